@@ -1,0 +1,92 @@
+#include "core/message_log.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace gathor {
+namespace {
+
+QString StampedName(const char* pattern, const DateTime& t) {
+    return QString::asprintf(pattern, t.year, t.month, t.day, t.hour, t.minute);
+}
+
+}  // namespace
+
+QString FormatPcDateTime(const DateTime& when) { return QString::fromStdString(when.ToString()); }
+
+MessageLog::MessageLog(Clock& clock, QString programFolder)
+    : clock_(clock), programFolder_(std::move(programFolder)) {}
+
+void MessageLog::AddDisplay(LogDisplay* display) {
+    if (display && std::find(displays_.begin(), displays_.end(), display) == displays_.end())
+        displays_.push_back(display);
+}
+
+void MessageLog::RemoveDisplay(LogDisplay* display) {
+    displays_.erase(std::remove(displays_.begin(), displays_.end(), display), displays_.end());
+}
+
+QString MessageLog::FormatLine(const DateTime& when, const QString& text) {
+    return u'[' + FormatPcDateTime(when) + QStringLiteral("]  ") + text;
+}
+
+void MessageLog::LogLine(const QString& text) {
+    const QString line = FormatLine(clock_.LocalNow(), text);
+    lines_.append(line);
+    for (LogDisplay* d : displays_) d->LineAdded(line);
+    for (LogDisplay* d : displays_) d->ProcessMessages();
+}
+
+bool MessageLog::SaveLog(const QString& path, QString* error) const {
+    QByteArray bytes;
+    for (const QString& line : lines_) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void MessageLog::ClearLog() {
+    lines_.clear();
+    for (LogDisplay* d : displays_) d->Cleared();
+}
+
+QString MessageLog::LogsFolder() const { return QDir(programFolder_).filePath(QStringLiteral("logs")); }
+
+QString MessageLog::ProposedSaveName() const {
+    return StampedName("logfile-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow());
+}
+
+LogSaveResult MessageLog::SaveInto(const QString& name) {
+    LogSaveResult result;
+    const QString folder = LogsFolder();
+    result.path = QDir(folder).filePath(name);
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("не удалось создать папку ") + folder;
+        return result;
+    }
+    result.saved = SaveLog(result.path, &result.error);
+    return result;
+}
+
+LogSaveResult MessageLog::MinuteTick(const Settings& settings) {
+    if (!settings.autoSave) return {};
+    if (++minutes_ < settings.autoSaveInterval) return {};
+    LogSaveResult result = SaveInto(StampedName("logfile-autosave-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow()));
+    // A failed save keeps the lines so that the next save still has them.
+    if (result.saved && settings.clearOnSave) ClearLog();
+    minutes_ = 0;
+    return result;
+}
+
+LogSaveResult MessageLog::SaveExitLog() {
+    return SaveInto(StampedName("logfile-autosave-exit-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow()));
+}
+
+}  // namespace gathor

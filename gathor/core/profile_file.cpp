@@ -1,0 +1,127 @@
+#include "core/profile_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace gathor {
+namespace {
+
+constexpr const char* kFileCodec = "windows-1251";
+
+QString SectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'[')) return {};
+    const qsizetype end = t.indexOf(u']');
+    return end < 0 ? QString() : t.mid(1, end - 1).trimmed();
+}
+
+bool IsSectionLine(const QString& line) { return line.trimmed().startsWith(u'['); }
+
+// The key of a "key=value" line, or an empty string for comments and other lines.
+QString KeyName(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';')) return {};
+    const qsizetype eq = t.indexOf(u'=');
+    return eq <= 0 ? QString() : t.left(eq).trimmed();
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
+    QFile file(path_);
+    if (!file.exists()) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        loadError_ = file.errorString();
+        return;
+    }
+    QStringDecoder decoder(kFileCodec);
+    const QString text = decoder(file.readAll());
+    lines_ = text.split(u'\n');
+    for (QString& line : lines_) {
+        if (line.endsWith(u'\r')) line.chop(1);
+    }
+    if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();
+}
+
+ProfileFile::Found ProfileFile::Find(const QString& section, const QString& key) const {
+    Found found;
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (!IsSectionLine(lines_[i])) continue;
+        if (!SameName(SectionName(lines_[i]), section)) continue;
+        found.sectionLine = i;
+        found.lastEntryLine = i;
+        for (int j = i + 1; j < lines_.size() && !IsSectionLine(lines_[j]); ++j) {
+            if (!lines_[j].trimmed().isEmpty()) found.lastEntryLine = j;
+            if (found.keyLine < 0 && SameName(KeyName(lines_[j]), key)) found.keyLine = j;
+        }
+        return found;
+    }
+    return found;
+}
+
+std::optional<QString> ProfileFile::Read(const QString& section, const QString& key) const {
+    const Found found = Find(section, key);
+    if (found.keyLine < 0) return std::nullopt;
+    const QString& line = lines_[found.keyLine];
+    return line.mid(line.indexOf(u'=') + 1).trimmed();
+}
+
+QString ProfileFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
+    return Read(section, key).value_or(fallback);
+}
+
+int ProfileFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
+    const auto text = Read(section, key);
+    if (!text) return fallback;
+    bool ok = false;
+    const int value = text->toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value, QString* error) {
+    QStringList lines = lines_;
+    const Found found = Find(section, key);
+    const QString entry = key + u'=' + value;
+    if (found.keyLine >= 0) {
+        const QString& old = lines[found.keyLine];
+        lines[found.keyLine] = old.left(old.indexOf(u'=')) + u'=' + value;
+    } else if (found.sectionLine >= 0) {
+        lines.insert(found.lastEntryLine + 1, entry);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
+        lines.append(u'[' + section + u']');
+        lines.append(entry);
+    }
+
+    QStringEncoder encoder(kFileCodec);
+    const QByteArray bytes = encoder(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (encoder.hasError()) {
+        if (error) *error = QStringLiteral("значение содержит символы вне кодировки Windows-1251");
+        return false;
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    lines_ = std::move(lines);
+    return true;
+}
+
+bool ProfileFile::WriteInteger(const QString& section, const QString& key, int value, QString* error) {
+    return WriteString(section, key, QString::number(value), error);
+}
+
+bool ProfileFile::WriteBool(const QString& section, const QString& key, bool value, QString* error) {
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
+}
+
+}  // namespace gathor
