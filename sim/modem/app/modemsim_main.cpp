@@ -1,0 +1,96 @@
+// modemsim: a Hayes modem on a pseudo-terminal with a simulated controller behind it. Prints
+// the slave path, then serves until interrupted.
+//   modemsim [--dump FILE] [--status C] [--outcome connect|busy|no-carrier|no-dialtone|silence]
+//            [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent] [--babble-ms N]
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "controller/controller_sim.h"
+#include "modem/modem_sim.h"
+#include "pty/pty_pump.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: modemsim [--dump FILE] [--status C] [--outcome connect|busy|no-carrier|no-dialtone|silence]\n"
+                 "                [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent]\n"
+                 "                [--babble-ms N]\n");
+    return 2;
+}
+
+std::optional<sim::DialOutcome> OutcomeOf(const std::string& name) {
+    if (name == "connect") return sim::DialOutcome::Connect;
+    if (name == "busy") return sim::DialOutcome::Busy;
+    if (name == "no-carrier") return sim::DialOutcome::NoCarrier;
+    if (name == "no-dialtone") return sim::DialOutcome::NoDialtone;
+    if (name == "silence") return sim::DialOutcome::Silence;
+    return std::nullopt;
+}
+
+bool ToInt(const char* text, long long& value) {
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && end != text && value >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::ModemSettings settings;
+    std::string dump;
+    char status = '0';
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long long v = 0;
+        if (arg == "--silent") {
+            settings.silent = true;
+        } else if (arg == "--dump" && hasValue) {
+            dump = argv[++i];
+        } else if (arg == "--status" && hasValue && std::string(argv[i + 1]).size() == 1) {
+            status = argv[++i][0];
+        } else if (arg == "--outcome" && hasValue && OutcomeOf(argv[i + 1])) {
+            settings.outcome = *OutcomeOf(argv[++i]);
+        } else if (arg == "--number" && hasValue) {
+            const std::string spec = argv[++i];
+            const auto eq = spec.find('=');
+            if (eq == std::string::npos || !OutcomeOf(spec.substr(eq + 1))) return Usage();
+            settings.outcomeByNumber[spec.substr(0, eq)] = *OutcomeOf(spec.substr(eq + 1));
+        } else if (arg == "--dial-delay-ms" && hasValue && ToInt(argv[i + 1], v)) {
+            settings.dialDelayUs = v * 1000;
+            ++i;
+        } else if (arg == "--csq" && hasValue && ToInt(argv[i + 1], v)) {
+            settings.csq = static_cast<int>(v);
+            ++i;
+        } else if (arg == "--babble-ms" && hasValue && ToInt(argv[i + 1], v)) {
+            settings.babbleEveryUs = v * 1000;
+            ++i;
+        } else {
+            return Usage();
+        }
+    }
+    std::optional<sim::ControllerImage> image;
+    if (!dump.empty()) {
+        image = sim::ControllerImage::FromDumpFile(dump);
+        if (!image) {
+            std::fprintf(stderr, "modemsim: %s is not a dump image of %zu bytes\n", dump.c_str(),
+                         sim::ControllerImage::kDumpSize);
+            return 1;
+        }
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        image = sim::ControllerImage::Synthetic(123456, {tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour},
+                                                24 * 60);
+    }
+    sim::ControllerSim controller(std::move(*image));
+    controller.Faults().statusDigit = status;
+    sim::ModemSim modem(settings);
+    modem.Attach(&controller);
+    return sim::ServeOnPty(modem);
+}
