@@ -1,0 +1,52 @@
+// A self-contained copy of one batch of records and its settings, handed to statements.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "stats/stat_record.h"
+#include "stats/stat_record_view.h"
+#include "stats/stat_settings.h"
+
+namespace teplix {
+
+enum class FindOp { Less, LessOrEqual, GreaterOrEqual, Greater, Equal };
+
+// "<", "<=", ">=", ">"; any other text means equality.
+FindOp FindOpFromText(std::string_view op);
+
+class StatRecordSet {
+public:
+    StatRecordSet() = default;
+    StatRecordSet(const StatSettings& settings, std::span<const StatRecord> records) {
+        Assign(settings, records);
+    }
+
+    // Copies both; an empty record list leaves the set as it was.
+    void Assign(const StatSettings& settings, std::span<const StatRecord> records);
+
+    int Count() const { return static_cast<int>(records_.size()); }
+    const StatSettings& Settings() const { return settings_; }
+    std::span<const StatRecord> Records() const { return records_; }
+
+    // The empty view for an index outside 0..Count()-1.
+    StatRecordView View(int i) const {
+        return i >= 0 && i < Count() ? StatRecordView(&records_[static_cast<std::size_t>(i)], &settings_)
+                                     : StatRecordView();
+    }
+
+    // Index of the first record (scanning backwards for < and <=, forwards otherwise) whose
+    // time compares with t as op asks, or -1. Records without a valid time never qualify.
+    int FindRecord(const DateTime& t, FindOp op) const;
+    int FindRecord(const DateTime& t, std::string_view op) const {
+        return FindRecord(t, FindOpFromText(op));
+    }
+
+private:
+    StatSettings settings_;
+    std::vector<StatRecord> records_;
+};
+
+}  // namespace teplix

@@ -1,0 +1,70 @@
+// One hour of a statement, computed from two consecutive records by the heat-supply scheme.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "stats/duration.h"
+#include "stats/stat_record_set.h"
+#include "stats/value_cell.h"
+
+namespace teplix {
+
+// The 19 value cells in row order.
+enum class Cell {
+    Q1, Q2, Q3, Q4,            // heat, Gcal
+    M1, M2, M3, M4,            // mass, t
+    dM12, ndM12, dM34, ndM34,  // mass differences: positive part, non-positive part
+    t1, t2, t3, t4, t5,        // degC
+    P1, P2                     // pressure
+};
+inline constexpr int kCellCount = 19;
+
+// The ten durations in row order (note: the record's registers order Tmin before Tmax).
+enum class Span {
+    T1narab, T1max, T1min, dT1min, T1err,
+    T2narab, T2max, T2min, dT2min, T2err
+};
+inline constexpr int kSpanCount = 10;
+
+// 0 "Средневзвешенная" (mass-weighted), 1 "Средняя" (plain average).
+enum class TemperatureType { Weighted = 0, Plain = 1 };
+
+// The four error codes a system can carry in an hour.
+inline constexpr int kErrorCodes = 4;
+
+struct StatementRow {
+    std::array<ValueCell, kCellCount> cells{};
+    std::uint8_t errors = 0;  // bits 0..3 system 1, bits 4..7 system 2
+    std::array<Duration, kSpanCount> spans{};
+    int schemeCode = 0;
+
+    StatementRow() { Reset(); }
+
+    // All values 0; Q, M and dM cells 0 decimals, t1..t5, P1, P2 2 decimals; flags clear.
+    void Reset();
+
+    ValueCell& operator[](Cell c) { return cells[static_cast<std::size_t>(c)]; }
+    const ValueCell& operator[](Cell c) const { return cells[static_cast<std::size_t>(c)]; }
+    Duration& operator[](Span s) { return spans[static_cast<std::size_t>(s)]; }
+    const Duration& operator[](Span s) const { return spans[static_cast<std::size_t>(s)]; }
+
+    // system 1 or 2, code 1..4.
+    bool HasError(int system, int code) const { return errors & ErrorBit(system, code); }
+    void SetError(int system, int code, bool on);
+    static std::uint8_t ErrorBit(int system, int code);
+
+    // The statement's error column: "1", "2" or "3" (the first that applies), then "4",
+    // comma-separated; empty without errors.
+    std::string ErrorsText(int system) const;
+};
+
+// The row of the hour that ends at record i (record i - 1 is the start; before the first
+// record every value counts as 0).
+StatementRow BuildHourRow(const StatRecordSet& set, int i, TemperatureType type);
+
+// The row of an hour without a record: code 4 in both systems, an hour of malfunction each.
+StatementRow MissingHourRow(int schemeCode);
+
+}  // namespace teplix
