@@ -1,0 +1,106 @@
+#include "report/report_render.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "report/painter_device.h"
+
+namespace teplix {
+namespace {
+
+// Images beyond this many pixels are refused rather than allocated.
+constexpr qint64 kMaxImagePixels = qint64{20000} * 20000;
+
+}  // namespace
+
+PrintingScope::PrintingScope(CReport& report) : report_(report), zoom_(report.Zoom()), printing_(report.Printing()) {
+    report_.SetZoom(100);
+    report_.SetPrinting(true);
+}
+
+PrintingScope::~PrintingScope() {
+    report_.SetZoom(zoom_);
+    report_.SetPrinting(printing_);
+}
+
+QImage RenderReportImage(CReport& report, int dpi, int zoom) {
+    const std::uint16_t keptZoom = report.Zoom();
+    const bool keptPrinting = report.Printing();
+    report.SetZoom(static_cast<std::uint16_t>(zoom));
+    report.SetPrinting(false);
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    probe.setDotsPerMeterX(dotsPerMeter);
+    probe.setDotsPerMeterY(dotsPerMeter);
+    QPainter probePainter(&probe);
+    PainterDevice probeDevice(probePainter);
+    const RepPoint size = report.GetPageSize(probeDevice);
+    probePainter.end();
+
+    QImage image;
+    if (size.x > 0 && size.y > 0 && qint64{size.x} * size.y <= kMaxImagePixels) {
+        image = QImage(size.x, size.y, QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterDevice device(painter);
+        report.Draw(device);
+    }
+    report.SetZoom(keptZoom);
+    report.SetPrinting(keptPrinting);
+    return image;
+}
+
+bool PrintReportPage(CReport& report, QPaintDevice& device) {
+    PrintingScope scope(report);
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    PainterDevice repDevice(painter);
+    report.Draw(repDevice);
+    return painter.end();
+}
+
+bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error) {
+    const QImage image = RenderReportImage(report, dpi, zoom);
+    if (image.isNull()) {
+        error = "страница слишком велика или пуста для этого разрешения";
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        error = "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(dpi);
+        writer.setCreator("Teplix");
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.5, 1.0, 0.5, 1.0),
+                                         QPageLayout::Millimeter));
+        if (!PrintReportPage(report, writer)) {
+            error = "не удалось нарисовать страницу PDF";
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        error = "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace teplix
