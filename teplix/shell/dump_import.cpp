@@ -1,0 +1,272 @@
+#include "shell/dump_import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <new>
+#include <span>
+
+#include "stats/archive_record.h"
+
+namespace teplix {
+
+namespace {
+
+constexpr std::size_t kBlock = 128;
+constexpr std::size_t kFlashBlocks = kDumpFlashSize / kBlock;
+constexpr std::size_t kTimerBlocks = kTimerImageSize / kBlock;
+
+const std::uint8_t* Bytes(const QByteArray& a) {
+    return reinterpret_cast<const std::uint8_t*>(a.constData());
+}
+
+// An erased archive slot: its hour or day byte is 0xFF (never valid BCD).
+bool IsErased(const std::uint8_t* block) {
+    return block[0] == 0xFF || block[1] == 0xFF;
+}
+
+// The archive slots up to the first erased one.
+QByteArray ArchivePart(const QByteArray& dump) {
+    std::size_t blocks = 0;
+    while (blocks < kFlashBlocks && !IsErased(Bytes(dump) + blocks * kBlock)) ++blocks;
+    return dump.left(static_cast<qsizetype>(blocks * kBlock));
+}
+
+// The timer image after its 256-byte prefix. A first block that starts like an erased slot
+// means the dump holds no timer image, and the file keeps only the prefix. Later blocks are
+// copied whatever they hold: counters, the serial number and empty record slots may contain
+// 0xFF in any byte, and cutting the image there would refuse a good dump.
+QByteArray TmrPart(const QByteArray& dump) {
+    QByteArray tmr(kTmrPrefixSize, '\0');
+    const QByteArray timer = dump.mid(kDumpFlashSize, kTimerImageSize);
+    if (!IsErased(Bytes(timer))) tmr.append(timer);
+    return tmr;
+}
+
+bool ReadAll(const QString& path, std::size_t expectedSize, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(expectedSize)) {
+        return false;
+    }
+    bytes = file.readAll();
+    return static_cast<std::size_t>(bytes.size()) == expectedSize;
+}
+
+std::optional<QByteArray> ReadExactly(QIODevice& device, qint64 offset, qint64 size) {
+    if (device.isSequential() || device.size() < offset + size || !device.seek(offset)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = device.read(size);
+    if (bytes.size() != size) return std::nullopt;
+    return bytes;
+}
+
+StatRecord Convert(const std::uint8_t* block) {
+    return ConvertArchiveRecord(std::span<const std::uint8_t, kArchiveRecordSize>(block, kBlock));
+}
+
+void ShowOpenError(Messages& messages, const QString& path, MsgIcon icon) {
+    messages.Show(kFileOpenErrorText + path.toStdString(), icon);
+}
+
+QString FolderOf(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    return slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+}
+
+}  // namespace
+
+DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder) {
+    QByteArray dump;
+    if (!ReadAll(dumpPath, kDumpImageSize, dump)) return DumpConversion::OpenFailed;
+    if (!QDir().mkpath(outFolder)) return DumpConversion::CreateFailed;
+    const QDir dir(outFolder);
+    // Both files are written whole: a failure leaves an earlier pair as it was.
+    QSaveFile tmr(dir.filePath(kOutTmrName));
+    QSaveFile fls(dir.filePath(kOutFlsName));
+    if (!tmr.open(QIODevice::WriteOnly) || !fls.open(QIODevice::WriteOnly)) {
+        return DumpConversion::CreateFailed;
+    }
+    const QByteArray tmrBytes = TmrPart(dump);
+    const QByteArray flsBytes = ArchivePart(dump);
+    if (tmr.write(tmrBytes) != tmrBytes.size() || fls.write(flsBytes) != flsBytes.size() ||
+        !tmr.commit() || !fls.commit()) {
+        return DumpConversion::CreateFailed;
+    }
+    return DumpConversion::Ok;
+}
+
+CurrentBlocks SplitTimerImage(std::span<const std::uint8_t, kTimerImageSize> image) {
+    CurrentBlocks blocks;
+    std::copy_n(image.begin(), kBlockASize, blocks.blockA.begin());
+    std::copy_n(image.begin() + kTimerBlockAOverlay, 6, blocks.blockA.begin() + 225);
+    std::copy_n(image.begin() + kTimerBlockC, kBlockCSize, blocks.blockC.begin());
+    return blocks;
+}
+
+std::optional<CurrentRecord> ReadCurrentFromTmr(QIODevice& tmr) {
+    const auto image = ReadExactly(tmr, kTmrPrefixSize, kTimerImageSize);
+    if (!image) return std::nullopt;
+    const CurrentBlocks blocks = SplitTimerImage(
+        std::span<const std::uint8_t, kTimerImageSize>(Bytes(*image), kTimerImageSize));
+    return DecodeCurrent(blocks.blockA, blocks.blockC);
+}
+
+long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records) {
+    records.clear();
+    const qint64 size = fls.size();
+    if (size < 0 || fls.isSequential()) return -1;
+    if (size < static_cast<qint64>(kBlock)) return 0;
+    const std::size_t flsRecords = static_cast<std::size_t>(size) / kBlock;
+    try {
+        records.reserve(flsRecords + 2);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
+    }
+    if (!fls.seek(0)) return -1;
+    for (std::size_t i = 0; i < flsRecords; ++i) {
+        const QByteArray block = fls.read(kBlock);
+        if (block.size() != static_cast<qsizetype>(kBlock)) return -1;
+        records.push_back(Convert(Bytes(block)));
+    }
+    const auto image = ReadExactly(tmr, kTmrPrefixSize, kTimerImageSize);
+    if (!image) return -1;
+    const std::uint8_t* timer = Bytes(*image);
+    const int timerCount = std::min<int>(timer[kTimerRecordCount], 2);
+    for (int i = 0; i < timerCount; ++i) {
+        records.push_back(Convert(timer + kTimerRecords + kBlock * static_cast<std::size_t>(i)));
+    }
+    return static_cast<long>(records.size());
+}
+
+void SortByTime(std::vector<StatRecord>& records) {
+    // An invalid archive date is stored as 0.0.0; such records sort before every real date.
+    auto key = [](const StatRecord& r) {
+        const int year = r.Month() == 0 ? 0 : FullYear(r.Year());
+        return std::array<int, 4>{year, r.Month(), r.Day(), r.Hour()};
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const StatRecord& a, const StatRecord& b) { return key(a) < key(b); });
+}
+
+bool ConvertDumpCommand(FileChooser& chooser, Messages& messages) {
+    const auto path = chooser.ChooseFileToOpen({QStringLiteral(".bin"), QStringLiteral("memout"),
+                                                QStringLiteral("Двоичные файлы (*.bin)|*.bin")});
+    if (!path) return false;
+    switch (ConvertDump(*path, FolderOf(*path))) {
+        case DumpConversion::OpenFailed:
+            ShowOpenError(messages, *path, MsgIcon::Error);
+            return false;
+        case DumpConversion::CreateFailed:
+            messages.Show(kFileCreateErrorText, MsgIcon::Error);
+            return false;
+        case DumpConversion::Ok:
+            break;
+    }
+    messages.Show(kConversionDoneText, MsgIcon::None);
+    return true;
+}
+
+bool ImportStatisticsFiles(const QString& flsPath, const QString& tmrPath, Messages& messages,
+                           ImportSteps& steps) {
+    QFile tmr(tmrPath);
+    if (!tmr.open(QIODevice::ReadOnly)) {
+        ShowOpenError(messages, tmrPath, MsgIcon::None);
+        return false;
+    }
+    QFile fls(flsPath);
+    if (!fls.open(QIODevice::ReadOnly)) {
+        ShowOpenError(messages, flsPath, MsgIcon::None);
+        return false;
+    }
+    const auto record = ReadCurrentFromTmr(tmr);
+    if (!record) {
+        messages.Show(kCurrentImportErrorText, MsgIcon::Error);
+        return false;
+    }
+    const StatSettings settings = StatSettingsFromCurrent(record->bytes);
+    std::vector<StatRecord> records;
+    if (ReadStatistics(fls, tmr, records) <= 0) {
+        messages.Show(kStatisticsImportErrorText, MsgIcon::Error);
+        return false;
+    }
+    steps.StatisticsStep(*record, settings, std::move(records));
+    return true;
+}
+
+bool ImportStatisticsCommand(FileChooser& chooser, Messages& messages, ImportSteps& steps) {
+    const auto fls = chooser.ChooseFileToOpen(
+        {QStringLiteral(".fls"), {}, QStringLiteral("Файлы статистики (*.fls)|*.fls")});
+    if (!fls) return false;
+    const auto tmr = chooser.ChooseFileToOpen(
+        {QStringLiteral(".tmr"), {}, QStringLiteral("Файлы статистики (*.tmr)|*.tmr")});
+    if (!tmr) return false;
+    return ImportStatisticsFiles(*fls, *tmr, messages, steps);
+}
+
+bool ImportCurrentFile(const QString& tmrPath, Messages& messages, ImportSteps& steps) {
+    QFile tmr(tmrPath);
+    if (!tmr.open(QIODevice::ReadOnly)) {
+        ShowOpenError(messages, tmrPath, MsgIcon::None);
+        return false;
+    }
+    const auto record = ReadCurrentFromTmr(tmr);
+    if (!record) {
+        messages.Show(kCurrentImportErrorText, MsgIcon::Error);
+        return false;
+    }
+    steps.CurrentValuesStep(*record);
+    return true;
+}
+
+bool ImportCurrentCommand(FileChooser& chooser, Messages& messages, ImportSteps& steps) {
+    const auto tmr = chooser.ChooseFileToOpen(
+        {QStringLiteral(".tmr"), {}, QStringLiteral("Файлы статистики (*.tmr)|*.tmr")});
+    if (!tmr) return false;
+    return ImportCurrentFile(*tmr, messages, steps);
+}
+
+bool ImportDumpFromCommandLine(const QString& dumpPath, const QString& tempFolder,
+                               Messages& messages, ImportSteps& steps) {
+    switch (ConvertDump(dumpPath, tempFolder)) {
+        case DumpConversion::OpenFailed:
+            ShowOpenError(messages, dumpPath, MsgIcon::Error);
+            return false;
+        case DumpConversion::CreateFailed:
+            messages.Show(kTempCreateErrorText, MsgIcon::Error);
+            return false;
+        case DumpConversion::Ok:
+            break;
+    }
+    const QDir dir(tempFolder);
+    QFile tmr(dir.filePath(kOutTmrName));
+    if (!tmr.open(QIODevice::ReadOnly)) {
+        messages.Show(kTempTmrOpenErrorText, MsgIcon::None);
+        return false;
+    }
+    QFile fls(dir.filePath(kOutFlsName));
+    if (!fls.open(QIODevice::ReadOnly)) {
+        messages.Show(kTempFlsOpenErrorText, MsgIcon::None);
+        return false;
+    }
+    const auto record = ReadCurrentFromTmr(tmr);
+    if (!record) {
+        messages.Show(kTempCurrentImportErrorText, MsgIcon::None);
+        return false;
+    }
+    const StatSettings settings = StatSettingsFromCurrent(record->bytes);
+    std::vector<StatRecord> records;
+    if (ReadStatistics(fls, tmr, records) <= 0) {
+        messages.Show(kTempStatisticsImportErrorText, MsgIcon::None);
+        return false;
+    }
+    steps.StatisticsStep(*record, settings, std::move(records));
+    return true;
+}
+
+}  // namespace teplix
