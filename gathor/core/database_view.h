@@ -1,0 +1,18 @@
+// What the database operations show while they run: the window's progress bar, its data views
+// and its event loop. Every step does nothing by default (command line, tests).
+#pragma once
+
+namespace gathor {
+
+class DatabaseView {
+public:
+    virtual ~DatabaseView() = default;
+    virtual void ProgressStart(int /*maximum*/) {}
+    virtual void ProgressPosition(int /*position*/) {}
+    virtual void ProgressEnd() {}
+    // The current meter's data may have changed: reopen the data grids and limit the dates.
+    virtual void RefreshViews() {}
+    virtual void ProcessMessages() {}
+};
+
+}  // namespace gathor

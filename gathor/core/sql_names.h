@@ -1,0 +1,30 @@
+// Names and values as the database sees them. Table names come from typed device ids, so they
+// are always written as quoted identifiers; values are always bound parameters.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "base/date_time.h"
+
+namespace gathor {
+
+// Wraps the name in double quotes and doubles every embedded one (SQLite and PostgreSQL alike).
+QString QuoteIdentifier(const QString& name);
+
+// PostgreSQL cuts identifiers at 63 bytes; a data table adds "_T" or "_S" to the prefix.
+inline constexpr int kMaxTablePrefixBytes = 61;
+
+// Why a table prefix (a device's TableName) cannot name data tables, or nothing when it can.
+std::optional<QString> TablePrefixProblem(const QString& prefix);
+
+QString CurrentTableName(const QString& prefix);  // prefix + "_T"
+QString ArchiveTableName(const QString& prefix);  // prefix + "_S"
+
+// The form in which date-times are bound and stored: "yyyy-MM-dd hh:mm:ss".
+QString SqlDateText(const DateTime& t);
+// Reads a stored date-time (text or the driver's date-time); nothing for NULL or garbage.
+std::optional<DateTime> DateFromSql(const QVariant& value);
+
+}  // namespace gathor

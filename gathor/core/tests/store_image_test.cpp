@@ -1,0 +1,149 @@
+#include <QSqlQuery>
+
+#include "db_fixture.h"
+
+namespace gathor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const DateTime kFirst{2026, 3, 5, 0, 0, 0};
+const DateTime kMeterClock{2026, 3, 7, 9, 0, 0};
+
+class StoreImageTest : public DbTest {};
+
+TEST_P(StoreImageTest, PolledImageCreatesTheMeterAndASecondStoreAddsNothing) {
+    settings.port = 3;
+    settings.baud = 4;
+    const auto image = PolledImage(1234, kMeterClock, kFirst);
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+
+    const QStringList expected = {"Добавление данных в базу...",
+                                  "Прибор ЛУЧ-27Б №001234",
+                                  "Добавление таблиц...",
+                                  "Добавление текущих показаний...",
+                                  "Добавление статистики...",
+                                  "Все операции с базой данных завершены"};
+    EXPECT_EQ(LogTexts(), expected);
+    const auto row = db->FindDevice("001234");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->tableName, QStringLiteral("001234"));
+    EXPECT_EQ(row->port, QStringLiteral("COM3"));
+    EXPECT_EQ(row->baud, QStringLiteral("57600"));
+    EXPECT_EQ(row->linkType, QStringLiteral("SERIAL"));
+    EXPECT_EQ(row->lastChecked, clock.LocalNow());
+    EXPECT_EQ(row->queryHour, 25);
+    EXPECT_EQ(row->queryRetry, 3);
+    EXPECT_EQ(Count("001234_T"), 1);
+    EXPECT_EQ(Count("001234_S"), 46);  // slots 46 and 47 are erased
+
+    const auto current = db->NewestCurrentRow("001234");
+    ASSERT_TRUE(current && *current);
+    EXPECT_EQ((*current)->date, kMeterClock);
+    EXPECT_EQ((*current)->data.toStdString(), HexEncode(image.data() + 256, kTimerImageSize));
+    const auto rows = db->ArchiveRows("001234", kFirst, kFirst.AddDays(2), -1);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 46u);
+    EXPECT_EQ(rows->front().date, kFirst);
+    EXPECT_EQ(rows->back().date, kFirst.AddHours(45));
+    EXPECT_EQ(rows->at(7).data.toStdString(), HexEncode(image.data() + 2304 + 7 * 128, 128));
+    EXPECT_EQ(view.starts, std::vector<int>{47});
+    EXPECT_EQ(view.positions.size(), 48u);  // every record of a polled image
+    EXPECT_EQ(view.refreshes, 1);
+
+    clock.Advance(3600s);
+    const int before = log.Lines().size();
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    QStringList again = expected;
+    again.removeAt(2);  // the meter exists now
+    EXPECT_EQ(LogTexts(before), again);
+    EXPECT_EQ(Count("001234_T"), 1);
+    EXPECT_EQ(Count("001234_S"), 46);
+    EXPECT_EQ(db->FindDevice("001234")->lastChecked, clock.LocalNow());
+    EXPECT_EQ(db->Devices().size(), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_P(StoreImageTest, SlotsThatFailTheDateCheckAreSkipped) {
+    // A zero meter clock (month 0) writes no current row; erased, zero and impossible-date
+    // records are skipped, real ones stored.
+    auto image = PolledImage(77, std::nullopt, kFirst, 3);
+    std::memset(image.data() + 2304 + 3 * 128, 0x00, 128);                   // empty slot
+    PutRecord(image.data() + 2304 + 4 * 128, {2026, 2, 31, 5, 0, 0});        // 31 February
+    std::uint8_t* badHour = image.data() + 2304 + 5 * 128;
+    PutRecord(badHour, {2026, 3, 1, 0, 0, 0});
+    badHour[0] = 0x24;                                                       // hour 24
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    EXPECT_EQ(Count("000077_T"), 0);
+    EXPECT_EQ(Count("000077_S"), 3);
+    EXPECT_EQ(LogTexts().last(), QStringLiteral("Все операции с базой данных завершены"));
+}
+
+TEST_P(StoreImageTest, DumpImageStoresAllRecordsWithProgressEvery32) {
+    const auto image = DumpImage(0xABCDEF, kMeterClock, {2025, 9, 1, 0, 0, 0}, 4096);
+    db->StoreImage(image.data(), ImageForm::Dump, settings);
+    EXPECT_EQ(Count("11259375_S"), 4096);  // 0xABCDEF, more than six digits
+    EXPECT_EQ(Count("11259375_T"), 1);
+    EXPECT_EQ(view.starts, std::vector<int>{4095});
+    ASSERT_EQ(view.positions.size(), 128u);
+    EXPECT_EQ(view.positions[1], 32);
+    EXPECT_EQ(view.positions.back(), 4064);
+
+    // A second dump overlapping the first adds only its new hours.
+    const auto later = DumpImage(0xABCDEF, kMeterClock.AddHours(1), DateTime{2025, 9, 1, 0, 0, 0}.AddHours(4000), 200);
+    db->StoreImage(later.data(), ImageForm::Dump, settings);
+    EXPECT_EQ(Count("11259375_S"), 4200);
+    EXPECT_EQ(Count("11259375_T"), 2);
+}
+
+TEST_P(StoreImageTest, ExistingMeterIsFoundByCaseInsensitivePrefix) {
+    DeviceRow row;
+    row.deviceId = QStringLiteral("001234a котельная");
+    ASSERT_TRUE(db->AddDevice(row));
+    const auto image = PolledImage(1234, kMeterClock, kFirst);
+    clock.Advance(60s);
+    const int before = log.Lines().size();
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    // The row is found, but the data go to the six-digit tables, which this meter lacks.
+    EXPECT_EQ(db->Devices().size(), 1u);
+    EXPECT_EQ(db->FindDevice(row.deviceId)->lastChecked, clock.LocalNow());
+    const QStringList lines = LogTexts(before);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], QStringLiteral("Добавление текущих показаний..."));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Ошибка БД: "))) << lines[3].toStdString();
+    EXPECT_FALSE(TableExists("001234_T"));
+}
+
+TEST_P(StoreImageTest, MissingArchiveTableStopsAfterTheCurrentRow) {
+    const auto image = PolledImage(55, kMeterClock, kFirst);
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    QSqlQuery(db->Connection()).exec(QStringLiteral("DROP TABLE \"000055_S\""));
+    db->StoreImage(PolledImage(55, kMeterClock.AddHours(1), kFirst).data(), ImageForm::Polled, settings);
+    EXPECT_EQ(Count("000055_T"), 2);
+    const QStringList lines = LogTexts();
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Добавление статистики..."));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Ошибка БД: ")));
+    EXPECT_EQ(view.ends, 2);
+}
+
+TEST_P(StoreImageTest, FailingInsertsAreLoggedAndTheStoreGoesOn) {
+    // A trigger-free way to make single inserts fail on both databases: a NOT NULL column that
+    // the store does not fill, on a table made by hand.
+    const auto image = PolledImage(9, kMeterClock, kFirst, 5);
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    QSqlQuery q(db->Connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE \"000009_S\"")));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE \"000009_S\" (\"Date\" TIMESTAMP, \"Data\" TEXT, \"Extra\" TEXT NOT NULL)")));
+    const int before = log.Lines().size();
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    const QStringList lines = LogTexts(before);
+    EXPECT_EQ(lines.filter(QStringLiteral("Ошибка БД : ")).size(), 5);
+    EXPECT_EQ(lines.last(), QStringLiteral("Все операции с базой данных завершены"));
+    EXPECT_EQ(Count("000009_T"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreImageTest, ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
+                         BackendName);
+
+}  // namespace
+}  // namespace gathor::test
