@@ -1,0 +1,108 @@
+// teplix-cli import: the dump and file imports of the program, headless. The statistics end in
+// a .sta file, the current values in a .cur file; messages go to standard error.
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "cli_command.h"
+#include "current/record_files.h"
+#include "shell/dump_import.h"
+#include "stats/stat_doc.h"
+
+namespace teplix::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "import (dump FILE.bin | fls FILE.fls FILE.tmr | tmr FILE.tmr) -o OUT";
+
+class StreamMessages final : public Messages {
+  public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
+        err_ << "teplix-cli: " << text << "\n";
+        return MsgAnswer::Ok;
+    }
+
+  private:
+    std::ostream& err_;
+};
+
+// The documents the program would open, written to the output path instead.
+class FileSteps final : public ImportSteps {
+  public:
+    FileSteps(std::string out, Messages& messages, Io& io)
+        : out_(std::move(out)), messages_(messages), io_(io) {}
+
+    void CurrentValuesStep(const CurrentRecord& record) override {
+        QString error;
+        written_ =
+            SaveRecordFile(RecordFileKind::Current, QString::fromStdString(out_), record, &error);
+        if (written_) {
+            io_.out << "wrote " << out_ << ": current values of meter " << record.SerialNumber()
+                    << "\n";
+        } else {
+            io_.err << "teplix-cli: cannot write " << out_ << ": " << error.toStdString() << "\n";
+        }
+    }
+
+    void StatisticsStep(const CurrentRecord&, const StatSettings& settings,
+                        std::vector<StatRecord> records) override {
+        SortByTime(records);
+        CStatDoc doc(messages_);
+        written_ = doc.SetStatistics(settings, records) && doc.SaveDocument(out_);
+        if (written_) io_.out << "wrote " << out_ << ": " << records.size() << " records\n";
+    }
+
+    bool Written() const { return written_; }
+
+  private:
+    std::string out_;
+    Messages& messages_;
+    Io& io_;
+    bool written_ = false;
+};
+
+int RunImport(const std::vector<std::string>& args, Io& io) {
+    std::vector<std::string> inputs;
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            if (i + 1 >= args.size()) return UsageError(io, kUsage, "-o needs a path");
+            out = args[++i];
+        } else {
+            inputs.push_back(args[i]);
+        }
+    }
+    if (out.empty()) return UsageError(io, kUsage, "missing -o OUT");
+    if (inputs.empty()) return UsageError(io, kUsage, "missing what to import");
+    const std::string& kind = inputs[0];
+    const std::size_t wanted = kind == "fls" ? 3 : 2;
+    if ((kind != "dump" && kind != "fls" && kind != "tmr") || inputs.size() != wanted) {
+        return UsageError(io, kUsage,
+                          "expected dump FILE.bin, fls FILE.fls FILE.tmr or tmr FILE.tmr");
+    }
+
+    StreamMessages messages(io.err);
+    FileSteps steps(out, messages, io);
+    const QString first = QString::fromStdString(inputs[1]);
+    bool imported = false;
+    if (kind == "dump") {
+        // The program converts into its own "temp" folder; here a private one that goes away.
+        QTemporaryDir temp;
+        if (!temp.isValid()) {
+            io.err << "teplix-cli: cannot create a temporary folder\n";
+            return 1;
+        }
+        imported = ImportDumpFromCommandLine(first, temp.path(), messages, steps);
+    } else if (kind == "fls") {
+        imported = ImportStatisticsFiles(first, QString::fromStdString(inputs[2]), messages, steps);
+    } else {
+        imported = ImportCurrentFile(first, messages, steps);
+    }
+    return imported && steps.Written() ? 0 : 1;
+}
+
+}  // namespace
+
+TEPLIX_CLI_COMMAND(import, kUsage, RunImport);
+
+}  // namespace teplix::cli
