@@ -1,0 +1,86 @@
+// The I-7188 controller's command component: exact command lines, text and binary replies
+// collected byte by byte against a per-byte budget, and the result code of the last method.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/log_sink.h"
+#include "link/kvx_com_port.h"
+
+namespace gathor {
+
+class TkvxI7188 {
+public:
+    enum Error : std::uint32_t { kDone = 0, kNotWritten = 1, kByteTimeout = 2 };
+    static constexpr std::size_t kBlockSize = 256;
+    static constexpr std::size_t kCrcSize = 4;
+    static constexpr std::uint32_t kPollStepMs = 20;
+
+    TkvxI7188() = default;
+
+    TkvxCustomComPort* ComPort() const { return comPort_; }
+    void SetComPort(TkvxCustomComPort* port) {
+        if (port) comPort_ = port;
+    }
+    // Cut down to a multiple of 10, then kept only when above 0 and below 10000.
+    std::uint32_t Timeout() const { return timeout_; }
+    void SetTimeout(std::uint32_t value);
+    // Kept only in 1..24.
+    std::uint8_t RepeatCount() const { return repeatCount_; }
+    void SetRepeatCount(unsigned value);
+    std::uint32_t LastError() const { return lastError_; }
+    bool AutoOpenPort() const { return autoOpenPort_; }
+    void SetAutoOpenPort(bool value) { autoOpenPort_ = value; }
+
+    // Binary replies. buffer must hold the whole reply: data bytes then the 4-byte checksum.
+    void ReadDataBlock(std::uint8_t block, std::uint8_t* buffer);                       // 260 bytes
+    void ReadDataBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer);  // count*256+4
+    void ReadHeaderBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer);
+    void ReadAuxBuff(std::uint8_t* buffer);                                             // 260 bytes
+    void GetInterval(std::uint8_t* buffer, const DateTime& start, const DateTime& end);  // 12 bytes
+
+    // A text exchange: the first character may take factor (1..10) times the budget of the
+    // others; the reply ends at maximum characters, at LF when asked, or after a silence.
+    void SendCommand(std::string_view command, int factor, std::string& reply, bool stopAtLf, std::size_t maximum);
+
+    // Poll steps a byte is waited for: Timeout div 20 + 1 for binary replies.
+    std::uint32_t ByteBudget() const { return timeout_ / kPollStepMs + 1; }
+
+private:
+    void ReadBinary(const std::string& command, std::uint8_t* buffer, std::size_t size);
+    bool WaitByte(std::uint8_t& byte, std::uint32_t emptyPolls);
+
+    TkvxCustomComPort* comPort_ = nullptr;
+    std::uint32_t timeout_ = 100;
+    std::uint8_t repeatCount_ = 3;
+    std::uint32_t lastError_ = kDone;
+    bool autoOpenPort_ = false;
+};
+
+// The texts of the digit that ends a DATASTATUS line; values above 4 count as 4.
+extern const std::array<const char*, 5> StatusTexts;
+// The status of a DATASTATUS line: its last character minus '0', above 4 (or not a digit) 4.
+unsigned DataStatusOf(std::string_view line);
+
+// The non-empty lines of a reply, upper-cased, last line first.
+std::vector<std::string> SplitReplyLines(std::string_view text, std::string_view delimiters = "\r\n");
+
+// Goes through split lines: a line with "VERSION" is logged when logVersion is set; a line with
+// "DATASTATUS" is logged with its status text. Returns the first non-zero status, else 0.
+unsigned CheckDataStatus(const std::vector<std::string>& lines, LogSink& log, bool logVersion);
+
+// Upper-cases ASCII letters; other bytes stay.
+std::string UpperAscii(std::string_view text);
+// Cuts bytes up to and including the space from both ends.
+std::string TrimText(std::string_view text);
+
+// Creates or replaces the file with the bytes, written whole (a temporary file renamed into
+// place) so a failure never leaves half a file. False when it cannot be written.
+bool SaveBlock(const std::uint8_t* bytes, std::size_t count, const std::string& fileName);
+
+}  // namespace gathor

@@ -1,0 +1,224 @@
+#include "link/modem_control.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "link/kvx_i7188.h"
+
+namespace gathor {
+namespace {
+
+constexpr auto kSleep = std::chrono::milliseconds(100);
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+ModemControl::ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch, ModemTimings timings, Mode mode)
+    : port_(port), log_(log), watch_(watch), timings_(timings), mode_(mode) {}
+
+bool ModemControl::Pause(int sleeps) {
+    for (int i = 0; i < sleeps; ++i) {
+        port_.GetClock().Sleep(kSleep);
+        if (watch_.StopRequested()) return false;
+    }
+    return true;
+}
+
+void ModemControl::Sleep(int sleeps) {
+    for (int i = 0; i < sleeps; ++i) {
+        port_.GetClock().Sleep(kSleep);
+        watch_.Idle();
+    }
+}
+
+ModemResult ModemControl::ModemReset(const std::string& phone) {
+    log_.LogLine("Инициализация модема...");
+    log_.LogLine(">>>ATZ");
+    port_.SendString("ATZ", TkvxCustomComPort::kCr);
+    if (!Pause(15)) {
+        if (mode_ == Mode::Session) {
+            log_.LogLine(" ");
+            log_.LogLine("!!!Прервано пользователем");
+            log_.LogLine(" ");
+        }
+        HangUp();
+        port_.Close();
+        return ModemResult::Stopped;
+    }
+    const std::string reply = UpperAscii(port_.ReadString());
+    if (!Contains(reply, "OK")) {
+        log_.LogLine("!!!ОШИБКА: Модем не отвечает.");
+        port_.Close();
+        return ModemResult::Failed;
+    }
+    log_.LogLine(TrimText(reply));
+    if (phone.empty()) {
+        log_.LogLine("!!!ОШИБКА: Не задан номер телефона.");
+        port_.Close();
+        return ModemResult::Failed;
+    }
+    return ModemResult::Ok;
+}
+
+std::string DialAnswerOf(const std::string& text) {
+    if (text.rfind("AT", 0) != 0) return text;
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string::npos) return {};
+    const std::size_t rest = text.find_first_not_of("\r\n", end);
+    return rest == std::string::npos ? std::string() : text.substr(rest);
+}
+
+ModemResult ModemControl::StopDial() {
+    HangUp();
+    port_.Close();
+    return ModemResult::Stopped;
+}
+
+ModemResult ModemControl::FailDial(const std::string& number) {
+    log_.LogLine(" ");
+    log_.LogLine("!!!ОШИБКА: Невозможно дозвониться по номеру " + number);
+    log_.LogLine(" ");
+    port_.Close();
+    return ModemResult::Failed;
+}
+
+ModemResult ModemControl::DialModem(const std::string& number, bool pulse) {
+    for (int attempt = 1; attempt <= timings_.dials; ++attempt) {
+        if (watch_.StopRequested()) {
+            port_.Close();
+            return ModemResult::Stopped;
+        }
+        const bool last = attempt == timings_.dials;
+        log_.LogLine(" ");
+        log_.LogLine("-=[Попытка дозвона " + std::to_string(attempt) + " из " + std::to_string(timings_.dials) + "]=-");
+        log_.LogLine(" ");
+        const std::string command = (pulse ? "ATDP" : "ATDT") + number;
+        log_.LogLine(">>>" + command);
+        port_.SendString(command, TkvxCustomComPort::kCr);
+
+        std::string answer;
+        for (int turn = 0; turn < timings_.waitTurns && answer.empty(); ++turn) {
+            if (!Pause(10)) return StopDial();
+            answer = DialAnswerOf(UpperAscii(port_.ReadString()));
+        }
+        if (answer.empty()) {
+            log_.LogLine("!!!ОШИБКА: Модем не отвечает.");
+            HangUp();
+            if (last) return FailDial(number);
+        } else if (Contains(answer, "CONNECT")) {
+            log_.LogLine(TrimText(answer));
+            return ModemResult::Ok;
+        }
+        log_.LogLine("!!!ОШИБКА: " + TrimText(answer));
+        if (!Pause(20)) return StopDial();
+        HangUp();
+        if (last) return FailDial(number);
+        log_.LogLine(">>>Пауза 5 сек перед повтором...");
+        if (!Pause(52)) {
+            port_.Close();
+            return ModemResult::Stopped;
+        }
+    }
+    return ModemResult::Ok;  // ModemDials 0: no dialling, the line counts as connected
+}
+
+void ModemControl::HangUp() {
+    log_.LogLine(">>>+++ATH0");
+    Sleep(5);
+    port_.SendString("+++", TkvxCustomComPort::kNone);
+    Sleep(15);
+    port_.SendString("ATH0", TkvxCustomComPort::kCr);
+    Sleep(5);
+    port_.SendString("ATZ", TkvxCustomComPort::kCr);
+    Sleep(5);
+    if (mode_ == Mode::Session) log_.LogLine(TrimText(port_.ReadString()));
+}
+
+bool SettingBool(const std::optional<std::string>& value, bool defaultValue) {
+    if (!value) return defaultValue;
+    const std::string text = TrimText(*value);
+    long long number = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    int base = 10;
+    if (text.size() > 1 && text[0] == '$') {
+        begin += 1;
+        base = 16;
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        begin += 2;
+        base = 16;
+    }
+    const auto r = std::from_chars(begin, end, number, base);
+    if (r.ec != std::errc() || r.ptr != end || begin == end) return defaultValue;
+    return number != 0;
+}
+
+std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read) {
+    std::array<TModemInit, 9> profiles;
+    for (int n = 1; n <= 9; ++n) {
+        TModemInit& p = profiles[static_cast<std::size_t>(n - 1)];
+        const std::string digit = std::to_string(n);
+        p.enabled = SettingBool(read("ModemInit", "E" + digit), false);
+        if (const auto name = read("ModemInit", "T" + digit)) p.name = *name;
+        for (int k = 1; k <= 9; ++k)
+            p.commands[static_cast<std::size_t>(k - 1)] = read("ModemInit", "S" + digit + std::to_string(k)).value_or("");
+    }
+    return profiles;
+}
+
+void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber, std::uint32_t baudRate,
+                      LogSink& log, Messages& messages, WaitWatch& watch) {
+    log.LogLine("Инициализация " + profile.name + "...");
+    port.SetComPort(static_cast<std::uint8_t>(portNumber));
+    port.SetBaudRate(baudRate);
+    if (!port.Open()) {
+        const std::string number = std::to_string(portNumber);
+        messages.Show("Невозможно открыть порт COM" + number, "Ошибка", MsgIcon::Error);
+        log.LogLine("Ошибка: Невозможно открыть порт COM" + number + "!");
+        return;
+    }
+    for (const std::string& line : profile.commands) {
+        if (line.empty()) continue;
+        log.LogLine(">>>" + line);
+        port.SendString(line, TkvxCustomComPort::kCr);
+        port.GetClock().Sleep(std::chrono::milliseconds(700));
+        const std::string reply = port.ReadString();
+        if (reply.empty()) {
+            messages.Show("Модем не отвечает", "Ошибка", MsgIcon::Error);
+            log.LogLine("Ошибка: Модем не отвечает");
+            port.Close();
+            return;
+        }
+        log.LogLine(reply);
+        watch.Idle();
+    }
+    port.Close();
+}
+
+SignalReading WaitingReading() { return {"WAIT", SignalColour::Background}; }
+
+SignalReading ParseCsqReply(std::string_view reply) {
+    const SignalReading error{"ERR", SignalColour::Red};
+    if (!Contains(reply, "OK") || !Contains(reply, "+CSQ:")) return error;
+    std::string digits(reply);
+    for (char& c : digits)
+        if (c < '0' || c > '9') c = ' ';
+    const std::string trimmed = TrimText(digits);
+    const std::string first = trimmed.substr(0, trimmed.find(' '));
+    int value = 0;
+    const auto r = std::from_chars(first.data(), first.data() + first.size(), value);
+    if (first.empty() || r.ec != std::errc() || r.ptr != first.data() + first.size()) return error;
+    if (value >= 32) return {"??", SignalColour::Red};
+    const SignalColour colour = value < 11 ? SignalColour::Yellow : value <= 20 ? SignalColour::Blue : SignalColour::Lime;
+    return {std::to_string(value), colour};
+}
+
+SignalReading ProbeSignal(TkvxCustomComPort& port) {
+    if (!port.Active()) return {"ERR", SignalColour::Red};
+    port.SendString("AT+CSQ", TkvxCustomComPort::kCr);
+    port.GetClock().Sleep(std::chrono::milliseconds(200));
+    return ParseCsqReply(port.ReadString());
+}
+
+}  // namespace gathor

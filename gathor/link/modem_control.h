@@ -1,0 +1,111 @@
+// Everything Gathor says to a modem: the reset before a session, the dial loop with its
+// attempts, answer turns and pauses, the hang-up, the user's initialisation profiles and the
+// signal level of a GSM modem. Every wait is a run of 100 ms sleeps on the port's clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/log_sink.h"
+#include "base/messages.h"
+#include "link/kvx_com_port.h"
+
+namespace gathor {
+
+// What the modem waits watch: a session's abort flag (its implementation also lets the window
+// process messages) or the polling thread's termination request.
+class WaitWatch {
+public:
+    virtual ~WaitWatch() = default;
+    // Asked after every sleep of an abortable wait.
+    virtual bool StopRequested() = 0;
+    // Called after every sleep of a wait that cannot be cut short (the hang-up).
+    virtual void Idle() {}
+};
+
+// Never stops: for command-line use and tests.
+class NoStop final : public WaitWatch {
+public:
+    bool StopRequested() override { return false; }
+};
+
+enum class ModemResult {
+    Ok,       // ready (reset) or connected (dial)
+    Failed,   // the port has been closed
+    Stopped,  // the watch asked to stop; hung up where the text asks, the port has been closed
+};
+
+struct ModemTimings {
+    int dials = 3;      // ModemDials: attempts per session; 0 dials nothing
+    int waitTurns = 40; // ModemWait: one-second answer turns per dial command
+};
+
+class ModemControl {
+public:
+    enum class Mode {
+        Session,    // manual sessions: the abort lines are logged, the hang-up's answer too
+        Automatic,  // the polling thread
+    };
+
+    ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch, ModemTimings timings, Mode mode);
+
+    ModemResult ModemReset(const std::string& phone);
+    ModemResult DialModem(const std::string& number, bool pulse);
+    void HangUp();
+
+private:
+    // n sleeps of 100 ms; false as soon as the watch asks to stop.
+    bool Pause(int sleeps);
+    void Sleep(int sleeps);
+    ModemResult StopDial();
+    ModemResult FailDial(const std::string& number);
+
+    TkvxCustomComPort& port_;
+    LogSink& log_;
+    WaitWatch& watch_;
+    ModemTimings timings_;
+    Mode mode_;
+};
+
+// The text of a dial turn judged: the modem's echo of the command is no answer. An echo line
+// followed in the same turn by the answer (a fast modem) leaves the answer.
+std::string DialAnswerOf(const std::string& upperTurnText);
+
+// A user-defined modem initialisation profile, numbered 1..9 in the settings section ModemInit.
+struct TModemInit {
+    bool enabled = false;
+    std::string name = "Без имени";
+    std::array<std::string, 9> commands;  // empty lines are skipped
+};
+
+// Looks up a raw value of the settings file: nothing when the key is missing.
+using SettingReader = std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
+
+// The nine profiles of section "ModemInit": E<n> (boolean), T<n> (name), S<n><k> (lines).
+std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read);
+// A settings boolean as the profile files hold it: an integer, non-zero for true; anything
+// that is not an integer gives the default.
+bool SettingBool(const std::optional<std::string>& value, bool defaultValue);
+
+// Sends a profile's lines on the manual-poll port: opens it, sends each non-empty line, waits
+// 700 ms for an answer each, closes it. The messages and log lines of the menu item.
+void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber, std::uint32_t baudRate,
+                      LogSink& log, Messages& messages, WaitWatch& watch);
+
+// The signal-level window's reading of one AT+CSQ answer.
+enum class SignalColour { Background, Red, Yellow, Blue, Lime };
+struct SignalReading {
+    std::string text;
+    SignalColour colour;
+    friend bool operator==(const SignalReading&, const SignalReading&) = default;
+};
+SignalReading WaitingReading();  // "WAIT" on the window's background
+SignalReading ParseCsqReply(std::string_view reply);
+// One timer tick: ERR when the port is closed; else AT+CSQ, 200 ms, and the reply parsed.
+SignalReading ProbeSignal(TkvxCustomComPort& port);
+
+}  // namespace gathor
