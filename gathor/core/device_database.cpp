@@ -48,16 +48,15 @@ QVariant DateValue(const std::optional<DateTime>& t) {
     return t ? QVariant(SqlDateText(*t)) : QVariant(QMetaType(QMetaType::QString));
 }
 
-// The statements of schema.sql, one by one (the file has no semicolons inside statements).
+// The statements of schema.sql, one by one (comments are whole lines; no statement holds a
+// semicolon of its own).
 QStringList SchemaStatements() {
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(kSchemaSql).split(u'\n'))
+        if (!line.trimmed().startsWith(QStringLiteral("--"))) lines << line;
     QStringList statements;
-    for (const QString& part : QString::fromUtf8(kSchemaSql).split(u';')) {
-        QStringList lines;
-        for (const QString& line : part.split(u'\n'))
-            if (!line.trimmed().startsWith(QStringLiteral("--"))) lines << line;
-        const QString statement = lines.join(u'\n').trimmed();
-        if (!statement.isEmpty()) statements << statement;
-    }
+    for (const QString& part : lines.join(u'\n').split(u';'))
+        if (!part.trimmed().isEmpty()) statements << part.trimmed();
     return statements;
 }
 
@@ -212,8 +211,9 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
         if (error) *error = ErrorText(q.lastError());
         return false;
     }
-    bool ok = q.prepare(sql);
-    if (ok) {
+    // Statements without values run directly: a server cannot prepare DDL.
+    bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !values.isEmpty()) {
         for (const QVariant& v : values) q.addBindValue(v);
         ok = q.exec();
     }

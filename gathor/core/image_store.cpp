@@ -51,13 +51,17 @@ public:
         : check_(db), insert_(db), guard_(db), guardRows_(guardRows) {
         const QString quoted = QuoteIdentifier(table);
         check_.setForwardOnly(true);
+        // A server prepares at once, so a missing table fails here: guard that too.
+        if (guardRows_) guard_.exec(QStringLiteral("SAVEPOINT gathor_open"));
         ok_ = check_.prepare(QStringLiteral("SELECT 1 FROM ") + quoted + QStringLiteral(" WHERE \"Date\" = ? LIMIT 1"));
-        if (!ok_) {
-            error_ = ErrorText(check_.lastError());
-            return;
+        if (!ok_) error_ = ErrorText(check_.lastError());
+        if (ok_) {
+            ok_ = insert_.prepare(QStringLiteral("INSERT INTO ") + quoted +
+                                  QStringLiteral(" (\"Date\", \"Data\") VALUES (?, ?)"));
+            if (!ok_) error_ = ErrorText(insert_.lastError());
         }
-        ok_ = insert_.prepare(QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (\"Date\", \"Data\") VALUES (?, ?)"));
-        if (!ok_) error_ = ErrorText(insert_.lastError());
+        if (guardRows_)
+            guard_.exec(ok_ ? QStringLiteral("RELEASE SAVEPOINT gathor_open") : QStringLiteral("ROLLBACK TO SAVEPOINT gathor_open"));
     }
 
     bool Ok() const { return ok_; }

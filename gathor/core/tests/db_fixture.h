@@ -17,6 +17,8 @@
 #include "core/sql_names.h"
 #include "link/hex_text.h"
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace gathor::test {
 
 inline std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | v % 10); }
@@ -123,6 +125,7 @@ protected:
         db.reset();
         db = std::make_unique<DeviceDatabase>(config, clock, log, messages, questions, &view);
         ASSERT_TRUE(db->Open()) << (messages.shown.empty() ? "" : messages.shown.back().text);
+        log.ClearLog();  // a server logs the creation of its tables
     }
 
     bool IsSqlite() const { return GetParam() == DatabaseDriver::Sqlite; }

@@ -1,6 +1,7 @@
 // A Qt warning from core code fails the test that caused it.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QtGlobal>
 
 namespace {
