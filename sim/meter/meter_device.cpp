@@ -206,6 +206,7 @@ bool MeterDevice::WriteMemory(std::uint8_t command, std::uint32_t address,
 
 std::vector<std::uint8_t> MeterDevice::Send(std::vector<std::uint8_t> bytes) {
     if (faults_.silent) return {};
+    if (faults_.silentAfterRequests >= 0 && counters_.requests > faults_.silentAfterRequests) return {};
     if (faults_.dropReplyByteEvery <= 0) {
         sentBytes_ += static_cast<int>(bytes.size());
         return bytes;

@@ -20,6 +20,7 @@ struct MeterFaults {
     int dropReplyByteEvery = 0;        // every n-th byte the meter sends is lost
     bool answerAnyAddress = false;     // responds to frames addressed to other meters too
     std::optional<std::uint32_t> identityWord;  // answers the identity request with this word
+    int silentAfterRequests = -1;      // falls silent once this many requests were answered
 };
 
 // What the meter saw, for tests that count the traffic.

@@ -10,13 +10,11 @@ namespace teplix {
 class CMeterPort;
 
 namespace meter_map {
-inline constexpr std::uint16_t kBlockA = 0;          // 240 bytes of current values
-inline constexpr std::size_t kBlockASize = 240;
+inline constexpr std::uint16_t kBlockA = 0;          // block A, 240 bytes of current values
 inline constexpr std::uint16_t kBlockAOverlay = 354;  // 6 bytes placed at block A 225..230
 inline constexpr std::size_t kOverlayAt = 225;
 inline constexpr std::size_t kOverlaySize = 6;
-inline constexpr std::uint16_t kBlockC = 1792;       // 96 bytes, second part of current values
-inline constexpr std::size_t kBlockCSize = 96;
+inline constexpr std::uint16_t kBlockC = 1792;       // block C, 96 bytes, second part of current values
 inline constexpr std::uint16_t kSpeedCode = 226;
 inline constexpr std::uint16_t kTimerRecord1 = 1536;
 inline constexpr std::uint16_t kTimerRecord2 = 1664;

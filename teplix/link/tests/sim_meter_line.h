@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
         written += count;
         if (recordWrites) writes.push_back({settings_.parity, {data, data + count}});
         Publish();
+        if (onWrite) onWrite(written);
         return count;
     }
 
@@ -83,6 +85,7 @@ public:
         std::vector<std::uint8_t> bytes;
     };
     bool recordWrites = true;
+    std::function<void(std::size_t written)> onWrite;  // runs on the writing (worker) thread
     std::vector<Written> writes;
     bool acceptSettings = true;
     int settingsApplied = 0;
