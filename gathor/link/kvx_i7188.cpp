@@ -91,6 +91,13 @@ void TkvxI7188::SendCommand(std::string_view command, int factor, std::string& r
     lastError_ = kDone;
 }
 
+FlashReply ClassifyFlashReply(std::string_view reply) {
+    const std::string text = TrimText(UpperAscii(reply));
+    if (text == "OK") return FlashReply::Ok;
+    if (text.find("BUSY") != std::string::npos) return FlashReply::Busy;
+    return FlashReply::Other;
+}
+
 unsigned DataStatusOf(std::string_view line) {
     if (line.empty()) return 4;
     const auto digit = static_cast<unsigned>(static_cast<unsigned char>(line.back()) - '0');  // letters wrap high

@@ -64,6 +64,10 @@ private:
 
 // The texts of the digit that ends a DATASTATUS line; values above 4 count as 4.
 extern const std::array<const char*, 5> StatusTexts;
+// A DREADFLASH reply after upper-casing and trimming: exactly "OK", or one containing "BUSY".
+enum class FlashReply { Ok, Busy, Other };
+FlashReply ClassifyFlashReply(std::string_view reply);
+
 // The status of a DATASTATUS line: its last character minus '0', above 4 (or not a digit) 4.
 unsigned DataStatusOf(std::string_view line);
 
