@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "link/block_crc.h"
+#include "link/kvx_i7188.h"
+#include "sim_peer.h"
+
+namespace gathor {
+namespace {
+
+using testing::PipeBench;
+using testing::ScriptedPeer;
+using testing::SimPeer;
+
+TEST(TkvxI7188Properties, TimeoutAndRepeatCountSetters) {
+    TkvxI7188 c;
+    EXPECT_EQ(c.Timeout(), 100u);
+    EXPECT_EQ(c.RepeatCount(), 3);
+    EXPECT_EQ(c.LastError(), 0u);
+    EXPECT_FALSE(c.AutoOpenPort());
+    const std::pair<std::uint32_t, std::uint32_t> timeouts[] = {
+        {1505, 1500}, {5, 1500} /* cut to 0: refused */, {10000, 1500}, {9999, 9990}, {10, 10}, {0, 10}};
+    for (auto [set, got] : timeouts) {
+        c.SetTimeout(set);
+        EXPECT_EQ(c.Timeout(), got) << set;
+    }
+    const std::pair<unsigned, unsigned> repeats[] = {{0, 3}, {25, 3}, {1, 1}, {24, 24}, {300, 24}};
+    for (auto [set, got] : repeats) {
+        c.SetRepeatCount(set);
+        EXPECT_EQ(c.RepeatCount(), got) << set;
+    }
+    c.SetComPort(nullptr);  // ignored
+    EXPECT_EQ(c.ComPort(), nullptr);
+    std::uint8_t buffer[260];
+    c.ReadDataBlock(1, buffer);  // no port: the command cannot be written
+    EXPECT_EQ(c.LastError(), 1u);
+}
+
+class ControllerLink : public ::testing::Test {
+protected:
+    ControllerLink() : controller(testing::TestImage()), peer(controller), bench(peer) {
+        EXPECT_TRUE(bench.port->Open());
+        i7188.SetComPort(bench.port.get());
+        i7188.SetTimeout(500);
+    }
+    sim::ControllerSim controller;
+    SimPeer peer;
+    PipeBench bench;
+    TkvxI7188 i7188;
+};
+
+TEST_F(ControllerLink, BlocksArriveWholeWithGoodChecksumsAndWithoutSleeps) {
+    std::vector<std::uint8_t> buffer(4 * 256 + 4);
+    i7188.ReadDataBlock(1, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 256));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
+    EXPECT_EQ(bench.NowUs(), 0);  // a healthy line is read in one pass
+
+    i7188.ReadDataBlocks(8, 4, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 1024));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 256, buffer.begin() + 512), controller.BufferBlock(9));
+
+    i7188.ReadHeaderBlocks(0, 2, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 512));
+
+    std::string reply;
+    i7188.SendCommand("DREADFLASH 5", 5, reply, true, 32);
+    EXPECT_EQ(reply, "OK\r\n");
+    i7188.ReadAuxBuff(buffer.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 256));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 256), controller.FlashBlock(5));
+
+    EXPECT_EQ(controller.Commands(), (std::vector<std::string>{"GETBUF 1", "GETBUF 8 4", "GETHEADERS 0 2",
+                                                              "DREADFLASH 5", "GETDBUF BIN"}));
+}
+
+TEST_F(ControllerLink, IntervalQuerySendsTwoDigitFieldsWithoutMinutes) {
+    std::uint8_t buffer[12];
+    i7188.GetInterval(buffer, {2024, 11, 4, 0, 30, 0}, {2024, 11, 4, 23, 59, 0});
+    EXPECT_EQ(controller.Commands().back(), "FINDHEADERS 24110400 24110423");
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(buffer, 8));
+    // 200 records up to 5 Nov 12:00 in slots 0..199: 4 Nov 00:00 is slot 163.
+    EXPECT_EQ(buffer[0], 163);
+    EXPECT_EQ(buffer[4], 186);
+    i7188.GetInterval(buffer, {2024, 3, 1, 0, 0, 0}, {2024, 3, 2, 0, 0, 0});
+    EXPECT_EQ(controller.Commands().back(), "FINDHEADERS 24030100 24030200");
+}
+
+TEST_F(ControllerLink, CutBlockGivesError2AfterTheByteBudgetAndPurges) {
+    controller.Faults().cutReplies = 1;  // the 260th byte never comes
+    std::vector<std::uint8_t> buffer(260, 0xEE);
+    i7188.ReadDataBlock(1, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 2u);
+    // 500 div 20 + 1 = 26 empty polls of 20 ms.
+    EXPECT_EQ(bench.NowUs(), 26 * 20'000);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
+    EXPECT_EQ(buffer[259], 0xEE);
+
+    controller.Faults().badCrcReplies = 1;  // a corrupted block is the caller's to refuse
+    i7188.ReadDataBlock(1, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_FALSE(BlockCrcMatches(buffer.data(), 256));
+
+    controller.Faults().silent = true;
+    const auto before = bench.NowUs();
+    i7188.ReadDataBlock(1, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 2u);
+    EXPECT_EQ(bench.NowUs() - before, 26 * 20'000);
+
+    bench.opener.LastOpened()->SetBroken(true);
+    i7188.ReadDataBlock(1, buffer.data());
+    EXPECT_EQ(i7188.LastError(), 1u);
+}
+
+TEST_F(ControllerLink, SlowBytesWithinTheBudgetStillArrive) {
+    controller.Faults().byteGapUs = 400'000;  // below the 520 ms budget of each byte
+    std::uint8_t buffer[12];
+    i7188.GetInterval(buffer, {2024, 11, 4, 0, 0, 0}, {2024, 11, 4, 23, 0, 0});
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(buffer, 8));
+}
+
+TEST_F(ControllerLink, StatusReplySplitsIntoLinesLastFirst) {
+    std::string reply;
+    i7188.SendCommand("getstatus", 1, reply, false, 254);
+    EXPECT_EQ(i7188.LastError(), 0u);
+    const auto lines = SplitReplyLines(reply);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "DATASTATUS=0");
+    EXPECT_EQ(lines[1], "I-7188 LUCH-27B VERSION 1.05");
+    RecordingLog log;
+    EXPECT_EQ(CheckDataStatus(lines, log, true), 0u);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"DATASTATUS=0", "ОК", "I-7188 LUCH-27B VERSION 1.05"}));
+
+    controller.Faults().statusDigit = '7';
+    i7188.SendCommand("getstatus", 1, reply, false, 254);
+    RecordingLog quiet;
+    EXPECT_EQ(CheckDataStatus(SplitReplyLines(reply), quiet, false), 4u);
+    EXPECT_EQ(quiet.lines, (std::vector<std::string>{"DATASTATUS=7", "Неизвестная ошибка"}));
+}
+
+TEST(ReplyLines, SplitTable) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"version 1\r\ndatastatus 0\r\n", {"DATASTATUS 0", "VERSION 1"}},
+        {"\r\n\r\nabc", {"ABC"}},
+        {"one\rtwo\nthree", {"THREE", "TWO", "ONE"}},
+        {"", {}},
+        {"\r\n\n\r", {}},
+        {std::string("a\0b\r", 4), {std::string("A\0B", 3)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitReplyLines(c.text), c.lines) << c.text;
+}
+
+TEST(ReplyLines, DataStatusDigitsAndFlashReplies) {
+    const std::pair<std::string, unsigned> statuses[] = {
+        {"DATASTATUS=0", 0}, {"DATASTATUS=3", 3}, {"DATASTATUS=4", 4}, {"DATASTATUS=7", 4},
+        {"DATASTATUS=X", 4}, {"DATASTATUS=/", 4}, {"", 4}};
+    for (const auto& [line, status] : statuses) EXPECT_EQ(DataStatusOf(line), status) << line;
+    EXPECT_STREQ(StatusTexts[3], "Контроллер занят - повторите попытку позже");
+
+    const std::pair<std::string, FlashReply> replies[] = {
+        {"OK\r\n", FlashReply::Ok},      {"ok\r\n", FlashReply::Ok},      {" Ok ", FlashReply::Ok},
+        {"busy\r\n", FlashReply::Busy},  {"Controller BuSy", FlashReply::Busy},
+        {"OK OK", FlashReply::Other},    {"", FlashReply::Other},         {"ERROR\r\n", FlashReply::Other}};
+    for (const auto& [reply, kind] : replies) EXPECT_EQ(ClassifyFlashReply(reply), kind) << reply;
+}
+
+class TextCommand : public ::testing::Test {
+protected:
+    TextCommand() : bench(peer) {
+        EXPECT_TRUE(bench.port->Open());
+        i7188.SetComPort(bench.port.get());
+        i7188.SetTimeout(100);  // 5 poll steps
+    }
+    // Virtual time a silent reply takes with the factor.
+    std::int64_t SilentWait(int factor) {
+        const auto before = bench.NowUs();
+        std::string reply = "untouched";
+        i7188.SendCommand("getstatus", factor, reply, false, 254);
+        EXPECT_EQ(reply, "");
+        EXPECT_EQ(i7188.LastError(), 0u);
+        return bench.NowUs() - before;
+    }
+    ScriptedPeer peer;
+    PipeBench bench;
+    TkvxI7188 i7188;
+};
+
+TEST_F(TextCommand, FirstByteFactorIsClampedInto1To10) {
+    EXPECT_EQ(SilentWait(1), 5 * 20'000);
+    EXPECT_EQ(SilentWait(0), SilentWait(1));
+    EXPECT_EQ(SilentWait(-3), SilentWait(1));
+    EXPECT_EQ(SilentWait(5), 25 * 20'000);
+    EXPECT_EQ(SilentWait(10), 50 * 20'000);
+    EXPECT_EQ(SilentWait(12), SilentWait(10));
+}
+
+TEST_F(TextCommand, ReplyEndsAtLfAtTheMaximumOrAfterASilence) {
+    std::string reply;
+    // The first byte may come late with factor 5; later bytes get the plain budget.
+    peer.Answer("OK\r\nrest", bench.NowUs() + 400'000);
+    i7188.SendCommand("DREADFLASH 1", 5, reply, true, 32);
+    EXPECT_EQ(reply, "OK\r\n");
+    EXPECT_EQ(ClassifyFlashReply(reply), FlashReply::Ok);
+    EXPECT_EQ(bench.port->ReadString(), "");  // purged at the LF
+
+    peer.Answer(std::string(100, 'x'), bench.NowUs() + 1000);
+    i7188.SendCommand("X", 1, reply, false, 32);
+    EXPECT_EQ(reply, std::string(32, 'x'));
+
+    peer.Answer("ab", bench.NowUs() + 1000, 90'000);  // 90 ms apart: within the 100 ms budget
+    peer.Answer("c", bench.NowUs() + 400'000);  // after a silence
+    i7188.SendCommand("X", 1, reply, false, 254);
+    EXPECT_EQ(reply, "ab");
+
+    peer.Answer("late", bench.NowUs() + 400'000);  // too late for factor 1
+    i7188.SendCommand("X", 1, reply, false, 254);
+    EXPECT_EQ(reply, "");
+
+    reply = "kept";
+    bench.opener.LastOpened()->SetBroken(true);
+    i7188.SendCommand("X", 1, reply, false, 254);
+    EXPECT_EQ(i7188.LastError(), 1u);
+    EXPECT_EQ(reply, "kept");
+}
+
+TEST(SaveBlockFile, WritesTheBytesWholeAndReplacesOldFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / "gathor_saveblock_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "7188_dump.bin").string();
+    const std::vector<std::uint8_t> first(1000, 0xAB), second = {1, 2, 3};
+    ASSERT_TRUE(SaveBlock(first.data(), first.size(), path));
+    ASSERT_TRUE(SaveBlock(second.data(), second.size(), path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(read, second);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_FALSE(SaveBlock(second.data(), second.size(), (dir / "missing" / "x.bin").string()));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gathor
