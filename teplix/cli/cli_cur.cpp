@@ -3,36 +3,33 @@
 
 #include "cli_command.h"
 #include "current/current_page.h"
-#include "current/record_files.h"
+#include "current/record_docs.h"
 
 namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage = "cur show FILE.cur";
 
+class StreamMessages final : public Messages {
+  public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
+        err_ << "teplix-cli: " << text << "\n";
+        return MsgAnswer::Ok;
+    }
+
+  private:
+    std::ostream& err_;
+};
+
 int RunCur(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
         return UsageError(io, kUsage, "expected show FILE.cur");
-    const auto record = LoadRecordFile(RecordFileKind::Current, QString::fromStdString(args[1]));
-    if (!record) {
-        io.err << "teplix-cli: " << kCurOpenErrorText << "\n";
-        return 1;
-    }
-    // The page opens only when it has a template for the record.
-    using Status = CurrentTemplateChoice::Status;
-    switch (ChooseCurrentTemplate(*record).status) {
-        case Status::UnsupportedScheme:
-            io.err << "teplix-cli: " << kSchemeNotSupportedText << "\n";
-            io.err << "teplix-cli: " << kCurOpenErrorText << "\n";
-            return 1;
-        case Status::NoTemplate:
-            io.err << "teplix-cli: " << kReportLoadErrorText << "\n";
-            io.err << "teplix-cli: " << kCurOpenErrorText << "\n";
-            return 1;
-        case Status::Ok:
-            break;
-    }
-    for (const ReportVariable& v : FillVariables(*record))
+    StreamMessages messages(io.err);
+    // Opens as the program does: the header, then the page's template check.
+    CBinDoc doc(messages);
+    if (!doc.OpenDocument(QString::fromStdString(args[1]))) return 1;
+    for (const ReportVariable& v : FillVariables(doc.Record()))
         io.out << v.name << "=" << v.text << "\n";
     return 0;
 }

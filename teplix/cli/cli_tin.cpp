@@ -1,9 +1,9 @@
-// teplix-cli tin show: the rows of the technical-information table of a .tin file.
+// teplix-cli tin show: the rows of the technical-information table of a .tin file, one
+// "label: value" line each.
 #include <ostream>
 
 #include "cli_command.h"
-#include "current/current_page.h"
-#include "current/record_files.h"
+#include "current/record_docs.h"
 #include "current/tech_layout.h"
 
 namespace teplix::cli {
@@ -11,19 +11,27 @@ namespace {
 
 constexpr const char* kUsage = "tin show FILE.tin";
 
+class StreamMessages final : public Messages {
+  public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
+        err_ << "teplix-cli: " << text << "\n";
+        return MsgAnswer::Ok;
+    }
+
+  private:
+    std::ostream& err_;
+};
+
 int RunTin(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
         return UsageError(io, kUsage, "expected show FILE.tin");
-    const auto record = LoadRecordFile(RecordFileKind::TechInfo, QString::fromStdString(args[1]));
-    if (!record) {
-        io.err << "teplix-cli: " << kTinOpenErrorText << "\n";
-        return 1;
-    }
-    const auto layout = CTechLayout::ForRecord(*record);
-    if (!layout) {
-        io.err << "teplix-cli: " << kSchemeNotSupportedText << "\n";
-        return 1;
-    }
+    StreamMessages messages(io.err);
+    CTechDoc doc(messages);
+    if (!doc.OpenDocument(QString::fromStdString(args[1]))) return 1;
+    // An unknown scheme has been reported by the document: its table cannot be shown.
+    const auto layout = CTechLayout::ForRecord(doc.Record());
+    if (!layout) return 1;
     for (const TechRow& row : layout->Rows()) io.out << row.label << ": " << row.value << "\n";
     return 0;
 }
