@@ -73,7 +73,7 @@ fi
 export PGPASSWORD=$password
 export GATHOR_TEST_PG_HOST=127.0.0.1 GATHOR_TEST_PG_PORT=$port GATHOR_TEST_PG_USER=gathor GATHOR_TEST_PG_DB=gathor_test
 "$bindir/psql" -q -h 127.0.0.1 -p "$port" -U gathor -d postgres -c "CREATE DATABASE gathor_test" >/dev/null
-say "PostgreSQL $("$bindir/postgres" --version | awk '{print $NF}') on 127.0.0.1:$port"
+say "$("$bindir/postgres" --version) on 127.0.0.1:$port"
 
 set +e
 "$@"

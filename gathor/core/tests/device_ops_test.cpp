@@ -1,0 +1,164 @@
+#include <QFile>
+#include <QSqlQuery>
+
+#include "db_fixture.h"
+
+namespace gathor::test {
+namespace {
+
+class DeviceOpsTest : public DbTest {
+protected:
+    DeviceRow Row(const QString& id) {
+        DeviceRow row;
+        row.deviceId = id;
+        row.abonent = QStringLiteral("ТЭЦ-2");
+        row.port = QStringLiteral("COM2");
+        row.baud = QStringLiteral("19200");
+        row.queryHour = 10;
+        row.queryMinute = 30;
+        row.queryRetry = 2;
+        return row;
+    }
+    QStringList TableNames() {
+        QSqlQuery q(db->Connection());
+        if (IsSqlite()) {
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        } else {
+            q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                  "ORDER BY table_name COLLATE \"C\""));
+        }
+        QStringList names;
+        while (q.next()) names << q.value(0).toString();
+        return names;
+    }
+};
+
+TEST_P(DeviceOpsTest, HostileIdsNameExactlyTheirOwnTables) {
+    const QString ids[] = {
+        QStringLiteral("x\"; DROP TABLE \"Devices\"; --"),
+        QStringLiteral("Robert'); DROP TABLE Devices;--"),
+        QStringLiteral("[Template] a.b"),
+        QStringLiteral("Template"),  // its tables are Template_T and Template_S, not the pattern
+        QStringLiteral("Котельная №5"),
+    };
+    for (const QString& id : ids) ASSERT_TRUE(db->AddDevice(Row(id))) << id.toStdString();
+    EXPECT_EQ(db->Devices().size(), std::size(ids));
+    for (const QString& id : ids) {
+        EXPECT_EQ(Count(id + "_T"), 0) << id.toStdString();
+        EXPECT_EQ(Count(id + "_S"), 0) << id.toStdString();
+        EXPECT_EQ(db->FindDevice(id)->tableName, id);
+    }
+    EXPECT_EQ(TableNames().size(), 2 + 2 * std::size(ids));
+    EXPECT_EQ(Count("Template"), 0);
+
+    const int before = log.Lines().size();
+    ASSERT_TRUE(db->DeleteDevice(*db->FindDevice(ids[0])));
+    EXPECT_EQ(LogTexts(before), QStringList({"Удаление прибора №" + ids[0] + "...", "Прибор удален."}));
+    EXPECT_FALSE(TableExists(ids[0] + "_T"));
+    EXPECT_FALSE(TableExists(ids[0] + "_S"));
+    EXPECT_EQ(db->Devices().size(), std::size(ids) - 1);
+    EXPECT_TRUE(TableExists("Template"));
+    EXPECT_EQ(TableNames().size(), 2 + 2 * (std::size(ids) - 1));
+}
+
+TEST_P(DeviceOpsTest, AddRefusesEmptyTooLongAndClashingIdsWithoutChanges) {
+    ASSERT_TRUE(db->AddDevice(Row("Abc")));
+    EXPECT_EQ(LogTexts(), QStringList({"Добавлен прибор №Abc"}));
+    const struct {
+        QString id;
+        const char* message;
+    } cases[] = {
+        {QString(), "Поле \"Номер прибора\" не может быть пустым!"},
+        {QString(62, u'x'), "Недопустимый номер прибора: "},
+        {QString(31, u'ж'), "Недопустимый номер прибора: "},  // 62 bytes in UTF-8
+        {QStringLiteral("aBC"), "Прибор №Abc уже есть в списке"},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        EXPECT_FALSE(db->AddDevice(Row(c.id))) << c.id.toStdString();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].caption, "Ошибка");
+        EXPECT_TRUE(messages.shown[0].text.starts_with(c.message)) << messages.shown[0].text;
+    }
+    EXPECT_EQ(db->Devices().size(), 1u);
+    EXPECT_TRUE(db->AddDevice(Row(QString(61, u'x'))));
+}
+
+TEST_P(DeviceOpsTest, AddIsAllOrNothingWhenATableCannotBeMade) {
+    QSqlQuery(db->Connection()).exec(QStringLiteral("CREATE TABLE \"m1_T\" (\"x\" INTEGER)"));
+    messages.shown.clear();
+    EXPECT_FALSE(db->AddDevice(Row("m1")));
+    EXPECT_FALSE(db->FindDevice("m1"));
+    EXPECT_FALSE(TableExists("m1_S"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.starts_with("Ошибка БД: "));
+}
+
+TEST_P(DeviceOpsTest, EditChangesTheRowButNeverItsIdOrTables) {
+    ASSERT_TRUE(db->AddDevice(Row("e1")));
+    DeviceRow row = *db->FindDevice("e1");
+    row.address = QStringLiteral("ул. Ленина, 1");
+    row.linkType = QStringLiteral("MODEM");
+    row.phone = QStringLiteral("8-34-56");
+    row.pulse = 1;
+    row.queryHour = 25;
+    row.tableName = QStringLiteral("other");
+    ASSERT_TRUE(db->EditDevice(row));
+    const DeviceRow stored = *db->FindDevice("e1");
+    EXPECT_EQ(stored.address, row.address);
+    EXPECT_EQ(stored.linkType, QStringLiteral("MODEM"));
+    EXPECT_EQ(stored.pulse, 1);
+    EXPECT_EQ(stored.queryHour, 25);
+    EXPECT_EQ(stored.tableName, QStringLiteral("e1"));
+}
+
+TEST_P(DeviceOpsTest, DeleteAndPurgeAskFirstAndDoNothingOnNo) {
+    const auto image = PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0});
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    const DeviceRow row = *db->FindDevice("000042");
+    questions.answers = {false, false};
+    EXPECT_FALSE(db->PurgeData(row));
+    EXPECT_FALSE(db->DeleteDevice(row));
+    ASSERT_EQ(questions.asked.size(), 2u);
+    EXPECT_EQ(questions.asked[0].text, "Все данные (текущие и статистика) будут удалены! Продолжить?");
+    EXPECT_EQ(questions.asked[0].caption, "ВНИМАНИЕ");
+    EXPECT_EQ(questions.asked[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(questions.asked[1].text, "Вы действительно хотите удалить всю информацию о текущем приборе?");
+    EXPECT_EQ(questions.asked[1].caption, "Предупреждение");
+    EXPECT_EQ(questions.asked[1].icon, MsgIcon::Question);
+    EXPECT_EQ(Count("000042_S"), 46);
+    EXPECT_TRUE(db->FindDevice("000042"));
+}
+
+TEST_P(DeviceOpsTest, PurgeEmptiesBothTablesAndSetsLastChecked3652DaysBack) {
+    const auto image = PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0});
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    const int refreshes = view.refreshes;
+    ASSERT_TRUE(db->PurgeData(*db->FindDevice("000042")));
+    EXPECT_EQ(Count("000042_T"), 0);
+    EXPECT_EQ(Count("000042_S"), 0);
+    EXPECT_EQ(db->FindDevice("000042")->lastChecked, clock.LocalNow().AddDays(-3652));
+    EXPECT_EQ(view.refreshes, refreshes + 1);
+    // The tables work as before: the same image goes in again in full.
+    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    EXPECT_EQ(Count("000042_S"), 46);
+}
+
+TEST_P(DeviceOpsTest, DeleteGoesOnWhenTheTablesAreAlreadyGone) {
+    ASSERT_TRUE(db->AddDevice(Row("d1")));
+    QSqlQuery(db->Connection()).exec(QStringLiteral("DROP TABLE \"d1_S\""));
+    log.ClearLog();
+    ASSERT_TRUE(db->DeleteDevice(*db->FindDevice("d1")));
+    const QStringList lines = LogTexts();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("Ошибка БД : "));
+    EXPECT_EQ(lines[2], QStringLiteral("Прибор удален."));
+    EXPECT_FALSE(TableExists("d1_T"));
+    EXPECT_FALSE(db->FindDevice("d1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DeviceOpsTest, ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
+                         BackendName);
+
+}  // namespace
+}  // namespace gathor::test
