@@ -168,9 +168,9 @@ class Filler {
             Shown(ch, Fixed(ScaleChannel(r_, ch, r_.FlowT(ch), Quantity::Flow))));
     }
 
-    void Temperature(int i) { Set("t" + std::to_string(i), Hundredths(r_.Temperature(i))); }
+    void Temperature(int i) { Set(Name("t", i, ""), Hundredths(r_.Temperature(i))); }
     void Difference(int i, int j) {
-        Set("dt" + std::to_string(i) + std::to_string(j),
+        Set(Name("dt", 10 * i + j, ""),
             Hundredths(int{r_.Temperature(i)} - int{r_.Temperature(j)}));
     }
     void Register(const char* name, int system, int reg) {
@@ -180,8 +180,10 @@ class Filler {
     std::vector<ReportVariable> Take() { return std::move(out_); }
 
   private:
-    static std::string Name(const char* prefix, int ch, const char* suffix) {
-        return prefix + std::to_string(ch) + suffix;
+    static std::string Name(const char* prefix, int number, const char* suffix) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%d%s", prefix, number, suffix);
+        return text;
     }
     // Power and flow of channels 3 and 4 exist only for frequency inputs.
     std::string Shown(int ch, std::string text) const {
