@@ -1,0 +1,64 @@
+// Hand-over to Teplix: one meter's archive over a date range and its newest current values
+// written as a dump file beside the Teplix program, which is then started with that file; and
+// the other way, a dump file imported into the database.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "base/messages.h"
+#include "core/device_database.h"
+#include "core/message_log.h"
+#include "core/program_starter.h"
+#include "core/settings.h"
+
+namespace gathor {
+
+inline constexpr int kDumpSlots = 4096;
+inline constexpr std::size_t kDumpTimerOffset = 0x80000;
+
+struct ExportResult {
+    bool written = false;
+    QString file;      // the dump written (absolute path)
+    int rows = 0;      // archive rows put into slots
+    bool started = false;
+};
+
+class TeplixExport {
+public:
+    TeplixExport(DeviceDatabase& db, MessageLog& log, Messages& messages, ProgramStarter& starter)
+        : db_(db), log_(log), messages_(messages), starter_(starter) {}
+
+    // The dump file for a Teplix path: its extension replaced by ".bin", Windows separators
+    // accepted; relative paths stay relative to the current folder.
+    static QString DumpFileFor(const QString& teplixPath);
+    static QString ProgramPath(const QString& teplixPath);
+
+    // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both
+    // included). `output` replaces the file next to Teplix; `startTeplix` false only writes.
+    ExportResult Export(const DeviceRow& device, const DateTime& fromDay, const DateTime& toDay,
+                        const Settings& settings, const std::optional<QString>& output = std::nullopt,
+                        bool startTeplix = true);
+
+    // Builds the dump image (kImageBufferSize bytes); nothing when there is nothing to export.
+    std::optional<std::vector<std::uint8_t>> BuildDump(const DeviceRow& device, const DateTime& fromDay,
+                                                       const DateTime& toDay, int* rows = nullptr);
+
+    // Imports a .bin dump into `buffer` (the session buffer, resized to kImageBufferSize) and
+    // stores it. False after a message when the file cannot be read or has the wrong size.
+    bool Import(const QString& file, std::vector<std::uint8_t>& buffer, const Settings& settings);
+
+private:
+    void Log(const QString& text) { log_.LogLine(text); }
+    void Show(const QString& text, const char* caption, MsgIcon icon) {
+        messages_.Show(text.toStdString(), caption, icon);
+    }
+
+    DeviceDatabase& db_;
+    MessageLog& log_;
+    Messages& messages_;
+    ProgramStarter& starter_;
+};
+
+}  // namespace gathor
