@@ -1,0 +1,145 @@
+// The real port class on pseudo-terminals: the termios line against the simulators, in real time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "link/block_crc.h"
+#include "link/kvx_i7188.h"
+#include "link/modem_control.h"
+#include "link/termios_line.h"
+#include "pty/pty_pump.h"
+#include "sim_peer.h"
+
+namespace gathor {
+namespace {
+
+struct RealPort {
+    explicit RealPort(const std::string& path) {
+        resolver.Map(3, path);
+        port = std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
+        port->SetComPort(3);
+        port->SetBaudRate(115200);
+    }
+    SystemClock clock;
+    TermiosLineOpener opener;
+    ComPortResolver resolver;
+    DirectDispatcher dispatcher;
+    std::unique_ptr<TkvxComPort> port;
+};
+
+TEST(PtyLink, ResetDialStatusBlocksAndHangUpThroughTheModem) {
+    sim::ControllerSim controller(testing::TestImage());
+    sim::ModemSim modem;
+    modem.Settings().dialDelayUs = 300'000;
+    modem.Attach(&controller);
+    sim::PtyPump pump(modem);
+    pump.Start();
+
+    RealPort real(pump.SlavePath());
+    TkvxComPort& port = *real.port;
+    ASSERT_TRUE(port.Open());
+    RealPort second(pump.SlavePath());
+    EXPECT_FALSE(second.port->Open());  // a port in use cannot be opened again
+
+    RecordingLog log;
+    NoStop watch;
+    ModemControl modemControl(port, log, watch, {3, 40}, ModemControl::Mode::Session);
+    ASSERT_EQ(modemControl.ModemReset("5551234"), ModemResult::Ok);
+    ASSERT_EQ(modemControl.DialModem("5551234", false), ModemResult::Ok);
+    EXPECT_EQ(log.lines.back(), "CONNECT 9600");
+
+    TkvxI7188 i7188;
+    i7188.SetComPort(&port);
+    i7188.SetTimeout(200);  // a pseudo-terminal answers at once
+    port.SendString("", TkvxCustomComPort::kCr);
+    std::string reply;
+    i7188.SendCommand("getstatus", 1, reply, false, 254);
+    const auto lines = SplitReplyLines(reply);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(CheckDataStatus(lines, log, true), 0u);
+
+    std::vector<std::uint8_t> image(8 * 1024 + 4);
+    for (int d = 0; d < 8; ++d) {
+        i7188.ReadDataBlocks(static_cast<std::uint8_t>(4 * d), 4, image.data() + 1024 * d);
+        ASSERT_EQ(i7188.LastError(), 0u) << d;
+        EXPECT_TRUE(BlockCrcMatches(image.data() + 1024 * d, 1024)) << d;
+    }
+    pump.WithDevice([&](sim::LineDevice&) {
+        EXPECT_TRUE(std::equal(image.begin() + 256, image.begin() + 256 + 2048, controller.Image().Timer().begin()));
+    });
+    i7188.SendCommand("SETTIME 10:20:30", 1, reply, false, 254);
+    EXPECT_NE(UpperAscii(reply).find("OK"), std::string::npos);
+
+    modemControl.HangUp();
+    EXPECT_EQ(log.lines.back(), "ATZ\r\r\nOK");
+    pump.WithDevice([&](sim::LineDevice&) { EXPECT_EQ(modem.CurrentState(), sim::ModemSim::State::Command); });
+    port.Close();
+    EXPECT_TRUE(port.Open());  // and the port can be opened again
+    port.Close();
+}
+
+#if defined(CTRLSIM_PATH)
+// Starts a simulator program and reads the slave path it prints.
+struct SimProcess {
+    explicit SimProcess(std::vector<std::string> argv) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        FILE* f = ::fdopen(out[0], "r");
+        char line[512] = {};
+        if (f && std::fgets(line, sizeof line, f)) path = std::string(line, std::strcspn(line, "\n"));
+        if (f) std::fclose(f);
+    }
+    ~SimProcess() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+    pid_t pid = -1;
+    std::string path;
+};
+
+TEST(PtyLink, SimulatorProgramsServeTheirSlavePaths) {
+    SimProcess ctrl({CTRLSIM_PATH, "--status", "3"});
+    ASSERT_FALSE(ctrl.path.empty());
+    RealPort real(ctrl.path);
+    ASSERT_TRUE(real.port->Open());
+    TkvxI7188 i7188;
+    i7188.SetComPort(real.port.get());
+    i7188.SetTimeout(200);
+    std::string reply;
+    i7188.SendCommand("getstatus", 1, reply, false, 254);
+    RecordingLog log;
+    EXPECT_EQ(CheckDataStatus(SplitReplyLines(reply), log, false), 3u);
+    std::vector<std::uint8_t> block(260);
+    i7188.ReadDataBlock(1, block.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(block.data(), 256));
+    real.port->Close();
+
+    SimProcess modemProcess({MODEMSIM_PATH, "--csq", "7"});
+    ASSERT_FALSE(modemProcess.path.empty());
+    RealPort modemPort(modemProcess.path);
+    ASSERT_TRUE(modemPort.port->Open());
+    EXPECT_EQ(ProbeSignal(*modemPort.port), (SignalReading{"7", SignalColour::Yellow}));
+}
+#endif
+
+}  // namespace
+}  // namespace gathor
