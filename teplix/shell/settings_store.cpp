@@ -1,0 +1,95 @@
+#include "shell/settings_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace teplix {
+namespace {
+
+// The key under `group` whose name matches `name` whatever the letter case, or an empty string.
+QString FindKey(QSettings& settings, const QString& group, const QString& name) {
+    settings.beginGroup(group);
+    QString found;
+    for (const QString& key : settings.childKeys()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            found = group + "/" + key;
+            break;
+        }
+    }
+    settings.endGroup();
+    return found;
+}
+
+int ReadInt(QSettings& settings, const char* group, const char* name, int fallback, int low = INT32_MIN,
+            int high = INT32_MAX) {
+    const QString key = FindKey(settings, group, name);
+    if (key.isEmpty()) return fallback;
+    bool ok = false;
+    const qlonglong value = settings.value(key).toLongLong(&ok);
+    return ok && value >= low && value <= high ? static_cast<int>(value) : fallback;
+}
+
+std::string ReadString(QSettings& settings, const char* group, const char* name, const std::string& fallback) {
+    const QString key = FindKey(settings, group, name);
+    return key.isEmpty() ? fallback : settings.value(key).toString().toStdString();
+}
+
+// Writes under exactly this name and removes spellings of it in other letter cases, so that
+// a case-sensitive store holds one value, as the registry does.
+void Write(QSettings& settings, const QString& group, const QString& name, const QVariant& value) {
+    settings.beginGroup(group);
+    for (const QString& key : settings.childKeys())
+        if (key != name && key.compare(name, Qt::CaseInsensitive) == 0) settings.remove(key);
+    settings.setValue(name, value);
+    settings.endGroup();
+}
+
+}  // namespace
+
+void SettingsStore::ReadProfileSettings(QSettings& settings) {
+    abon485 = ReadInt(settings, "Settings", "ABON_485", 0);
+    abonNum = ReadInt(settings, "Settings", "ABON_NUM", 0);
+    palmMode = ReadInt(settings, "Settings", "ADDR_TYPE", 0);
+    com = ReadInt(settings, "Port", "COM", 2, 0, 255);
+    baudRate = ReadInt(settings, "Port", "BaudRate", 9600);
+    devNum = ReadInt(settings, "Port", "DEVNUM", 0, 0, 65535);
+    tnarabotki = ReadInt(settings, "Settings", "TNARABOTKI", 0);
+    telNomer = ReadString(settings, "Settings", "TELNOMER", "");
+    vidP1P2 = ReadInt(settings, "Settings", "VID_P1P2", 0);
+    vidTime = ReadInt(settings, "Settings", "VID_TIME", 0);
+    if (abon485 == 1) abonNum = devNum;
+    networkAddress = devNum;
+    pulseDialing = true;
+}
+
+bool SettingsStore::WriteProfileSettings(QSettings& settings) const {
+    Write(settings, "Port", "COM", com);
+    Write(settings, "Port", "BAUDRATE", baudRate);
+    Write(settings, "Port", "DEVNUM", networkAddress);
+    Write(settings, "Settings", "TNARABOTKI", tnarabotki);
+    Write(settings, "Settings", "TELNOMER", QString::fromStdString(telNomer));
+    Write(settings, "Settings", "ABON_485", abon485);
+    Write(settings, "Settings", "ABON_NUM", abonNum);
+    Write(settings, "Settings", "ADDR_TYPE", palmMode);
+    Write(settings, "Settings", "VID_P1P2", vidP1P2);
+    Write(settings, "Settings", "VID_TIME", vidTime);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+std::unique_ptr<QSettings> OpenTeplixSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kSettingsOrganization,
+                                       kApplicationTitle);
+}
+
+SettingsStore& TeplixSettings() {
+    static SettingsStore store = [] {
+        SettingsStore s;
+        if (QCoreApplication::instance())
+            s.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString();
+        return s;
+    }();
+    return store;
+}
+
+}  // namespace teplix
