@@ -12,11 +12,12 @@
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "archive/sim_date_time.h"
 
 namespace sim {
 
@@ -36,40 +37,14 @@ inline constexpr std::size_t kTimerBlockAOverlay = 354;  // 6 bytes read over bl
 inline constexpr std::size_t kTimerSpeedCode = 226;      // line speed code
 inline constexpr std::size_t kTimerRecord1 = 1536;       // newest records not yet in FLASH
 inline constexpr std::size_t kTimerRecord2 = 1664;
-inline constexpr std::size_t kTimerBlockC = 1792;        // 96 bytes of configuration
-inline constexpr std::size_t kTimerRecordCount = 1839;   // how many of the two are valid
+inline constexpr std::size_t kTimerBlockC = 1792;       // 96 bytes of configuration
+inline constexpr std::size_t kTimerRecordCount = 1839;  // how many of the two are valid
 
 using ArchiveRecordBytes = std::array<std::uint8_t, kArchiveRecordSize>;
 using StatRecordBytes = std::array<std::uint8_t, kStatRecordSize>;
 using StatSettingsBytes = std::array<std::uint8_t, kStatSettingsSize>;
 using TimerImage = std::array<std::uint8_t, kTimerImageSize>;
 using Bytes = std::vector<std::uint8_t>;
-
-// Plain calendar date-time of the simulators: no time zone, a day always has 24 hours.
-struct SimDateTime {
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-
-    static bool IsLeapYear(int year);
-    static int DaysInMonth(int year, int month);
-    bool IsValid() const;
-    // Minutes since 1970-01-01 00:00 (calendar arithmetic; seconds ignored).
-    std::int64_t ToMinutes() const;
-    static SimDateTime FromMinutes(std::int64_t minutes);
-    SimDateTime AddMinutes(std::int64_t minutes) const;
-    SimDateTime AddHours(std::int64_t hours) const { return AddMinutes(hours * 60); }
-    int DayOfYear() const;  // 1..366
-    int DayOfWeek() const;  // 1 = Monday .. 7 = Sunday
-    std::string Text() const;  // "DD.MM.YYYY HH:MM"
-    friend auto operator<=>(const SimDateTime&, const SimDateTime&) = default;
-};
-
-// Parses "DD.MM.YY" (two-digit year: below 39 means 20yy, else 19yy) or "DD.MM.YYYY".
-bool ParseSimDate(const std::string& text, SimDateTime& date);
 
 // Channel 3 or 4: a frequency or pulse input with its own Gmax and pulse weight.
 struct PulseChannelOptions {
@@ -86,11 +61,11 @@ struct PulseChannelOptions {
 
 // Probabilities per hour that a fault episode starts in a system, and episode lengths.
 struct FaultRates {
-    double belowMin = 0.01;   // flow below Gmin on one channel of the system
-    double aboveMax = 0.003;  // flow above Gmax
-    double smallDt = 0.005;   // temperature difference below dTmin
-    double technical = 0.002; // technical malfunction (sensor, flow meter, power supply)
-    double brief = 0.005;     // a flow fault shorter than a minute: error bits, no time
+    double belowMin = 0.01;    // flow below Gmin on one channel of the system
+    double aboveMax = 0.003;   // flow above Gmax
+    double smallDt = 0.005;    // temperature difference below dTmin
+    double technical = 0.002;  // technical malfunction (sensor, flow meter, power supply)
+    double brief = 0.005;      // a flow fault shorter than a minute: error bits, no time
     int minMinutes = 5;
     int maxMinutes = 180;
 
@@ -106,11 +81,11 @@ struct GapOptions {
 };
 
 struct ArchiveOptions {
-    int schemeCode = 1;      // internal scheme code 1..15
-    int variant = 0;         // variant byte 0..2 (some schemes force it, see EffectiveVariant)
+    int schemeCode = 1;  // internal scheme code 1..15
+    int variant = 0;     // variant byte 0..2 (some schemes force it, see EffectiveVariant)
     SimDateTime start{2024, 1, 1, 0, 0, 0};  // time of the first record (whole hour)
-    int days = 1;            // record span in days, used when hours is 0
-    int hours = 0;           // record span in hours; records at start + 0 .. start + hours
+    int days = 1;                            // record span in days, used when hours is 0
+    int hours = 0;  // record span in hours; records at start + 0 .. start + hours
     std::uint64_t seed = 1;
     std::uint8_t sizeCode1 = 14;  // SizeCode 0..26 of channels 1 and 2
     std::uint8_t sizeCode2 = 14;
@@ -118,16 +93,16 @@ struct ArchiveOptions {
     PulseChannelOptions channel4{true, 20, 1, 100, 1, 25, 1};
     std::array<std::uint8_t, 4> gminPercent{4, 4, 4, 4};
     FaultRates faults{};
-    std::vector<GapOptions> gaps;       // explicit outages
-    int randomGaps = 0;                 // further outages at seeded places
-    int maxGapHours = 6;                // longest random outage
-    std::vector<int> erasedRecords;     // indices (archive order) of records written as 0xFF
-    int randomErased = 0;               // further erased records at seeded places
-    int timerRecords = 2;               // newest records held in timer memory, 0..2
-    std::uint32_t serialNumber = 12345; // 24 bits
-    std::uint8_t versionByte = 3;       // firmware version byte (some schemes force it)
-    int clockMinutesAfterLast = -1;     // meter clock after the last record; -1: seeded 1..59
-    std::uint8_t speedCode = 0;         // line speed code at timer address 226
+    std::vector<GapOptions> gaps;        // explicit outages
+    int randomGaps = 0;                  // further outages at seeded places
+    int maxGapHours = 6;                 // longest random outage
+    std::vector<int> erasedRecords;      // indices (archive order) of records written as 0xFF
+    int randomErased = 0;                // further erased records at seeded places
+    int timerRecords = 2;                // newest records held in timer memory, 0..2
+    std::uint32_t serialNumber = 12345;  // 24 bits
+    std::uint8_t versionByte = 3;        // firmware version byte (some schemes force it)
+    int clockMinutesAfterLast = -1;      // meter clock after the last record; -1: seeded 1..59
+    std::uint8_t speedCode = 0;          // line speed code at timer address 226
 
     int TotalHours() const { return hours > 0 ? hours : days * 24; }
 };
@@ -142,28 +117,28 @@ int EffectiveVersion(int schemeCode, int variant, int versionByte);
 // Size of one least step of an integrator in engineering units: what a decoded value may lag
 // behind the model's exact value (before rounding to the shown decimals).
 struct ChannelResolution {
-    double heatGcal = 0;      // Q integrator carried by this channel's scaling
-    double massT = 0;         // G integrator
-    double fineMassT = 0;     // RSHT
+    double heatGcal = 0;   // Q integrator carried by this channel's scaling
+    double massT = 0;      // G integrator
+    double fineMassT = 0;  // RSHT
 };
 
 // The model's own values at one record (its hour is the hour that ends at `time`).
 struct HourModel {
     SimDateTime time;
-    bool erased = false;        // the slot was written as 0xFF
-    bool inTimer = false;       // held in timer memory instead of FLASH
+    bool erased = false;   // the slot was written as 0xFF
+    bool inTimer = false;  // held in timer memory instead of FLASH
     // Integrator totals as the meter holds them, exact (not quantised).
     std::array<double, 4> heatGcal{};  // Q1..Q4 integrators (0 where the scheme has none)
     std::array<double, 4> massT{};     // M1..M4
     // Amounts of the hour.
     std::array<double, 4> hourHeatGcal{};
-    std::array<double, 4> hourMassT{};   // counted by the integrators
-    std::array<double, 4> fineMassT{};   // measured (RSHT), also while integration stops
-    std::array<double, 5> temperatureC{}; // hourly averages t1..t5
-    std::array<double, 2> pressure{};     // P1, P2 (MPa)
-    std::array<double, 4> powerMW{};      // average power of Q1..Q4 in the hour
-    int onMinutes = 0;                    // minutes the meter was on in the hour
-    std::int64_t tonMinutes = 0;          // TON total
+    std::array<double, 4> hourMassT{};     // counted by the integrators
+    std::array<double, 4> fineMassT{};     // measured (RSHT), also while integration stops
+    std::array<double, 5> temperatureC{};  // hourly averages t1..t5
+    std::array<double, 2> pressure{};      // P1, P2 (MPa)
+    std::array<double, 4> powerMW{};       // average power of Q1..Q4 in the hour
+    int onMinutes = 0;                     // minutes the meter was on in the hour
+    std::int64_t tonMinutes = 0;           // TON total
     // Time registers per system, in the order TRB, TMIN, TMAX, TDT, TER: totals (hours wrap at
     // 10000) and minutes of this hour.
     std::array<std::array<std::int64_t, 5>, 2> registerMinutes{};
@@ -182,7 +157,7 @@ struct CurrentModel {
     std::array<double, 4> massFlowTph{};    // t/h
     std::array<double, 4> volumeFlowM3h{};  // m3/h
     std::array<double, 4> powerMW{};
-    std::array<double, 4> heatGcal{};   // integrator totals
+    std::array<double, 4> heatGcal{};  // integrator totals
     std::array<double, 4> massT{};
     std::array<double, 4> volumeM3{};
     std::int64_t tonMinutes = 0;
@@ -192,9 +167,9 @@ struct CurrentModel {
 };
 
 struct ArchiveResult {
-    ArchiveOptions options;  // as given
-    int variant = 0;         // effective variant byte
-    int version = 0;         // effective version byte
+    ArchiveOptions options;                   // as given
+    int variant = 0;                          // effective variant byte
+    int version = 0;                          // effective version byte
     std::vector<ArchiveRecordBytes> records;  // archive order, oldest first; erased ones 0xFF
     std::vector<HourModel> hours;             // parallel to records
     int timerRecordCount = 0;  // the last timerRecordCount records are held in timer memory
