@@ -5,6 +5,7 @@
 
 #include "cli_command.h"
 #include "current/record_files.h"
+#include "link/record_selection.h"
 #include "shell/dump_import.h"
 #include "stats/stat_doc.h"
 
@@ -46,7 +47,7 @@ class FileSteps final : public ImportSteps {
 
     void StatisticsStep(const CurrentRecord&, const StatSettings& settings,
                         std::vector<StatRecord> records) override {
-        SortByTime(records);
+        SortByTime(records, records.size());  // the order a live read gives
         CStatDoc doc(messages_);
         written_ = doc.SetStatistics(settings, records) && doc.SaveDocument(out_);
         if (written_) io_.out << "wrote " << out_ << ": " << records.size() << " records\n";

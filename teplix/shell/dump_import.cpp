@@ -144,16 +144,6 @@ long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& rec
     return static_cast<long>(records.size());
 }
 
-void SortByTime(std::vector<StatRecord>& records) {
-    // An invalid archive date is stored as 0.0.0; such records sort before every real date.
-    auto key = [](const StatRecord& r) {
-        const int year = r.Month() == 0 ? 0 : FullYear(r.Year());
-        return std::array<int, 4>{year, r.Month(), r.Day(), r.Hour()};
-    };
-    std::stable_sort(records.begin(), records.end(),
-                     [&](const StatRecord& a, const StatRecord& b) { return key(a) < key(b); });
-}
-
 bool ConvertDumpCommand(FileChooser& chooser, Messages& messages) {
     const auto path = chooser.ChooseFileToOpen({QStringLiteral(".bin"), QStringLiteral("memout"),
                                                 QStringLiteral("Двоичные файлы (*.bin)|*.bin")});

@@ -73,9 +73,6 @@ std::optional<CurrentRecord> ReadCurrentFromTmr(QIODevice& tmr);
 // short. An .fls shorter than one record gives 0 without reading the .tmr.
 long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records);
 
-// Stable: equal times keep their file order. Invalid dates (stored as 0.0.0) come first.
-void SortByTime(std::vector<StatRecord>& records);
-
 // Where imported data goes: the same steps a live read ends in.
 class ImportSteps {
   public:
@@ -83,7 +80,8 @@ class ImportSteps {
     // A new current-values document (in cyclic mode the refreshed one) with the record.
     virtual void CurrentValuesStep(const CurrentRecord& record) = 0;
     // The frame keeps record and settings as after a live read; the records, in file order,
-    // are sorted by time and handed to a new statistics document.
+    // are sorted by time (SortByTime of the exchange chains) and handed to a new statistics
+    // document.
     virtual void StatisticsStep(const CurrentRecord& record, const StatSettings& settings,
                                 std::vector<StatRecord> records) = 0;
 };

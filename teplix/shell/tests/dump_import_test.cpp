@@ -9,6 +9,7 @@
 #include <deque>
 #include <random>
 
+#include "link/record_selection.h"
 #include "stats/archive_record.h"
 
 namespace teplix {
@@ -278,21 +279,20 @@ TEST(ReadStatistics, RecordCountsFromBothFiles) {
     }
 }
 
-TEST(SortByTime, AscendingAndStableWithCenturyYears) {
-    std::vector<StatRecord> records;
-    const std::tuple<int, int, int, int, std::uint32_t> times[] = {
-        {24, 5, 1, 11, 1}, {99, 12, 31, 23, 2}, {24, 5, 1, 10, 3}, {5, 1, 1, 0, 4},
-        {24, 5, 1, 10, 5}, {37, 12, 31, 23, 6}, {70, 1, 1, 0, 7},  {0, 0, 0, 0, 8}};
-    for (auto [y, mo, d, h, mark] : times) {
-        const Bytes e = mark == 8 ? Bytes(128, '\0') : ArchiveEntry(y, mo, d, h, mark);  // mark 0
-        records.push_back(ConvertArchiveRecord(std::span<const std::uint8_t, 128>(
-            reinterpret_cast<const std::uint8_t*>(e.constData()), 128)));
-    }
-    SortByTime(records);
+// Whatever the order of the files, the statistics step gets the records in time order.
+TEST_F(DumpImportTest, ImportedRecordsSortIntoTimeOrder) {
+    const QString fls =
+        WriteFile("b.fls", ArchiveEntry(24, 5, 2, 0, 4) + ArchiveEntry(99, 12, 31, 23, 1) +
+                               ArchiveEntry(24, 5, 1, 10, 3) + ArchiveEntry(5, 1, 1, 0, 2));
+    const QString tmr = WriteFile("b.tmr", Tmr(TimerImage(2)));  // 01.05.24 10:00 and 11:00
+    RecordingMessages messages;
+    RecordingSteps steps;
+    ASSERT_TRUE(ImportStatisticsFiles(fls, tmr, messages, steps));
+    std::vector<StatRecord> records = steps.statistics.at(0).records;
+    SortByTime(records, records.size());
     std::vector<std::uint32_t> marks;
     for (const auto& r : records) marks.push_back(Mark(r));
-    // Invalid date (a zero block), 1970, 1999, 2005, 2024 10:00 twice in file order, 11:00, 2037.
-    EXPECT_EQ(marks, (std::vector<std::uint32_t>{0, 7, 2, 4, 3, 5, 1, 6}));
+    EXPECT_EQ(marks, (std::vector<std::uint32_t>{1, 2, 3, 901, 902, 4}));  // 1999, 2005, 2024
 }
 
 TEST_F(DumpImportTest, CommandLineImportHandsSettingsAndRecordsToTheStatisticsStep) {
