@@ -1,0 +1,64 @@
+// GETBUF of 4 blocks against the controller simulator on a paced in-process line at
+// 115200 bit/s, in real time. The counter "wire_ratio" is elapsed time over the time the
+// command and the 1028-byte reply need on the wire (10 bits a byte).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "base/clock.h"
+#include "controller/controller_sim.h"
+#include "link/block_crc.h"
+#include "link/kvx_i7188.h"
+#include "link/pipe_line.h"
+
+namespace {
+
+class SimPeer final : public gathor::LinePeer {
+public:
+    explicit SimPeer(sim::LineDevice& device) : device_(device) {}
+    void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
+        device_.Receive(data, size, nowUs);
+    }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { device_.TakeOutput(nowUs, out); }
+    std::optional<std::int64_t> NextEventTime() const override { return device_.NextEventTime(); }
+
+private:
+    sim::LineDevice& device_;
+};
+
+void BM_GetBuf4BlocksPaced115200(benchmark::State& state) {
+    sim::ControllerSim controller(sim::ControllerImage::Synthetic(123456, {24, 11, 5, 13}, 200));
+    SimPeer peer(controller);
+    gathor::SystemClock clock;
+    gathor::PipeLineOpener opener(clock, /*paced=*/true);
+    opener.Attach("sim:com1", peer);
+    gathor::ComPortResolver resolver;
+    resolver.Map(1, "sim:com1");
+    gathor::DirectDispatcher dispatcher;
+    gathor::TkvxComPort port({opener, resolver, clock, dispatcher});
+    port.SetBaudRate(115200);
+    if (!port.Open()) {
+        state.SkipWithError("cannot open the simulated port");
+        return;
+    }
+    gathor::TkvxI7188 i7188;
+    i7188.SetComPort(&port);
+    i7188.SetTimeout(500);
+    std::vector<std::uint8_t> buffer(4 * 256 + 4);
+    const double wireSeconds = (std::string("GETBUF 8 4\r").size() + buffer.size()) * 10.0 / 115200.0;
+    double elapsed = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        i7188.ReadDataBlocks(8, 4, buffer.data());
+        elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (i7188.LastError() != 0 || !gathor::BlockCrcMatches(buffer.data(), 1024)) {
+            state.SkipWithError("bad block");
+            return;
+        }
+    }
+    state.counters["wire_ms"] = wireSeconds * 1000;
+    state.counters["wire_ratio"] = elapsed / static_cast<double>(state.iterations()) / wireSeconds;
+}
+BENCHMARK(BM_GetBuf4BlocksPaced115200)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5);
+
+}  // namespace
