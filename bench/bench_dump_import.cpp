@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "current/current_page.h"
+#include "link/record_selection.h"
 #include "shell/dump_import.h"
 
 namespace {
@@ -48,7 +49,7 @@ void BM_ImportFullDump(benchmark::State& state) {
         tmr.open(QIODevice::ReadOnly);
         std::vector<StatRecord> records;
         if (ReadStatistics(fls, tmr, records) != 4098) state.SkipWithError("records");
-        SortByTime(records);
+        SortByTime(records, records.size());
         benchmark::DoNotOptimize(records.data());
     }
 }
