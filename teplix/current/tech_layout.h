@@ -44,6 +44,8 @@ class CTechLayout {
     Kind GetKind() const { return kind_; }
     int Width() const { return 640; }
     int Height() const;
+    // The page size in report units, for the view's scroll sizes.
+    TechRect GetSize() const { return {0, 0, Width(), Height()}; }
     std::vector<TechRow> Rows() const;
     // The first-row text: the name users know the scheme by.
     std::string SchemeName() const;

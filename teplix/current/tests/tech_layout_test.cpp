@@ -75,6 +75,7 @@ TEST(CTechLayout, LayoutPageAndChannelsByScheme) {
         EXPECT_EQ(layout->GetKind(), k.kind);
         EXPECT_EQ(layout->Width(), 640);
         EXPECT_EQ(layout->Height(), k.height);
+        EXPECT_EQ(layout->GetSize(), (TechRect{0, 0, 640, k.height}));
         EXPECT_EQ(Labels(*layout), k.labels);
         EXPECT_EQ(ValueOf(*layout, "Схема"), k.name);
     }
