@@ -1,6 +1,7 @@
 #include "core/message_log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -38,8 +39,8 @@ void MessageLog::LogLine(const QString& text) {
     for (LogDisplay* d : displays_) d->ProcessMessages();
 }
 
-bool MessageLog::SaveLog(const QString& path, QString* error) const {
-    QByteArray bytes;
+bool MessageLog::SaveLog(const QString& path, QString* error, const QByteArray& before) const {
+    QByteArray bytes = before;
     for (const QString& line : lines_) {
         bytes += line.toUtf8();
         bytes += '\n';
@@ -71,7 +72,16 @@ LogSaveResult MessageLog::SaveInto(const QString& name) {
         result.error = QStringLiteral("не удалось создать папку ") + folder;
         return result;
     }
-    result.saved = SaveLog(result.path, &result.error);
+    // A second save within the same minute (the program run twice) adds to the first file.
+    QByteArray earlier;
+    if (QFile existing(result.path); existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) {
+            result.error = existing.errorString();
+            return result;
+        }
+        earlier = existing.readAll();
+    }
+    result.saved = SaveLog(result.path, &result.error, earlier);
     return result;
 }
 

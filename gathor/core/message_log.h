@@ -41,7 +41,8 @@ public:
     void LogLine(const std::string& text) override { LogLine(QString::fromStdString(text)); }
 
     const QStringList& Lines() const { return lines_; }
-    bool SaveLog(const QString& path, QString* error = nullptr) const;
+    // Writes the lines (after `before`, when given) as UTF-8 text, replacing the file whole.
+    bool SaveLog(const QString& path, QString* error = nullptr, const QByteArray& before = {}) const;
     void ClearLog();
 
     // The one-minute timer's first step: counts minutes while AutoSave is on and, every

@@ -100,6 +100,17 @@ TEST_F(LogTest, ExitLogIsAlwaysWrittenEvenWhenEmptyOrAutoSaveIsOff) {
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(LogFiles(), QStringList({"logfile-autosave-exit-2026-03-07@09-05.log"}));
     EXPECT_EQ(log.ProposedSaveName(), QStringLiteral("logfile-2026-03-07@09-05.log"));
+
+    // A second program run within the same minute keeps the first run's lines.
+    log.LogLine(QStringLiteral("второй запуск"));
+    ASSERT_TRUE(log.SaveExitLog().saved);
+    log.ClearLog();
+    log.LogLine(QStringLiteral("третий"));
+    ASSERT_TRUE(log.SaveExitLog().saved);
+    QFile f(r.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("[07.03.2026 09:05:00]  второй запуск\n"
+                                                             "[07.03.2026 09:05:00]  третий\n"));
 }
 
 TEST_F(LogTest, SaveLogToAnUnwritablePathFails) {

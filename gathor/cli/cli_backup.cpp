@@ -1,0 +1,18 @@
+// gathor-cli backup: a consistent copy of the working database into "Backup".
+#include "cli_environment.h"
+
+namespace gathor::cli {
+namespace {
+
+int RunBackup(const std::vector<std::string>& args, Io& io) {
+    if (!args.empty()) return UsageError(io, "backup", "unexpected argument '" + args[0] + "'");
+    CliEnvironment env(io);
+    if (!env.OpenDatabase()) return 1;
+    return env.db->Backup() ? 0 : 1;
+}
+
+}  // namespace
+
+GATHOR_CLI_COMMAND(backup, "backup", RunBackup);
+
+}  // namespace gathor::cli

@@ -1,0 +1,87 @@
+#include "cli_environment.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "core/database_config.h"
+
+namespace gathor::cli {
+namespace {
+
+const char* IconName(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Error: return "ошибка";
+        case MsgIcon::Warning: return "предупреждение";
+        case MsgIcon::Question: return "вопрос";
+        case MsgIcon::Information: return "информация";
+        default: return "сообщение";
+    }
+}
+
+class StreamMessages final : public Messages {
+public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    void Show(const std::string& text, const std::string& caption, MsgIcon icon) override {
+        err_ << "gathor-cli: " << caption << " (" << IconName(icon) << "): " << text << "\n";
+    }
+
+private:
+    std::ostream& err_;
+};
+
+// Nobody is there to answer: destructive questions are answered No.
+class NoQuestions final : public Questions {
+public:
+    bool AskYesNo(const std::string&, const std::string&, MsgIcon) override { return false; }
+};
+
+}  // namespace
+
+class CliEnvironment::StderrDisplay final : public LogDisplay {
+public:
+    explicit StderrDisplay(std::ostream& err) : err_(err) {}
+    void LineAdded(const QString& line) override { err_ << line.toStdString() << "\n"; }
+
+private:
+    std::ostream& err_;
+};
+
+CliEnvironment::CliEnvironment(Io& io) : io_(io) {
+    const QString iniPath = QFileInfo(QString::fromStdString(io.iniPath)).absoluteFilePath();
+    const QString home = QFileInfo(iniPath).path();
+    ini_ = std::make_unique<ProfileFile>(iniPath);
+    settings = LoadSettings(*ini_);
+    log = std::make_unique<MessageLog>(clock, home);
+    display_ = std::make_unique<StderrDisplay>(io.err);
+    log->AddDisplay(display_.get());
+    messages = std::make_unique<StreamMessages>(io.err);
+    questions = std::make_unique<NoQuestions>();
+    if (!ini_->LoadError().isEmpty())
+        log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath + QStringLiteral(": ") + ini_->LoadError());
+    QString warning;
+    DatabaseConfig config = ReadDatabaseConfig(*ini_, home, QCoreApplication::applicationDirPath(), &warning);
+    if (!warning.isEmpty()) log->LogLine(QStringLiteral("!!!Внимание: ") + warning);
+    db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log, *messages, *questions);
+}
+
+CliEnvironment::~CliEnvironment() {
+    db.reset();
+    const LogSaveResult saved = log->SaveExitLog();
+    if (!saved.saved)
+        io_.err << "gathor-cli: не удалось сохранить протокол " << saved.path.toStdString() << ": "
+                << saved.error.toStdString() << "\n";
+}
+
+bool CliEnvironment::OpenDatabase() { return db->Open(); }
+
+std::optional<DateTime> ParseDate(const std::string& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
+    const auto m = pattern.match(QString::fromStdString(text));
+    if (!m.hasMatch()) return std::nullopt;
+    const DateTime t{m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), 0, 0, 0};
+    if (!t.IsValid()) return std::nullopt;
+    return t;
+}
+
+}  // namespace gathor::cli

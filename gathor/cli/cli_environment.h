@@ -1,0 +1,45 @@
+// What every database command of gathor-cli stands on, as the program has it: the settings
+// file, the message log (echoed to standard error, saved into "logs" at exit), the messages,
+// and the device database. The folder of the settings file is the program's home: the working
+// database, "logs" and "Backup" live there; the pattern database comes from beside gathor-cli.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "base/clock.h"
+#include "cli_command.h"
+#include "core/device_database.h"
+#include "core/message_log.h"
+#include "core/profile_file.h"
+#include "core/settings.h"
+
+namespace gathor::cli {
+
+class CliEnvironment {
+public:
+    explicit CliEnvironment(Io& io);
+    ~CliEnvironment();  // saves the exit log
+
+    // Opens the database; false (after the message) when the program would end.
+    bool OpenDatabase();
+
+    Settings settings;
+    SystemClock clock;
+    std::unique_ptr<MessageLog> log;
+    std::unique_ptr<Messages> messages;
+    std::unique_ptr<Questions> questions;
+    std::unique_ptr<DeviceDatabase> db;
+
+private:
+    class StderrDisplay;
+    Io& io_;
+    std::unique_ptr<ProfileFile> ini_;
+    std::unique_ptr<StderrDisplay> display_;
+};
+
+// "DD.MM.YYYY" as a calendar date.
+std::optional<DateTime> ParseDate(const std::string& text);
+
+}  // namespace gathor::cli

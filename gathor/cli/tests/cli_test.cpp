@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cstring>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | v % 10); }
+
+// A dump of meter 1234: 30 hourly records from 1 March 2026 00:00, the clock at 2 March 09:00.
+QByteArray SampleDump() {
+    QByteArray image(0x80800, '\xFF');
+    for (int k = 0; k < 30; ++k) {
+        char* r = image.data() + 128 * k;
+        std::memset(r, k, 128);
+        r[0] = static_cast<char>(Bcd(k % 24));
+        r[1] = static_cast<char>(Bcd(1 + k / 24));
+        r[2] = static_cast<char>(Bcd(3));
+        r[3] = static_cast<char>(Bcd(26));
+    }
+    char* t = image.data() + 0x80000;
+    std::memset(t, 0, 2048);
+    t[4] = static_cast<char>(Bcd(9));
+    t[7] = static_cast<char>(Bcd(2));
+    t[8] = static_cast<char>(Bcd(3));
+    t[9] = static_cast<char>(Bcd(26));
+    t[1792] = static_cast<char>(1234 & 0xFF);
+    t[1793] = static_cast<char>(1234 >> 8);
+    return image;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile ini(dir.filePath("gathor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\r\nTeplix=" + dir.filePath("Teplix/Teplix.exe").toUtf8() + "\r\n");
+    }
+    CliRun Cli(const QStringList& args) {
+        QProcess p;
+        p.start(GATHOR_CLI, QStringList{"--ini", dir.filePath("gathor.ini")} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString WriteDump(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CliTest, ImportListExportRoundTrip) {
+    const QString dump = WriteDump("meter.bin", SampleDump());
+    const CliRun imported = Cli({"import", dump});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains(QRegularExpression(
+        "^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\]  Добавление данных в базу\\.\\.\\.\n")))
+        << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains("]  Все операции с базой данных завершены\n"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("data.db")));
+    EXPECT_FALSE(QDir(dir.filePath("logs")).entryList({"logfile-autosave-exit-*.log"}).isEmpty());
+
+    const CliRun listed = Cli({"devices"});
+    ASSERT_EQ(listed.code, 0);
+    const QStringList lines = listed.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("001234\t\t\tCOM1\t9600\tSERIAL\t")) << lines[1].toStdString();
+
+    const QString out = dir.filePath("out.bin");
+    const CliRun exported = Cli({"export", "--device", "001234", "--from", "01.03.2026", "--to", "01.03.2026", "-o", out,
+                              "--no-start"});
+    ASSERT_EQ(exported.code, 0) << exported.err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 526336);
+    EXPECT_EQ(bytes.left(128 * 24), SampleDump().left(128 * 24));  // the 24 hours of 1 March
+    EXPECT_EQ(bytes.mid(128 * 24, 128), QByteArray(128, '\0'));
+    EXPECT_EQ(bytes.mid(0x80000), SampleDump().mid(0x80000));
+
+    // Importing the export again adds nothing.
+    ASSERT_EQ(Cli({"import", out}).code, 0);
+    const CliRun again = Cli({"devices"});
+    EXPECT_EQ(again.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+
+    EXPECT_EQ(Cli({"backup"}).code, 0);
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({"backup-*.db"}).size(), 1);
+    EXPECT_EQ(Cli({"compact"}).code, 0);
+}
+
+TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
+    const struct {
+        QStringList args;
+        int code;
+        const char* text;
+    } cases[] = {
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"devices", "extra"}, 2, "unexpected argument"},
+        {{"import"}, 2, "one dump file expected"},
+        {{"export", "--device", "1"}, 2, "--device, --from and --to are required"},
+        {{"export", "--device", "1", "--from", "31.02.2026", "--to", "01.03.2026"}, 2, "DD.MM.YYYY"},
+        {{"export", "--device", "nosuch", "--from", "01.03.2026", "--to", "01.03.2026", "--no-start"}, 1,
+         "Прибор №nosuch не найден"},
+        {{"import", "/no/such/file.bin"}, 1, "Невозможно открыть файл /no/such/file.bin"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.text))) << r.err.toStdString();
+    }
+    const QString shortDump = WriteDump("short.bin", SampleDump().left(526335));
+    const CliRun r = Cli({"import", shortDump});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Файл " + shortDump + " имеет неверный размер")) << r.err.toStdString();
+}
+
+TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
+    QFile db(dir.filePath("data.db"));
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    const CliRun r = Cli({"devices"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: ")) << r.err.toStdString();
+    EXPECT_EQ(QFile(dir.filePath("data.db")).size(), 4096);
+}
+
+}  // namespace
