@@ -1,5 +1,7 @@
 #include "link/termios_line.h"
 
+#include "link/termios2_settings.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,34 +12,6 @@
 #include <cerrno>
 
 namespace teplix {
-namespace {
-
-bool SpeedConstant(std::uint32_t baud, speed_t& out) {
-    switch (baud) {
-        case 1200: out = B1200; return true;
-        case 2400: out = B2400; return true;
-        case 4800: out = B4800; return true;
-        case 9600: out = B9600; return true;
-        case 19200: out = B19200; return true;
-        case 38400: out = B38400; return true;
-        case 57600: out = B57600; return true;
-        case 115200: out = B115200; return true;
-        default: return false;
-    }
-}
-
-tcflag_t ParityFlags(Parity parity) {
-    switch (parity) {
-        case Parity::Odd: return PARENB | PARODD;
-        case Parity::Even: return PARENB;
-        case Parity::Mark: return PARENB | CMSPAR | PARODD;
-        case Parity::Space: return PARENB | CMSPAR;
-        case Parity::None: break;
-    }
-    return 0;
-}
-
-}  // namespace
 
 std::unique_ptr<TermiosLine> TermiosLine::Open(const std::string& path, Clock& clock) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -55,26 +29,7 @@ std::unique_ptr<TermiosLine> TermiosLine::Open(const std::string& path, Clock& c
 TermiosLine::~TermiosLine() { ::close(fd_); }
 
 bool TermiosLine::ApplySettings(const LineSettings& settings) {
-    termios tio{};
-    speed_t speed{};
-    if (::tcgetattr(fd_, &tio) != 0 || !SpeedConstant(settings.baud, speed)) return false;
-    // Raw binary line. Input parity checking stays off: a byte whose ninth bit differs from
-    // the current mode must reach the protocol unchanged, and INPCK would turn it into NUL.
-    tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                     IXANY | INPCK | IGNPAR);
-    tio.c_oflag &= ~OPOST;
-    tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CREAD | CLOCAL;
-    tio.c_cflag |= settings.dataBits == 7 ? CS7 : CS8;
-    tio.c_cflag |= ParityFlags(settings.parity);
-    if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
-    // TCSADRAIN: bytes already written leave with the parity they were written under.
-    if (::tcsetattr(fd_, TCSADRAIN, &tio) != 0) return false;
+    if (!ApplyTermios2Settings(fd_, settings)) return false;
     // Modem lines; a pseudo-terminal has none, which is not an error.
     int rts = TIOCM_RTS, dtr = TIOCM_DTR;
     ::ioctl(fd_, settings.rtsOn ? TIOCMBIS : TIOCMBIC, &rts);

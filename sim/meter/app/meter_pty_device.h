@@ -1,0 +1,33 @@
+// The meter on a pseudo-terminal: no ninth bit there, so the meter recognises frames by state;
+// its answers leave after a turn-around, one character time apart.
+#pragma once
+
+#include "meter/meter_device.h"
+#include "pty/line_device.h"
+
+namespace sim {
+
+class MeterPtyDevice final : public LineDevice {
+public:
+    MeterPtyDevice(MeterDevice& meter, std::int64_t turnaroundUs, std::int64_t charUs)
+        : meter_(meter), turnaroundUs_(turnaroundUs), charUs_(charUs) {
+        meter_.SetNinthBitAware(false);
+    }
+
+    void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::vector<std::uint8_t> reply = meter_.Receive(data[i], false, nowUs);
+            if (!reply.empty()) out_.Push(reply, nowUs + turnaroundUs_, charUs_);
+        }
+    }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { out_.Take(nowUs, out); }
+    std::optional<std::int64_t> NextEventTime() const override { return out_.NextDue(); }
+
+private:
+    MeterDevice& meter_;
+    Outbox out_;
+    std::int64_t turnaroundUs_;
+    std::int64_t charUs_;
+};
+
+}  // namespace sim

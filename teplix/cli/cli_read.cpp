@@ -1,0 +1,273 @@
+// teplix-cli read: the meter chains headless, on a serial port or a simulator's pseudo-terminal.
+#include <QFile>
+#include <QFileInfo>
+#include <bit>
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <thread>
+
+#include "base/clock.h"
+#include "cli_command.h"
+#include "current/record_files.h"
+#include "link/com_port_resolver.h"
+#include "link/exchange_chains.h"
+#include "link/meter_protocol.h"
+#include "link/termios_line.h"
+#include "stats/archive_record.h"
+#include "stats/stat_doc.h"
+
+namespace teplix::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "read (statistics [--from DD.MM.YY --to DD.MM.YY] | current | tech | dump | type | speed) "
+    "--port COMn|PATH [--speed 9600] [--address N] [--palm] [--blocks 1,2] [-o OUT]";
+
+struct ReadOptions {
+    std::string what;
+    std::string port;
+    std::uint32_t speed = 9600;
+    int address = 0;
+    bool palm = false;
+    unsigned blocks = 0b0001;
+    std::optional<DateTime> from, to;
+    std::string out;
+};
+
+// Message boxes become lines on standard error; a question is answered with OK.
+class StreamMessages final : public Messages {
+public:
+    explicit StreamMessages(std::ostream& err) : err_(err) {}
+    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons = MsgButtons::Ok) override {
+        if (icon != MsgIcon::Question) {
+            err_ << "teplix-cli: " << text << "\n";
+            ++errors;
+        }
+        return MsgAnswer::Ok;
+    }
+    int errors = 0;
+
+private:
+    std::ostream& err_;
+};
+
+struct NoPanes final : StatusPanes {
+    void SetPaneText(int, const std::string&) override {}
+};
+
+// Documents become files: the first one at OUT, further ones (more data blocks) at OUT with
+// the block number before the extension.
+class FileUi final : public ExchangeUi {
+public:
+    FileUi(const ReadOptions& o, Messages& messages, Io& io, const ExchangeChains*& chains)
+        : o_(o), messages_(messages), io_(io), chains_(chains) {}
+
+    std::optional<unsigned> ChooseBlocks() override { return o_.blocks; }
+    std::optional<DateRangeChoice> ChooseDateRange(const DateTime&, const DateTime&) override {
+        if (!o_.from) return DateRangeChoice{};
+        return DateRangeChoice{false, *o_.from, *o_.to};
+    }
+    void Progress(int, long long, const std::string&) override {}
+
+    void OpenStatistics(const StatSettings& settings, const std::vector<StatRecord>& records) override {
+        CStatDoc doc(messages_);
+        const std::string path = NextPath("Stat.sta");
+        if (doc.SetStatistics(settings, records) && doc.SaveDocument(path))
+            Written(path, std::to_string(records.size()) + " records");
+    }
+    void OpenTechInfo(const CurrentRecord& record) override { Save(RecordFileKind::TechInfo, "Tech.tin", record); }
+    std::string OpenCurrent(const CurrentRecord& record) override {
+        Save(RecordFileKind::Current, "Bin.cur", record);
+        return {};
+    }
+    bool RefreshCurrent(const std::string&, const CurrentRecord&) override { return false; }
+    void SetCyclicTimer(bool) override {}
+
+    int written = 0;
+
+private:
+    std::string NextPath(const std::string& fallback) {
+        std::string path = o_.out.empty() ? fallback : o_.out;
+        if (written > 0 || (chains_ && chains_->DeviceType() >= 3 && std::popcount(o_.blocks) > 1)) {
+            const QFileInfo info(QString::fromStdString(path));
+            const std::string suffix = "-block" + std::to_string(chains_ ? chains_->BlockIndex() + 1 : written + 1);
+            const std::string dir = info.path() == "." ? "" : info.path().toStdString() + "/";
+            path = dir + info.completeBaseName().toStdString() + suffix +
+                   (info.suffix().isEmpty() ? "" : "." + info.suffix().toStdString());
+        }
+        return path;
+    }
+    void Save(RecordFileKind kind, const char* fallback, const CurrentRecord& record) {
+        const std::string path = NextPath(fallback);
+        QString error;
+        if (SaveRecordFile(kind, QString::fromStdString(path), record, &error)) Written(path, "");
+        else messages_.Show(std::string(kMsgSaveError) + path + ": " + error.toStdString(), MsgIcon::Error);
+    }
+    void Written(const std::string& path, const std::string& note) {
+        ++written;
+        io_.out << path << (note.empty() ? "" : ": " + note) << "\n";
+    }
+
+    const ReadOptions& o_;
+    Messages& messages_;
+    Io& io_;
+    const ExchangeChains*& chains_;
+};
+
+std::optional<DateTime> ParseDate(const std::string& text) {
+    int d = 0, m = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2d.%2d.%2d%c", &d, &m, &y, &tail) != 3) return std::nullopt;
+    const DateTime date{FullYear(y), m, d, 0, 0, 0};
+    if (!date.IsValid()) return std::nullopt;
+    return date;
+}
+
+std::optional<unsigned> ParseBlocks(const std::string& text) {
+    unsigned mask = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t comma = text.find(',', pos);
+        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '4') return std::nullopt;
+        mask |= 1u << (item[0] - '1');
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return mask ? std::optional<unsigned>(mask) : std::nullopt;
+}
+
+std::optional<long long> ParseNumber(const std::string& text, long long min, long long max) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
+
+// Returns a problem text, empty when the arguments are fine.
+std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
+    static const std::set<std::string> kWhat = {"statistics", "current", "tech", "dump", "type", "speed"};
+    if (args.empty() || !kWhat.count(args[0])) return "read: say what to read";
+    o.what = args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool has = i + 1 < args.size();
+        const std::string v = has ? args[i + 1] : "";
+        if (a == "--palm") {
+            o.palm = true;
+            continue;
+        }
+        if (!has) return "missing value after " + a;
+        ++i;
+        if (a == "--port") o.port = v;
+        else if (a == "-o") o.out = v;
+        else if (a == "--speed") {
+            const auto n = ParseNumber(v, 1200, 115200);
+            if (!n) return "bad --speed " + v;
+            o.speed = static_cast<std::uint32_t>(*n);
+        } else if (a == "--address") {
+            const auto n = ParseNumber(v, 0, 65535);
+            if (!n) return "bad --address " + v + " (0 to 65535)";
+            o.address = static_cast<int>(*n);
+        } else if (a == "--blocks") {
+            const auto mask = ParseBlocks(v);
+            if (!mask) return "bad --blocks " + v + " (numbers 1 to 4, separated by commas)";
+            o.blocks = *mask;
+        } else if (a == "--from" || a == "--to") {
+            const auto date = ParseDate(v);
+            if (!date) return "bad date " + v + " (DD.MM.YY)";
+            (a == "--from" ? o.from : o.to) = date;
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.port.empty()) return "--port is required";
+    if (o.from.has_value() != o.to.has_value()) return "--from and --to go together";
+    if ((o.from || o.to) && o.what != "statistics") return "--from and --to belong to read statistics";
+    if (o.from) {
+        const std::string problem = ValidateDateRange({false, *o.from, *o.to});
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
+int RunRead(const std::vector<std::string>& args, Io& io) {
+    ReadOptions o;
+    if (const std::string problem = Parse(args, o); !problem.empty()) return UsageError(io, kUsage, problem);
+
+    SystemClock clock;
+    ComPortResolver resolver;
+    int portNumber = 1;
+    if (const auto n = ComPortResolver::ParsePortName(o.port)) portNumber = *n;
+    else resolver.Map(portNumber, o.port);
+    TermiosLineOpener opener(resolver, clock);
+    CMeterPort port(opener);
+    port.SetPalmMode(o.palm);
+    StreamMessages messages(io.err);
+    NoPanes panes;
+    PortCommands commands(port, messages, panes);
+    commands.ApplyDeviceAddress(o.address);
+    commands.OpenSelectedPort(portNumber);
+    if (!commands.PortOpen()) return 1;
+    commands.ApplyBaud(o.speed);
+    if (messages.errors) return 1;
+
+    const ExchangeChains* chainsView = nullptr;
+    FileUi ui(o, messages, io, chainsView);
+    ExchangeChains chains(commands, messages, ui, clock);
+    chainsView = &chains;
+
+    QString dumpTarget;
+    if (o.what == "dump" && !o.out.empty()) {
+        const QFileInfo info(QString::fromStdString(o.out));
+        chains.SetOutputDir(info.absolutePath().toStdString());
+        dumpTarget = info.absoluteFilePath();
+    }
+
+    if (o.what == "type" || o.what == "speed") {
+        if (o.what == "speed") chains.DetectSpeed();
+        else {
+            // The identification alone, as the chains start it.
+            ExchangeJob& job = chains.Job();
+            std::thread worker(DetectTypeJob, std::ref(job));
+            worker.join();
+            chains.Queue().Clear();
+            if (job.typeOrTotal == 0) {
+                messages.Show(ExchangeFailureText(exchange_op::kDeviceType), MsgIcon::Error);
+                return 1;
+            }
+            io.out << "type " << job.typeOrTotal << "\n";
+            return 0;
+        }
+    } else if (o.what == "statistics") chains.ReadStatistics();
+    else if (o.what == "current") chains.ReadCurrent();
+    else if (o.what == "tech") chains.ReadTechInfo();
+    else chains.MemoryDump();
+    chains.RunUntilIdle();
+    if (messages.errors) return 1;
+
+    if (o.what == "speed") io.out << commands.Speed() << "\n";
+    if (o.what == "dump") {
+        const QString produced = QString::fromStdString(chains.Job().outputDir) + "/memout.bin";
+        if (!dumpTarget.isEmpty() && QFileInfo(produced).absoluteFilePath() != dumpTarget) {
+            QFile::remove(dumpTarget);
+            if (!QFile::rename(produced, dumpTarget)) {
+                io.err << "teplix-cli: cannot move memout.bin to " << o.out << "\n";
+                return 1;
+            }
+        }
+        io.out << (dumpTarget.isEmpty() ? std::string("memout.bin") : o.out) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEPLIX_CLI_COMMAND(read, kUsage, RunRead);
+
+}  // namespace teplix::cli

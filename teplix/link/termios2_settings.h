@@ -1,0 +1,14 @@
+// Line settings applied through the kernel's termios2 interface directly. The C library's
+// tcsetattr refuses a pseudo-terminal (it reads PARENB back cleared and reports EINVAL), and
+// termios2 also takes any speed.
+#pragma once
+
+#include "link/serial_line.h"
+
+namespace teplix {
+
+// Raw 8-bit line with the given parity, stop bits and speed, after output already written
+// has drained (so those bytes keep the parity they were written under).
+bool ApplyTermios2Settings(int fd, const LineSettings& settings);
+
+}  // namespace teplix
