@@ -1,6 +1,7 @@
 // ctrlsim: the controller simulator on a pseudo-terminal. Prints the slave path, then serves
 // until interrupted.
-//   ctrlsim [--dump FILE] [--device N] [--status C] [--busy N] [--bad-crc N] [--cut N]
+// Without a dump it serves a generated archive of --days days (scheme --scheme) up to now.
+//   ctrlsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--busy N] [--bad-crc N] [--cut N]
 //           [--silent] [--lower-case] [--delay-us N] [--byte-gap-us N]
 #include <cstdio>
 #include <cstdlib>
@@ -8,13 +9,15 @@
 #include <string>
 
 #include "controller/controller_sim.h"
+#include "controller/generated_image.h"
 #include "pty/pty_pump.h"
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: ctrlsim [--dump FILE] [--device N] [--status C] [--busy N] [--bad-crc N] [--cut N]\n"
+                 "usage: ctrlsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--busy N]\n"
+                 "               [--bad-crc N] [--cut N]\n"
                  "               [--silent] [--lower-case] [--delay-us N] [--byte-gap-us N]\n");
     return 2;
 }
@@ -29,7 +32,7 @@ bool ToInt(const char* text, long long& value) {
 
 int main(int argc, char** argv) {
     std::string dump;
-    long long device = 123456;
+    long long device = 123456, scheme = 1, days = 60;
     sim::ControllerFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
         } else if (hasValue && ToInt(argv[i + 1], v) && v >= -1) {
             ++i;
             if (arg == "--device") device = v;
+            else if (arg == "--scheme") scheme = v;
+            else if (arg == "--days") days = v;
             else if (arg == "--busy") faults.busyReplies = static_cast<int>(v);
             else if (arg == "--bad-crc") faults.badCrcReplies = static_cast<int>(v);
             else if (arg == "--cut") {
@@ -71,8 +76,20 @@ int main(int argc, char** argv) {
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
-        image = sim::ControllerImage::Synthetic(static_cast<std::uint32_t>(device),
-                                                {tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour}, 24 * 60);
+        sim::GeneratedImageOptions options;
+        options.schemeCode = static_cast<int>(scheme);
+        options.days = static_cast<int>(days);
+        options.deviceNumber = static_cast<std::uint32_t>(device);
+        options.year = tm.tm_year + 1900;
+        options.month = tm.tm_mon + 1;
+        options.day = tm.tm_mday;
+        options.hour = tm.tm_hour;
+        try {
+            image = sim::GeneratedImage(options);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", "ctrlsim", e.what());
+            return 1;
+        }
     }
     sim::ControllerSim controller(std::move(*image));
     controller.Faults() = faults;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controller/controller_sim.h"
+#include "controller/generated_image.h"
 
 namespace sim {
 namespace {
@@ -126,6 +127,34 @@ TEST(ControllerImageDump, RefusesWrongSizesAndSplitsTheDump) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->Timer()[1792], 0x42);
     EXPECT_EQ(image->Record(5)[0], 0x07);
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(ControllerSimGenerated, ServesAGeneratedArchive) {
+    GeneratedImageOptions options;
+    options.days = 10;
+    options.deviceNumber = 0x0A0B0C;
+    ControllerSim c(GeneratedImage(options));
+    EXPECT_EQ(c.Image().Timer()[1792], 0x0C);
+    EXPECT_EQ(c.Image().Timer()[1794], 0x0A);
+    // Records up to the hour before the clock (5 Nov 2024 13:00) are in the interval.
+    const auto found = Ask(c, "FINDHEADERS 24110500 24110523");
+    ASSERT_EQ(found.size(), 12u);
+    EXPECT_TRUE(TrailerOk(found));
+    const std::uint32_t first = Le32(found.data()), last = Le32(found.data() + 4);
+    ASSERT_LT(first, 4096u);
+    EXPECT_EQ(c.Image().RecordHour(first)->day, 5);
+    EXPECT_EQ(c.Image().RecordHour(first)->hour, 0);
+    EXPECT_EQ(c.Image().RecordHour(last)->day, 5);
+    EXPECT_LE(c.Image().RecordHour(last)->hour, 12);
+    const auto block = Ask(c, "GETBUF 32");
+    EXPECT_TRUE(TrailerOk(block));
+    EXPECT_EQ(block[128 + 1], 0x05);  // the newest FLASH record is of 5 November
 }
 
 }  // namespace

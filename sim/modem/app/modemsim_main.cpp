@@ -1,6 +1,6 @@
 // modemsim: a Hayes modem on a pseudo-terminal with a simulated controller behind it. Prints
 // the slave path, then serves until interrupted.
-//   modemsim [--dump FILE] [--status C] [--outcome connect|busy|no-carrier|no-dialtone|silence]
+//   modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--outcome connect|busy|no-carrier|no-dialtone|silence]
 //            [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent] [--babble-ms N]
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controller/controller_sim.h"
+#include "controller/generated_image.h"
 #include "modem/modem_sim.h"
 #include "pty/pty_pump.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: modemsim [--dump FILE] [--status C] [--outcome connect|busy|no-carrier|no-dialtone|silence]\n"
+                 "usage: modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C]\n"
+                 "                [--outcome connect|busy|no-carrier|no-dialtone|silence]\n"
                  "                [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent]\n"
                  "                [--babble-ms N]\n");
     return 2;
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     sim::ModemSettings settings;
     std::string dump;
     char status = '0';
+    long long device = 123456, scheme = 1, days = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -62,6 +65,9 @@ int main(int argc, char** argv) {
             settings.outcomeByNumber[spec.substr(0, eq)] = *OutcomeOf(spec.substr(eq + 1));
         } else if (arg == "--dial-delay-ms" && hasValue && ToInt(argv[i + 1], v)) {
             settings.dialDelayUs = v * 1000;
+            ++i;
+        } else if ((arg == "--device" || arg == "--scheme" || arg == "--days") && hasValue && ToInt(argv[i + 1], v)) {
+            (arg == "--device" ? device : arg == "--scheme" ? scheme : days) = v;
             ++i;
         } else if (arg == "--csq" && hasValue && ToInt(argv[i + 1], v)) {
             settings.csq = static_cast<int>(v);
@@ -85,8 +91,20 @@ int main(int argc, char** argv) {
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
-        image = sim::ControllerImage::Synthetic(123456, {tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour},
-                                                24 * 60);
+        sim::GeneratedImageOptions options;
+        options.schemeCode = static_cast<int>(scheme);
+        options.days = static_cast<int>(days);
+        options.deviceNumber = static_cast<std::uint32_t>(device);
+        options.year = tm.tm_year + 1900;
+        options.month = tm.tm_mon + 1;
+        options.day = tm.tm_mday;
+        options.hour = tm.tm_hour;
+        try {
+            image = sim::GeneratedImage(options);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", "modemsim", e.what());
+            return 1;
+        }
     }
     sim::ControllerSim controller(std::move(*image));
     controller.Faults().statusDigit = status;
