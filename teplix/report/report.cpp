@@ -117,8 +117,12 @@ void CReport::LoadValues(std::string_view records) {
 }
 
 RepPoint CReport::GetPageSize(const RepDevice& device) const {
-    return {Mul32(Mul32(device.LogPixelsX(), pageWidth_) / 254, zoom_) / 100,
-            Mul32(Mul32(device.LogPixelsY(), pageHeight_) / 254, zoom_) / 100};
+    return GetPageSize(device.LogPixelsX(), device.LogPixelsY());
+}
+
+RepPoint CReport::GetPageSize(int logPixelsX, int logPixelsY) const {
+    return {Mul32(Mul32(logPixelsX, pageWidth_) / 254, zoom_) / 100,
+            Mul32(Mul32(logPixelsY, pageHeight_) / 254, zoom_) / 100};
 }
 
 void CReport::PrepareDevice(RepDevice& device) {

@@ -36,6 +36,7 @@ public:
     void LoadValues(std::string_view records);
     // Page size in device pixels at the current zoom, from the device's logical resolution.
     RepPoint GetPageSize(const RepDevice& device) const;
+    RepPoint GetPageSize(int logPixelsX, int logPixelsY) const;
     // Attaches as a screen and makes every font and pen for that device.
     void PrepareDevice(RepDevice& device);
 

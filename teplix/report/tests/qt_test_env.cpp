@@ -1,7 +1,7 @@
-// Every test of this folder runs with one offscreen QGuiApplication, and a Qt warning fails it.
+// Every test of this folder runs with one offscreen QApplication, and a Qt warning fails it.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStandardPaths>
 #include <memory>
 
@@ -19,7 +19,7 @@ public:
         static int argc = 1;
         static char name[] = "teplix_report_tests";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QGuiApplication>(argc, argv);
+        app_ = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(FailOnQtWarnings);
     }
     void TearDown() override {
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    std::unique_ptr<QGuiApplication> app_;
+    std::unique_ptr<QApplication> app_;
 };
 
 [[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
