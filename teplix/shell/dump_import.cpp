@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
@@ -17,7 +16,6 @@ namespace {
 
 constexpr std::size_t kBlock = 128;
 constexpr std::size_t kFlashBlocks = kDumpFlashSize / kBlock;
-constexpr std::size_t kTimerBlocks = kTimerImageSize / kBlock;
 
 const std::uint8_t* Bytes(const QByteArray& a) {
     return reinterpret_cast<const std::uint8_t*>(a.constData());
