@@ -14,15 +14,17 @@
 namespace {
 
 class SimPeer final : public gathor::LinePeer {
-public:
+  public:
     explicit SimPeer(sim::LineDevice& device) : device_(device) {}
     void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
         device_.Receive(data, size, nowUs);
     }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { device_.TakeOutput(nowUs, out); }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        device_.TakeOutput(nowUs, out);
+    }
     std::optional<std::int64_t> NextEventTime() const override { return device_.NextEventTime(); }
 
-private:
+  private:
     sim::LineDevice& device_;
 };
 
@@ -45,7 +47,8 @@ void BM_GetBuf4BlocksPaced115200(benchmark::State& state) {
     i7188.SetComPort(&port);
     i7188.SetTimeout(500);
     std::vector<std::uint8_t> buffer(4 * 256 + 4);
-    const double wireSeconds = (std::string("GETBUF 8 4\r").size() + buffer.size()) * 10.0 / 115200.0;
+    const double wireSeconds =
+        (std::string("GETBUF 8 4\r").size() + buffer.size()) * 10.0 / 115200.0;
     double elapsed = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -59,6 +62,9 @@ void BM_GetBuf4BlocksPaced115200(benchmark::State& state) {
     state.counters["wire_ms"] = wireSeconds * 1000;
     state.counters["wire_ratio"] = elapsed / static_cast<double>(state.iterations()) / wireSeconds;
 }
-BENCHMARK(BM_GetBuf4BlocksPaced115200)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5);
+BENCHMARK(BM_GetBuf4BlocksPaced115200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->Repetitions(5);
 
 }  // namespace

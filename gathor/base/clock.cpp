@@ -6,7 +6,8 @@
 namespace gathor {
 
 Clock::Duration SystemClock::Now() const {
-    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<Duration>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 void SystemClock::Sleep(Duration duration) {

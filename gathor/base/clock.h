@@ -10,7 +10,7 @@
 namespace gathor {
 
 class Clock {
-public:
+  public:
     // Microseconds, so that a paced line at 115200 bit/s (87 us a byte) can be modelled.
     using Duration = std::chrono::microseconds;
     virtual ~Clock() = default;
@@ -23,7 +23,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     Duration Now() const override;
     void Sleep(Duration duration) override;
     DateTime LocalNow() const override;
@@ -31,7 +31,7 @@ public:
 
 // Time moves only when someone sleeps or the test advances it. Thread-safe.
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(DateTime start = {2026, 1, 1, 0, 0, 0}) : start_(start) {}
 
     Duration Now() const override;
@@ -41,7 +41,7 @@ public:
     void Advance(Duration duration) { Sleep(duration); }
     void SetLocalNow(DateTime now);
 
-private:
+  private:
     mutable std::mutex mutex_;
     DateTime start_;
     Duration elapsed_{0};

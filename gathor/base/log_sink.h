@@ -8,13 +8,13 @@
 namespace gathor {
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void LogLine(const std::string& text) = 0;
 };
 
 class RecordingLog final : public LogSink {
-public:
+  public:
     void LogLine(const std::string& text) override { lines.push_back(text); }
     std::vector<std::string> lines;
 };

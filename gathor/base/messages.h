@@ -10,14 +10,14 @@ namespace gathor {
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     // Shows one modal message with an OK button (UTF-8 texts).
     virtual void Show(const std::string& text, const std::string& caption, MsgIcon icon) = 0;
 };
 
 class RecordingMessages final : public Messages {
-public:
+  public:
     struct Shown {
         std::string text;
         std::string caption;

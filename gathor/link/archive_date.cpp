@@ -21,7 +21,12 @@ std::uint32_t TimerImageDateValue(const std::uint8_t* timerImage) {
 }
 
 DateTime ArchiveDate(std::uint32_t value) {
-    return {2000 + NibbleValue(value, 3), NibbleValue(value, 2), NibbleValue(value, 1), NibbleValue(value, 0), 0, 0};
+    return {2000 + NibbleValue(value, 3),
+            NibbleValue(value, 2),
+            NibbleValue(value, 1),
+            NibbleValue(value, 0),
+            0,
+            0};
 }
 
 bool ArchiveDateCheck(std::uint32_t value) {

@@ -7,13 +7,15 @@
 
 namespace gathor {
 
-inline constexpr std::array<std::uint32_t, 6> BaudRates = {9600, 19200, 28800, 38400, 57600, 115200};
+inline constexpr std::array<std::uint32_t, 6> BaudRates = {9600,  19200, 28800,
+                                                           38400, 57600, 115200};
 
 // The speed of a stored index; an index outside 0..5 (a hand-edited settings file) gives the
 // first speed rather than reading past the table.
 constexpr std::uint32_t BaudRateOfIndex(int index) {
-    return index >= 0 && index < static_cast<int>(BaudRates.size()) ? BaudRates[static_cast<std::size_t>(index)]
-                                                                    : BaudRates[0];
+    return index >= 0 && index < static_cast<int>(BaudRates.size())
+               ? BaudRates[static_cast<std::size_t>(index)]
+               : BaudRates[0];
 }
 
 // The index of a speed, or nothing when the speed is not one of the table.

@@ -19,8 +19,8 @@ std::uint32_t BlockCrc(const std::uint8_t* bytes, std::size_t length) {
 
 bool BlockCrcMatches(const std::uint8_t* buffer, std::size_t dataLength) {
     const std::uint8_t* t = buffer + dataLength;
-    const std::uint32_t stored =
-        std::uint32_t{t[0]} | std::uint32_t{t[1]} << 8 | std::uint32_t{t[2]} << 16 | std::uint32_t{t[3]} << 24;
+    const std::uint32_t stored = std::uint32_t{t[0]} | std::uint32_t{t[1]} << 8 |
+                                 std::uint32_t{t[2]} << 16 | std::uint32_t{t[3]} << 24;
     return BlockCrc(buffer, dataLength) == stored;
 }
 

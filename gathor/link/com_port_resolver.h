@@ -8,7 +8,7 @@
 namespace gathor {
 
 class ComPortResolver {
-public:
+  public:
     std::string DevicePath(int comNumber) const;
     // Maps COMn to a path; an empty path removes the mapping.
     void Map(int comNumber, const std::string& path);
@@ -16,7 +16,7 @@ public:
     // the key is not COM followed by a number 1..255.
     bool MapEntry(const std::string& key, const std::string& path);
 
-private:
+  private:
     std::map<int, std::string> paths_;
 };
 

@@ -8,11 +8,16 @@ namespace {
 constexpr std::size_t kReadStringMax = 254;
 }  // namespace
 
-TkvxCustomComPort::TkvxCustomComPort(const ComPortEnvironment& environment) : environment_(environment) {}
+TkvxCustomComPort::TkvxCustomComPort(const ComPortEnvironment& environment)
+    : environment_(environment) {}
 
-TkvxCustomComPort::~TkvxCustomComPort() { Close(); }
+TkvxCustomComPort::~TkvxCustomComPort() {
+    Close();
+}
 
-void TkvxCustomComPort::SetThreadInterval(std::uint32_t value) { threadInterval_ = std::clamp<std::uint32_t>(value, 10, 10000); }
+void TkvxCustomComPort::SetThreadInterval(std::uint32_t value) {
+    threadInterval_ = std::clamp<std::uint32_t>(value, 10, 10000);
+}
 
 void TkvxCustomComPort::SetThreadByteTimeout(std::uint32_t value) {
     threadByteTimeout_ = std::clamp<std::uint32_t>(value, 10, 1000);
@@ -28,9 +33,9 @@ bool TkvxCustomComPort::Open() {
     open_ = true;
     line_->Purge();
     if (receiveInThread_) {
-        receiveThread_ = std::make_unique<TkvxComPortRcvThread>(*this, *line_, environment_.clock,
-                                                                 environment_.dispatcher, threadInterval_,
-                                                                 threadByteTimeout_, onReceiveByte_, onReceiveTimeout_);
+        receiveThread_ = std::make_unique<TkvxComPortRcvThread>(
+            *this, *line_, environment_.clock, environment_.dispatcher, threadInterval_,
+            threadByteTimeout_, onReceiveByte_, onReceiveTimeout_);
     }
     return true;
 }
@@ -48,7 +53,9 @@ void TkvxCustomComPort::Purge() {
 bool TkvxCustomComPort::ReadByte(std::uint8_t& byte) {
     if (receiveInThread_ || !open_) return false;
     if (line_->Read(&byte, 1) != 1) return false;
-    if (transcript_) transcript_->OnBytes(LineTranscript::Direction::Received, environment_.clock.Now(), &byte, 1);
+    if (transcript_)
+        transcript_->OnBytes(LineTranscript::Direction::Received, environment_.clock.Now(), &byte,
+                             1);
     return true;
 }
 
@@ -59,7 +66,9 @@ bool TkvxCustomComPort::SendString(std::string_view text, int terminator) {
     if (terminator == kCr) bytes += '\r';
     if (terminator == kCrLf) bytes += "\r\n";
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (transcript_) transcript_->OnBytes(LineTranscript::Direction::Sent, environment_.clock.Now(), data, bytes.size());
+    if (transcript_)
+        transcript_->OnBytes(LineTranscript::Direction::Sent, environment_.clock.Now(), data,
+                             bytes.size());
     return line_->Write(data, bytes.size());
 }
 
@@ -68,7 +77,8 @@ std::string TkvxCustomComPort::ReadString() {
     std::uint8_t buffer[kReadStringMax];
     const std::size_t n = line_->Read(buffer, kReadStringMax);
     if (n > 0 && transcript_)
-        transcript_->OnBytes(LineTranscript::Direction::Received, environment_.clock.Now(), buffer, n);
+        transcript_->OnBytes(LineTranscript::Direction::Received, environment_.clock.Now(), buffer,
+                             n);
     return std::string(reinterpret_cast<const char*>(buffer), n);
 }
 
@@ -79,10 +89,11 @@ void TkvxCustomComPort::WaitForData(Clock::Duration limit) {
         environment_.clock.Sleep(limit);
 }
 
-TkvxComPortRcvThread::TkvxComPortRcvThread(TkvxCustomComPort& sender, SerialLine& line, Clock& clock,
-                                           UiDispatcher& dispatcher, std::uint32_t threadInterval,
-                                           std::uint32_t threadByteTimeout, TOnReceiveByteEvent onByte,
-                                           TOnReceiveTimeout onTimeout)
+TkvxComPortRcvThread::TkvxComPortRcvThread(TkvxCustomComPort& sender, SerialLine& line,
+                                           Clock& clock, UiDispatcher& dispatcher,
+                                           std::uint32_t threadInterval,
+                                           std::uint32_t threadByteTimeout,
+                                           TOnReceiveByteEvent onByte, TOnReceiveTimeout onTimeout)
     : sender_(sender),
       line_(line),
       clock_(clock),
@@ -120,7 +131,8 @@ void TkvxComPortRcvThread::Execute() {
             if (line_.Read(&byte, 1) == 1) {
                 misses = 0;
                 if (onReceiveByte_)
-                    dispatcher_.RunSync([handler = onReceiveByte_, &sender = sender_, byte, tick] { handler(sender, byte, tick); },
+                    dispatcher_.RunSync([handler = onReceiveByte_, &sender = sender_, byte,
+                                         tick] { handler(sender, byte, tick); },
                                         terminated_);
                 continue;
             }
@@ -129,8 +141,9 @@ void TkvxComPortRcvThread::Execute() {
         }
         if (terminated_) break;
         if (onReceiveTimeout_)
-            dispatcher_.RunSync([handler = onReceiveTimeout_, &sender = sender_, tick] { handler(sender, tick); },
-                                terminated_);
+            dispatcher_.RunSync(
+                [handler = onReceiveTimeout_, &sender = sender_, tick] { handler(sender, tick); },
+                terminated_);
         if (!PauseUnlessTerminated(threadInterval_)) break;
         ++tick;
     }

@@ -20,15 +20,17 @@ namespace gathor {
 
 class TkvxCustomComPort;
 
-using TOnReceiveByteEvent = std::function<void(TkvxCustomComPort& Sender, std::uint8_t ByteVal, std::uint32_t ThreadTick)>;
+using TOnReceiveByteEvent =
+    std::function<void(TkvxCustomComPort& Sender, std::uint8_t ByteVal, std::uint32_t ThreadTick)>;
 using TOnReceiveTimeout = std::function<void(TkvxCustomComPort& Sender, std::uint32_t ThreadTick)>;
 
 // Sees every byte that passes the port (off unless set): direction, time and bytes.
 class LineTranscript {
-public:
+  public:
     enum class Direction { Sent, Received };
     virtual ~LineTranscript() = default;
-    virtual void OnBytes(Direction direction, Clock::Duration time, const std::uint8_t* data, std::size_t size) = 0;
+    virtual void OnBytes(Direction direction, Clock::Duration time, const std::uint8_t* data,
+                         std::size_t size) = 0;
 };
 
 // The environment a port lives in: how device paths are opened, how COM numbers map to paths,
@@ -41,16 +43,17 @@ struct ComPortEnvironment {
 };
 
 class TkvxComPortRcvThread {
-public:
-    TkvxComPortRcvThread(TkvxCustomComPort& sender, SerialLine& line, Clock& clock, UiDispatcher& dispatcher,
-                         std::uint32_t threadInterval, std::uint32_t threadByteTimeout, TOnReceiveByteEvent onByte,
+  public:
+    TkvxComPortRcvThread(TkvxCustomComPort& sender, SerialLine& line, Clock& clock,
+                         UiDispatcher& dispatcher, std::uint32_t threadInterval,
+                         std::uint32_t threadByteTimeout, TOnReceiveByteEvent onByte,
                          TOnReceiveTimeout onTimeout);
     ~TkvxComPortRcvThread();  // requests termination and waits
 
     void Terminate() { terminated_ = true; }
     std::uint32_t ThreadTick() const { return threadTick_; }
 
-private:
+  private:
     void Execute();
     bool PauseUnlessTerminated(std::uint32_t ms);
 
@@ -68,7 +71,7 @@ private:
 };
 
 class TkvxCustomComPort {
-public:
+  public:
     enum Terminator { kNone = 0, kCr = 1, kCrLf = 2 };
 
     explicit TkvxCustomComPort(const ComPortEnvironment& environment);
@@ -105,7 +108,7 @@ public:
     void SetOnReceiveTimeout(TOnReceiveTimeout handler) { onReceiveTimeout_ = std::move(handler); }
     void SetTranscript(LineTranscript* transcript) { transcript_ = transcript; }
 
-private:
+  private:
     ComPortEnvironment environment_;
     std::unique_ptr<SerialLine> line_;
     bool open_ = false;
@@ -122,7 +125,7 @@ private:
 
 // The published component.
 class TkvxComPort final : public TkvxCustomComPort {
-public:
+  public:
     using TkvxCustomComPort::TkvxCustomComPort;
 };
 

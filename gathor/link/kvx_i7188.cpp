@@ -8,8 +8,9 @@
 
 namespace gathor {
 
-const std::array<const char*, 5> StatusTexts = {
-    "ОК", "Нет данных", "Ошибка чтения данных", "Контроллер занят - повторите попытку позже", "Неизвестная ошибка"};
+const std::array<const char*, 5> StatusTexts = {"ОК", "Нет данных", "Ошибка чтения данных",
+                                                "Контроллер занят - повторите попытку позже",
+                                                "Неизвестная ошибка"};
 
 void TkvxI7188::SetTimeout(std::uint32_t value) {
     const std::uint32_t cut = value / 10 * 10;
@@ -58,14 +59,16 @@ void TkvxI7188::ReadHeaderBlocks(std::uint8_t first, std::uint8_t count, std::ui
                std::size_t{count} * kBlockSize + kCrcSize);
 }
 
-void TkvxI7188::ReadAuxBuff(std::uint8_t* buffer) { ReadBinary("GETDBUF BIN", buffer, kBlockSize + kCrcSize); }
+void TkvxI7188::ReadAuxBuff(std::uint8_t* buffer) {
+    ReadBinary("GETDBUF BIN", buffer, kBlockSize + kCrcSize);
+}
 
 void TkvxI7188::GetInterval(std::uint8_t* buffer, const DateTime& start, const DateTime& end) {
     char command[64];
     auto two = [](int v) { return v < 0 ? 0 : v % 100; };  // two digits whatever the caller passes
-    std::snprintf(command, sizeof command, "FINDHEADERS %.2d%.2d%.2d%.2d %.2d%.2d%.2d%.2d", two(start.year),
-                  two(start.month), two(start.day), two(start.hour), two(end.year), two(end.month), two(end.day),
-                  two(end.hour));
+    std::snprintf(command, sizeof command, "FINDHEADERS %.2d%.2d%.2d%.2d %.2d%.2d%.2d%.2d",
+                  two(start.year), two(start.month), two(start.day), two(start.hour), two(end.year),
+                  two(end.month), two(end.day), two(end.hour));
     ReadBinary(command, buffer, 8 + kCrcSize);
 }
 
@@ -100,7 +103,8 @@ FlashReply ClassifyFlashReply(std::string_view reply) {
 
 unsigned DataStatusOf(std::string_view line) {
     if (line.empty()) return 4;
-    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(line.back()) - '0');  // letters wrap high
+    const auto digit =
+        static_cast<unsigned>(static_cast<unsigned char>(line.back()) - '0');  // letters wrap high
     return std::min(digit, 4u);
 }
 

@@ -15,7 +15,7 @@
 namespace gathor {
 
 class TkvxI7188 {
-public:
+  public:
     enum Error : std::uint32_t { kDone = 0, kNotWritten = 1, kByteTimeout = 2 };
     static constexpr std::size_t kBlockSize = 256;
     static constexpr std::size_t kCrcSize = 4;
@@ -38,20 +38,22 @@ public:
     void SetAutoOpenPort(bool value) { autoOpenPort_ = value; }
 
     // Binary replies. buffer must hold the whole reply: data bytes then the 4-byte checksum.
-    void ReadDataBlock(std::uint8_t block, std::uint8_t* buffer);                       // 260 bytes
-    void ReadDataBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer);  // count*256+4
+    void ReadDataBlock(std::uint8_t block, std::uint8_t* buffer);  // 260 bytes
+    void ReadDataBlocks(std::uint8_t first, std::uint8_t count,
+                        std::uint8_t* buffer);  // count*256+4
     void ReadHeaderBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer);
-    void ReadAuxBuff(std::uint8_t* buffer);                                             // 260 bytes
+    void ReadAuxBuff(std::uint8_t* buffer);  // 260 bytes
     void GetInterval(std::uint8_t* buffer, const DateTime& start, const DateTime& end);  // 12 bytes
 
     // A text exchange: the first character may take factor (1..10) times the budget of the
     // others; the reply ends at maximum characters, at LF when asked, or after a silence.
-    void SendCommand(std::string_view command, int factor, std::string& reply, bool stopAtLf, std::size_t maximum);
+    void SendCommand(std::string_view command, int factor, std::string& reply, bool stopAtLf,
+                     std::size_t maximum);
 
     // Poll steps a byte is waited for: Timeout div 20 + 1 for binary replies.
     std::uint32_t ByteBudget() const { return timeout_ / kPollStepMs + 1; }
 
-private:
+  private:
     void ReadBinary(const std::string& command, std::uint8_t* buffer, std::size_t size);
     bool WaitByte(std::uint8_t& byte, std::uint32_t emptyPolls);
 
@@ -72,7 +74,8 @@ FlashReply ClassifyFlashReply(std::string_view reply);
 unsigned DataStatusOf(std::string_view line);
 
 // The non-empty lines of a reply, upper-cased, last line first.
-std::vector<std::string> SplitReplyLines(std::string_view text, std::string_view delimiters = "\r\n");
+std::vector<std::string> SplitReplyLines(std::string_view text,
+                                         std::string_view delimiters = "\r\n");
 
 // Goes through split lines: a line with "VERSION" is logged when logVersion is set; a line with
 // "DATASTATUS" is logged with its status text. Returns the first non-zero status, else 0.

@@ -10,11 +10,14 @@ namespace {
 
 constexpr auto kSleep = std::chrono::milliseconds(100);
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 
-ModemControl::ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch, ModemTimings timings, Mode mode)
+ModemControl::ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch,
+                           ModemTimings timings, Mode mode)
     : port_(port), log_(log), watch_(watch), timings_(timings), mode_(mode) {}
 
 bool ModemControl::Pause(int sleeps) {
@@ -91,7 +94,8 @@ ModemResult ModemControl::DialModem(const std::string& number, bool pulse) {
         }
         const bool last = attempt == timings_.dials;
         log_.LogLine(" ");
-        log_.LogLine("-=[Попытка дозвона " + std::to_string(attempt) + " из " + std::to_string(timings_.dials) + "]=-");
+        log_.LogLine("-=[Попытка дозвона " + std::to_string(attempt) + " из " +
+                     std::to_string(timings_.dials) + "]=-");
         log_.LogLine(" ");
         const std::string command = (pulse ? "ATDP" : "ATDT") + number;
         log_.LogLine(">>>" + command);
@@ -162,13 +166,14 @@ std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read) {
         p.enabled = SettingBool(read("ModemInit", "E" + digit), false);
         if (const auto name = read("ModemInit", "T" + digit)) p.name = *name;
         for (int k = 1; k <= 9; ++k)
-            p.commands[static_cast<std::size_t>(k - 1)] = read("ModemInit", "S" + digit + std::to_string(k)).value_or("");
+            p.commands[static_cast<std::size_t>(k - 1)] =
+                read("ModemInit", "S" + digit + std::to_string(k)).value_or("");
     }
     return profiles;
 }
 
-void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber, std::uint32_t baudRate,
-                      LogSink& log, Messages& messages, WaitWatch& watch) {
+void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber,
+                      std::uint32_t baudRate, LogSink& log, Messages& messages, WaitWatch& watch) {
     log.LogLine("Инициализация " + profile.name + "...");
     port.SetComPort(static_cast<std::uint8_t>(portNumber));
     port.SetBaudRate(baudRate);
@@ -196,7 +201,9 @@ void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int po
     port.Close();
 }
 
-SignalReading WaitingReading() { return {"WAIT", SignalColour::Background}; }
+SignalReading WaitingReading() {
+    return {"WAIT", SignalColour::Background};
+}
 
 SignalReading ParseCsqReply(std::string_view reply) {
     const SignalReading error{"ERR", SignalColour::Red};
@@ -210,7 +217,9 @@ SignalReading ParseCsqReply(std::string_view reply) {
     const auto r = std::from_chars(first.data(), first.data() + first.size(), value);
     if (first.empty() || r.ec != std::errc() || r.ptr != first.data() + first.size()) return error;
     if (value >= 32) return {"??", SignalColour::Red};
-    const SignalColour colour = value < 11 ? SignalColour::Yellow : value <= 20 ? SignalColour::Blue : SignalColour::Lime;
+    const SignalColour colour = value < 11    ? SignalColour::Yellow
+                                : value <= 20 ? SignalColour::Blue
+                                              : SignalColour::Lime;
     return {std::to_string(value), colour};
 }
 

@@ -19,7 +19,7 @@ namespace gathor {
 // What the modem waits watch: a session's abort flag (its implementation also lets the window
 // process messages) or the polling thread's termination request.
 class WaitWatch {
-public:
+  public:
     virtual ~WaitWatch() = default;
     // Asked after every sleep of an abortable wait.
     virtual bool StopRequested() = 0;
@@ -29,7 +29,7 @@ public:
 
 // Never stops: for command-line use and tests.
 class NoStop final : public WaitWatch {
-public:
+  public:
     bool StopRequested() override { return false; }
 };
 
@@ -40,24 +40,25 @@ enum class ModemResult {
 };
 
 struct ModemTimings {
-    int dials = 3;      // ModemDials: attempts per session; 0 dials nothing
-    int waitTurns = 40; // ModemWait: one-second answer turns per dial command
+    int dials = 3;       // ModemDials: attempts per session; 0 dials nothing
+    int waitTurns = 40;  // ModemWait: one-second answer turns per dial command
 };
 
 class ModemControl {
-public:
+  public:
     enum class Mode {
         Session,    // manual sessions: the abort lines are logged, the hang-up's answer too
         Automatic,  // the polling thread
     };
 
-    ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch, ModemTimings timings, Mode mode);
+    ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch, ModemTimings timings,
+                 Mode mode);
 
     ModemResult ModemReset(const std::string& phone);
     ModemResult DialModem(const std::string& number, bool pulse);
     void HangUp();
 
-private:
+  private:
     // n sleeps of 100 ms; false as soon as the watch asks to stop.
     bool Pause(int sleeps);
     void Sleep(int sleeps);
@@ -83,7 +84,8 @@ struct TModemInit {
 };
 
 // Looks up a raw value of the settings file: nothing when the key is missing.
-using SettingReader = std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
+using SettingReader =
+    std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
 
 // The nine profiles of section "ModemInit": E<n> (boolean), T<n> (name), S<n><k> (lines).
 std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read);
@@ -93,8 +95,8 @@ bool SettingBool(const std::optional<std::string>& value, bool defaultValue);
 
 // Sends a profile's lines on the manual-poll port: opens it, sends each non-empty line, waits
 // 700 ms for an answer each, closes it. The messages and log lines of the menu item.
-void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber, std::uint32_t baudRate,
-                      LogSink& log, Messages& messages, WaitWatch& watch);
+void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber,
+                      std::uint32_t baudRate, LogSink& log, Messages& messages, WaitWatch& watch);
 
 // The signal-level window's reading of one AT+CSQ answer.
 enum class SignalColour { Background, Red, Yellow, Blue, Lime };

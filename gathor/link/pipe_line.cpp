@@ -9,10 +9,14 @@ PipeLine::PipeLine(LinePeer& peer, Clock& clock, std::uint32_t baudRate, bool pa
     : peer_(peer), clock_(clock), byteTimeUs_(paced && baudRate > 0 ? 10e6 / baudRate : 0.0) {}
 
 namespace {
-std::int64_t Ceil(double us) { return static_cast<std::int64_t>(std::ceil(us)); }
+std::int64_t Ceil(double us) {
+    return static_cast<std::int64_t>(std::ceil(us));
+}
 }  // namespace
 
-std::int64_t PipeLine::NowUs() const { return clock_.Now().count(); }
+std::int64_t PipeLine::NowUs() const {
+    return clock_.Now().count();
+}
 
 void PipeLine::PullFromPeer(std::int64_t nowUs) {
     // Step the peer through its own event times, so each byte keeps the moment it was sent.
@@ -90,7 +94,8 @@ void PipeLine::SetBroken(bool broken) {
     broken_ = broken;
 }
 
-std::unique_ptr<SerialLine> PipeLineOpener::Open(const std::string& devicePath, std::uint32_t baudRate) {
+std::unique_ptr<SerialLine> PipeLineOpener::Open(const std::string& devicePath,
+                                                 std::uint32_t baudRate) {
     const auto it = peers_.find(devicePath);
     if (it == peers_.end()) return nullptr;
     auto line = std::make_unique<PipeLine>(*it->second, clock_, baudRate, paced_);

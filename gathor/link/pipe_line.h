@@ -14,7 +14,7 @@ namespace gathor {
 
 // The far end of a pipe line. Times are microseconds of the line's clock.
 class LinePeer {
-public:
+  public:
     virtual ~LinePeer() = default;
     virtual void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) = 0;
     virtual void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class PipeLine final : public SerialLine {
-public:
+  public:
     // paced: bytes take 10 bit times of baudRate on the wire in both directions.
     PipeLine(LinePeer& peer, Clock& clock, std::uint32_t baudRate, bool paced);
 
@@ -34,7 +34,7 @@ public:
     // A line that accepts nothing more (a cable pulled out): writes fail.
     void SetBroken(bool broken);
 
-private:
+  private:
     std::int64_t NowUs() const;
     void PullFromPeer(std::int64_t nowUs);  // caller holds mutex_
     std::optional<std::int64_t> NextArrival(std::int64_t nowUs);
@@ -52,14 +52,15 @@ private:
 // Opens pipe lines to the peers registered by device path; other paths do not exist.
 // A peer serves one open line at a time, like a real port.
 class PipeLineOpener final : public SerialLineOpener {
-public:
+  public:
     PipeLineOpener(Clock& clock, bool paced = false) : clock_(clock), paced_(paced) {}
     void Attach(const std::string& devicePath, LinePeer& peer) { peers_[devicePath] = &peer; }
-    std::unique_ptr<SerialLine> Open(const std::string& devicePath, std::uint32_t baudRate) override;
+    std::unique_ptr<SerialLine> Open(const std::string& devicePath,
+                                     std::uint32_t baudRate) override;
     // The line last opened (tests break it or look at it); null before the first open.
     PipeLine* LastOpened() const { return last_; }
 
-private:
+  private:
     Clock& clock_;
     bool paced_;
     std::map<std::string, LinePeer*> peers_;

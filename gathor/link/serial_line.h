@@ -12,7 +12,7 @@
 namespace gathor {
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
     // Takes at most max bytes that have arrived; never waits. 0 when none (or on an error).
     virtual std::size_t Read(std::uint8_t* dest, std::size_t max) = 0;
@@ -25,11 +25,12 @@ public:
 };
 
 class SerialLineOpener {
-public:
+  public:
     virtual ~SerialLineOpener() = default;
     // Opens and configures the device: the speed, 8 data bits, no parity, one stop bit; reads
     // that return at once. Nothing when the device does not exist or is in use.
-    virtual std::unique_ptr<SerialLine> Open(const std::string& devicePath, std::uint32_t baudRate) = 0;
+    virtual std::unique_ptr<SerialLine> Open(const std::string& devicePath,
+                                             std::uint32_t baudRate) = 0;
 };
 
 }  // namespace gathor

@@ -15,21 +15,31 @@ namespace {
 
 speed_t SpeedConstant(std::uint32_t baud) {
     switch (baud) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        default: return 0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        default:
+            return 0;
     }
 }
 
 class TermiosLine final : public SerialLine {
-public:
+  public:
     TermiosLine(int fd, std::uint32_t baud) : fd_(fd), baud_(baud) {}
     ~TermiosLine() override {
         ::ioctl(fd_, TIOCNXCL);  // the tty may outlive us (a pseudo-terminal held by a simulator)
@@ -45,7 +55,8 @@ public:
         // The port keeps no write time-out of its own; a line that takes nothing for the time the
         // bytes need on the wire plus two seconds counts as a failed write.
         using namespace std::chrono;
-        const auto budget = milliseconds(2000 + static_cast<long long>(size) * 10'000 / (baud_ ? baud_ : 9600));
+        const auto budget =
+            milliseconds(2000 + static_cast<long long>(size) * 10'000 / (baud_ ? baud_ : 9600));
         const auto deadline = steady_clock::now() + budget;
         while (size > 0) {
             const ssize_t n = ::write(fd_, data, size);
@@ -72,14 +83,15 @@ public:
         if (ms > 0) ::poll(&p, 1, static_cast<int>(ms));
     }
 
-private:
+  private:
     int fd_;
     std::uint32_t baud_;
 };
 
 }  // namespace
 
-std::unique_ptr<SerialLine> TermiosLineOpener::Open(const std::string& devicePath, std::uint32_t baudRate) {
+std::unique_ptr<SerialLine> TermiosLineOpener::Open(const std::string& devicePath,
+                                                    std::uint32_t baudRate) {
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     // A COM port serves one program at a time, as on Windows.

@@ -6,8 +6,9 @@
 namespace gathor {
 
 class TermiosLineOpener final : public SerialLineOpener {
-public:
-    std::unique_ptr<SerialLine> Open(const std::string& devicePath, std::uint32_t baudRate) override;
+  public:
+    std::unique_ptr<SerialLine> Open(const std::string& devicePath,
+                                     std::uint32_t baudRate) override;
 };
 
 // Sets a speed that has no B-constant (28800) through the kernel's termios2 interface; kept in a

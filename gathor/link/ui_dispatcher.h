@@ -8,7 +8,7 @@
 namespace gathor {
 
 class UiDispatcher {
-public:
+  public:
     virtual ~UiDispatcher() = default;
     // Runs fn on the user-interface thread and returns when it has run. Returns false without
     // running it (or without waiting for it) once cancel becomes true, so that a thread being
@@ -18,7 +18,7 @@ public:
 
 // Runs the work on the calling thread: for tests and command-line programs without a window.
 class DirectDispatcher final : public UiDispatcher {
-public:
+  public:
     bool RunSync(const std::function<void()>& fn, const std::atomic<bool>& cancel) override {
         if (cancel) return false;
         fn();
@@ -28,7 +28,7 @@ public:
 
 // Posts the work to the thread of the Qt application object and waits.
 class QtUiDispatcher final : public UiDispatcher {
-public:
+  public:
     bool RunSync(const std::function<void()>& fn, const std::atomic<bool>& cancel) override;
 };
 

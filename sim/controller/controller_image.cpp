@@ -6,7 +6,9 @@
 
 namespace sim {
 
-std::uint8_t ToBcd(int value) { return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10); }
+std::uint8_t ToBcd(int value) {
+    return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
+}
 
 int FromBcd(std::uint8_t bcd) {
     if ((bcd >> 4) > 9 || (bcd & 0x0F) > 9) return -1;
@@ -26,7 +28,8 @@ std::optional<ControllerImage> ControllerImage::FromDump(const std::vector<std::
 std::optional<ControllerImage> ControllerImage::FromDumpFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     return FromDump(bytes);
 }
 
@@ -79,7 +82,8 @@ ControllerImage ControllerImage::Synthetic(std::uint32_t deviceNumber, HourStamp
 std::optional<HourStamp> ControllerImage::RecordHour(std::size_t slot) const {
     const std::uint8_t* r = Record(slot);
     const HourStamp t{FromBcd(r[3]), FromBcd(r[2]), FromBcd(r[1]), FromBcd(r[0])};
-    if (t.year < 0 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23)
+    if (t.year < 0 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 ||
+        t.hour > 23)
         return std::nullopt;
     return t;
 }
@@ -95,7 +99,8 @@ std::vector<std::size_t> ControllerImage::NewestSlots(std::size_t count) const {
     return slots;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> ControllerImage::FindInterval(HourStamp from, HourStamp to) const {
+std::optional<std::pair<std::size_t, std::size_t>> ControllerImage::FindInterval(
+    HourStamp from, HourStamp to) const {
     std::optional<std::pair<HourStamp, std::size_t>> first, last;
     for (std::size_t slot = 0; slot < kRecordCount; ++slot) {
         const auto t = RecordHour(slot);

@@ -19,7 +19,7 @@ struct HourStamp {  // an archive record's hour, as the controller compares them
 };
 
 class ControllerImage {
-public:
+  public:
     static constexpr std::size_t kTimerSize = 2048;
     static constexpr std::size_t kRecordSize = 128;
     static constexpr std::size_t kRecordCount = 4096;
@@ -37,18 +37,21 @@ public:
     std::array<std::uint8_t, kTimerSize>& Timer() { return timer_; }
     const std::array<std::uint8_t, kTimerSize>& Timer() const { return timer_; }
     std::uint8_t* Record(std::size_t slot) { return &archive_[slot % kRecordCount * kRecordSize]; }
-    const std::uint8_t* Record(std::size_t slot) const { return &archive_[slot % kRecordCount * kRecordSize]; }
+    const std::uint8_t* Record(std::size_t slot) const {
+        return &archive_[slot % kRecordCount * kRecordSize];
+    }
     // The record's hour, when its first four bytes are a BCD hour, day, month and year.
     std::optional<HourStamp> RecordHour(std::size_t slot) const;
 
     // Slots of the newest `count` dated records, oldest first.
     std::vector<std::size_t> NewestSlots(std::size_t count) const;
     // Slots of the oldest and the newest record dated within [from, to], or nothing.
-    std::optional<std::pair<std::size_t, std::size_t>> FindInterval(HourStamp from, HourStamp to) const;
+    std::optional<std::pair<std::size_t, std::size_t>> FindInterval(HourStamp from,
+                                                                    HourStamp to) const;
 
     void SetClock(int hour, int minute, int second);
 
-private:
+  private:
     std::array<std::uint8_t, kTimerSize> timer_{};
     std::vector<std::uint8_t> archive_;
 };

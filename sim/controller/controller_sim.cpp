@@ -33,7 +33,8 @@ bool ParseNumber(const std::string& text, std::uint32_t& value) {
 
 // "YYMMDDHH" as FINDHEADERS sends it.
 bool ParseStamp(const std::string& text, HourStamp& stamp) {
-    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.size() != 8 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     auto two = [&](int i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
     stamp = {two(0), two(2), two(4), two(6)};
@@ -74,7 +75,8 @@ std::vector<std::uint8_t> ControllerSim::HeaderBlock(unsigned block) const {
     std::vector<std::uint8_t> data(kBlockSize, 0xFF);
     for (std::size_t i = 0; i < 64; ++i) {
         const std::size_t slot = block * 64 + i;
-        if (slot < ControllerImage::kRecordCount) std::copy_n(image_.Record(slot), 4, data.data() + 4 * i);
+        if (slot < ControllerImage::kRecordCount)
+            std::copy_n(image_.Record(slot), 4, data.data() + 4 * i);
     }
     return data;
 }
@@ -83,7 +85,8 @@ std::vector<std::uint8_t> ControllerSim::FlashBlock(std::uint32_t block) const {
     std::vector<std::uint8_t> data(kBlockSize);
     const std::size_t first = static_cast<std::size_t>(block % kFlashBlocks) * 2;
     std::copy_n(image_.Record(first), ControllerImage::kRecordSize, data.begin());
-    std::copy_n(image_.Record(first + 1), ControllerImage::kRecordSize, data.begin() + ControllerImage::kRecordSize);
+    std::copy_n(image_.Record(first + 1), ControllerImage::kRecordSize,
+                data.begin() + ControllerImage::kRecordSize);
     return data;
 }
 
@@ -108,12 +111,13 @@ bool ControllerSim::Take(int& counter) {
 }
 
 void ControllerSim::ReplyText(const std::string& text, std::int64_t nowUs) {
-    outbox_.Push(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), nowUs + faults_.replyDelayUs,
-                 faults_.byteGapUs);
+    outbox_.Push(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                 nowUs + faults_.replyDelayUs, faults_.byteGapUs);
 }
 
 void ControllerSim::ReplyBinary(std::vector<std::uint8_t> data, std::int64_t nowUs) {
-    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
+    std::uint32_t crc =
+        static_cast<std::uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
     if (Take(faults_.badCrcReplies)) crc ^= 0x00000001;
     AppendLe32(data, crc);
     if (Take(faults_.cutReplies)) data.resize(std::min(data.size(), faults_.cutAt));
@@ -142,9 +146,13 @@ void ControllerSim::Execute(const std::string& line, std::int64_t nowUs) {
     std::uint32_t x = 0, n = 1;
 
     if (command == "GETSTATUS") {
-        ReplyText("\r\n" + version_ + "\r\nDATASTATUS=" + std::string(1, faults_.statusDigit) + "\r\n", nowUs);
-    } else if ((command == "GETBUF" || command == "GETHEADERS") && t.size() >= 2 && ParseNumber(t[1], x) &&
-               (t.size() < 3 || Upper(t[2]) == "TEXT" || ParseNumber(t[2], n)) && x < 256 && n < 256) {
+        ReplyText(
+            "\r\n" + version_ + "\r\nDATASTATUS=" + std::string(1, faults_.statusDigit) + "\r\n",
+            nowUs);
+    } else if ((command == "GETBUF" || command == "GETHEADERS") && t.size() >= 2 &&
+               ParseNumber(t[1], x) &&
+               (t.size() < 3 || Upper(t[2]) == "TEXT" || ParseNumber(t[2], n)) && x < 256 &&
+               n < 256) {
         std::vector<std::uint8_t> data;
         for (std::uint32_t b = x; b < x + n; ++b) {
             const auto block = command == "GETBUF" ? BufferBlock(b) : HeaderBlock(b);
@@ -177,8 +185,8 @@ void ControllerSim::Execute(const std::string& line, std::int64_t nowUs) {
     } else if (command == "SETTIME" && t.size() == 2) {
         int h = 0, m = 0, s = 0;
         char tail = 0;
-        if (std::sscanf(t[1].c_str(), "%d:%d:%d%c", &h, &m, &s, &tail) == 3 && h >= 0 && h < 24 && m >= 0 &&
-            m < 60 && s >= 0 && s < 60) {
+        if (std::sscanf(t[1].c_str(), "%d:%d:%d%c", &h, &m, &s, &tail) == 3 && h >= 0 && h < 24 &&
+            m >= 0 && m < 60 && s >= 0 && s < 60) {
             image_.SetClock(h, m, s);
             ReplyText("TIME SET " + t[1] + "\r\nOK\r\n", nowUs);
         } else {

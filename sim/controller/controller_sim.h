@@ -13,23 +13,24 @@ namespace sim {
 
 // Faults to inject. Counters: the next n replies of that kind are affected; -1 means all.
 struct ControllerFaults {
-    bool silent = false;           // answers nothing at all
-    char statusDigit = '0';        // last character of the DATASTATUS line
-    int busyReplies = 0;           // DREADFLASH answers BUSY
-    int badCrcReplies = 0;         // binary replies with a wrong checksum
-    int cutReplies = 0;            // binary replies cut after cutAt bytes
+    bool silent = false;     // answers nothing at all
+    char statusDigit = '0';  // last character of the DATASTATUS line
+    int busyReplies = 0;     // DREADFLASH answers BUSY
+    int badCrcReplies = 0;   // binary replies with a wrong checksum
+    int cutReplies = 0;      // binary replies cut after cutAt bytes
     std::size_t cutAt = 259;
-    bool lowerCase = false;        // "ok" and "busy" in lower case
-    std::int64_t replyDelayUs = 0; // before the first byte of a reply
-    std::int64_t byteGapUs = 0;    // between the bytes of a reply (slow bytes)
+    bool lowerCase = false;         // "ok" and "busy" in lower case
+    std::int64_t replyDelayUs = 0;  // before the first byte of a reply
+    std::int64_t byteGapUs = 0;     // between the bytes of a reply (slow bytes)
 };
 
 class ControllerSim final : public LineDevice {
-public:
+  public:
     static constexpr std::size_t kBlockSize = 256;
     static constexpr std::size_t kFlashBlocks = 2048;
 
-    explicit ControllerSim(ControllerImage image, std::string version = "I-7188 LUCH-27B VERSION 1.05");
+    explicit ControllerSim(ControllerImage image,
+                           std::string version = "I-7188 LUCH-27B VERSION 1.05");
 
     ControllerFaults& Faults() { return faults_; }
     ControllerImage& Image() { return image_; }
@@ -46,10 +47,12 @@ public:
     const std::vector<std::uint8_t>& AuxBuffer() const { return aux_; }
 
     void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override;
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { outbox_.Take(nowUs, out); }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        outbox_.Take(nowUs, out);
+    }
     std::optional<std::int64_t> NextEventTime() const override { return outbox_.NextDue(); }
 
-private:
+  private:
     void Execute(const std::string& line, std::int64_t nowUs);
     void ReplyText(const std::string& text, std::int64_t nowUs);
     void ReplyBinary(std::vector<std::uint8_t> data, std::int64_t nowUs);

@@ -47,7 +47,8 @@ void ModemSim::Receive(const std::uint8_t* data, std::size_t size, std::int64_t 
         } else if (state_ == State::Dialing) {
             // Any key aborts a dial in progress; the key itself is not a command.
             outbox_.Clear();
-            if (dialOutcome_ != DialOutcome::Silence && !settings_.silent) Answer("\r\nNO CARRIER\r\n", nowUs);
+            if (dialOutcome_ != DialOutcome::Silence && !settings_.silent)
+                Answer("\r\nNO CARRIER\r\n", nowUs);
             state_ = State::Command;
         } else {
             CommandByte(data[i], nowUs);
@@ -72,7 +73,8 @@ void ModemSim::OnlineByte(std::uint8_t byte, std::int64_t nowUs) {
 }
 
 void ModemSim::ForwardToDevice(const std::string& bytes, std::int64_t nowUs) {
-    if (device_) device_->Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), nowUs);
+    if (device_)
+        device_->Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), nowUs);
 }
 
 void ModemSim::CommandByte(std::uint8_t byte, std::int64_t nowUs) {
@@ -103,7 +105,8 @@ void ModemSim::Execute(const std::string& rawLine, std::int64_t nowUs) {
         const char c = line[i++];
         auto digit = [&] {
             std::string d;
-            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) d += line[i++];
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+                d += line[i++];
             return d;
         };
         if (c == 'D') {
@@ -114,7 +117,8 @@ void ModemSim::Execute(const std::string& rawLine, std::int64_t nowUs) {
             digit();
         } else if (c == 'E') {
             echo_ = digit() != "0";
-        } else if (c == 'H' || c == 'V' || c == 'Q' || c == 'X' || c == 'L' || c == 'M' || c == 'I') {
+        } else if (c == 'H' || c == 'V' || c == 'Q' || c == 'X' || c == 'L' || c == 'M' ||
+                   c == 'I') {
             const std::string d = digit();
             if (c == 'I') info = "\r\nSIMULATED MODEM " + d + "\r\n";
         } else if (c == '&' && i < line.size()) {
@@ -138,18 +142,28 @@ void ModemSim::Execute(const std::string& rawLine, std::int64_t nowUs) {
 void ModemSim::Dial(const std::string& dialString, std::int64_t nowUs) {
     std::string number;
     for (char c : dialString)
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '#' || c == '+') number += c;
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '#' || c == '+')
+            number += c;
     dialled_.push_back(number);
     const auto it = settings_.outcomeByNumber.find(number);
     dialOutcome_ = it != settings_.outcomeByNumber.end() ? it->second : settings_.outcome;
     state_ = State::Dialing;
     dialDoneUs_ = nowUs + settings_.dialDelayUs;
     switch (dialOutcome_) {
-        case DialOutcome::Connect: Answer("\r\n" + settings_.connectText + "\r\n", dialDoneUs_); break;
-        case DialOutcome::Busy: Answer("\r\nBUSY\r\n", dialDoneUs_); break;
-        case DialOutcome::NoCarrier: Answer("\r\nNO CARRIER\r\n", dialDoneUs_); break;
-        case DialOutcome::NoDialtone: Answer("\r\nNO DIALTONE\r\n", dialDoneUs_); break;
-        case DialOutcome::Silence: break;
+        case DialOutcome::Connect:
+            Answer("\r\n" + settings_.connectText + "\r\n", dialDoneUs_);
+            break;
+        case DialOutcome::Busy:
+            Answer("\r\nBUSY\r\n", dialDoneUs_);
+            break;
+        case DialOutcome::NoCarrier:
+            Answer("\r\nNO CARRIER\r\n", dialDoneUs_);
+            break;
+        case DialOutcome::NoDialtone:
+            Answer("\r\nNO DIALTONE\r\n", dialDoneUs_);
+            break;
+        case DialOutcome::Silence:
+            break;
     }
 }
 
@@ -167,7 +181,8 @@ std::optional<std::int64_t> ModemSim::NextEventTime() const {
     if (state_ == State::Dialing) consider(dialDoneUs_);
     consider(escapeUs_);
     if (state_ == State::Online && device_) consider(device_->NextEventTime());
-    if (settings_.babbleEveryUs > 0 && !settings_.silent && nextBabbleUs_ > 0) consider(nextBabbleUs_);
+    if (settings_.babbleEveryUs > 0 && !settings_.silent && nextBabbleUs_ > 0)
+        consider(nextBabbleUs_);
     return next;
 }
 

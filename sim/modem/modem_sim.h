@@ -16,19 +16,19 @@ namespace sim {
 enum class DialOutcome { Connect, Busy, NoCarrier, NoDialtone, Silence };
 
 struct ModemSettings {
-    bool silent = false;                       // says nothing at all, not even the echo
+    bool silent = false;  // says nothing at all, not even the echo
     DialOutcome outcome = DialOutcome::Connect;
     std::map<std::string, DialOutcome> outcomeByNumber;
     std::string connectText = "CONNECT 9600";
-    std::int64_t dialDelayUs = 3'000'000;      // from the dial command to its answer
-    std::int64_t answerDelayUs = 20'000;       // from a command to its OK
-    std::int64_t guardUs = 400'000;            // silence around "+++"
-    int csq = 17;                              // the AT+CSQ value (99: unknown)
-    std::int64_t babbleEveryUs = 0;            // > 0: sends noise at this interval, for ever
+    std::int64_t dialDelayUs = 3'000'000;  // from the dial command to its answer
+    std::int64_t answerDelayUs = 20'000;   // from a command to its OK
+    std::int64_t guardUs = 400'000;        // silence around "+++"
+    int csq = 17;                          // the AT+CSQ value (99: unknown)
+    std::int64_t babbleEveryUs = 0;        // > 0: sends noise at this interval, for ever
 };
 
 class ModemSim final : public LineDevice {
-public:
+  public:
     enum class State { Command, Dialing, Online };
 
     explicit ModemSim(ModemSettings settings = {}) : settings_(std::move(settings)) {}
@@ -44,7 +44,7 @@ public:
     void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override;
     std::optional<std::int64_t> NextEventTime() const override;
 
-private:
+  private:
     void RunTimers(std::int64_t nowUs);
     void CommandByte(std::uint8_t byte, std::int64_t nowUs);
     void OnlineByte(std::uint8_t byte, std::int64_t nowUs);
@@ -62,7 +62,7 @@ private:
     std::int64_t dialDoneUs_ = 0;
     DialOutcome dialOutcome_ = DialOutcome::Connect;
     std::int64_t lastHostByteUs_ = -1'000'000'000;
-    std::string heldPluses_;            // possible escape, not yet passed to the device
+    std::string heldPluses_;  // possible escape, not yet passed to the device
     std::optional<std::int64_t> escapeUs_;
     std::int64_t nextBabbleUs_ = 0;
     std::vector<std::string> commands_;

@@ -4,7 +4,8 @@
 
 namespace sim {
 
-void Outbox::Push(const std::uint8_t* data, std::size_t size, std::int64_t startUs, std::int64_t gapUs) {
+void Outbox::Push(const std::uint8_t* data, std::size_t size, std::int64_t startUs,
+                  std::int64_t gapUs) {
     std::int64_t due = queue_.empty() ? startUs : std::max(startUs, queue_.back().dueUs);
     for (std::size_t i = 0; i < size; ++i) {
         if (i > 0) due += gapUs;

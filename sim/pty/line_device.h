@@ -13,7 +13,7 @@
 namespace sim {
 
 class LineDevice {
-public:
+  public:
     virtual ~LineDevice() = default;
     // Bytes the host sent, arriving at nowUs.
     virtual void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) = 0;
@@ -28,11 +28,13 @@ public:
 
 // A queue of answer bytes, each with the time it is due on the line.
 class Outbox {
-public:
+  public:
     // Queues bytes; the first is due at startUs (or after the last queued byte), then one every
     // gapUs.
-    void Push(const std::uint8_t* data, std::size_t size, std::int64_t startUs, std::int64_t gapUs = 0);
-    void Push(const std::vector<std::uint8_t>& bytes, std::int64_t startUs, std::int64_t gapUs = 0) {
+    void Push(const std::uint8_t* data, std::size_t size, std::int64_t startUs,
+              std::int64_t gapUs = 0);
+    void Push(const std::vector<std::uint8_t>& bytes, std::int64_t startUs,
+              std::int64_t gapUs = 0) {
         Push(bytes.data(), bytes.size(), startUs, gapUs);
     }
     void Take(std::int64_t nowUs, std::vector<std::uint8_t>& out);
@@ -40,7 +42,7 @@ public:
     bool Empty() const { return queue_.empty(); }
     void Clear() { queue_.clear(); }
 
-private:
+  private:
     struct Item {
         std::int64_t dueUs;
         std::uint8_t byte;

@@ -44,7 +44,9 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 std::atomic<bool> g_stopServing{false};
 
-extern "C" void OnStopSignal(int) { g_stopServing = true; }
+extern "C" void OnStopSignal(int) {
+    g_stopServing = true;
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ PtyPair::PtyPair() {
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
         throw std::runtime_error("cannot create a pseudo-terminal");
     char name[256] = {};
-    if (::ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("cannot name the pseudo-terminal");
+    if (::ptsname_r(master_, name, sizeof name) != 0)
+        throw std::runtime_error("cannot name the pseudo-terminal");
     slavePath_ = name;
     slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal slave");
@@ -74,7 +77,9 @@ std::int64_t RealTimeUs() {
 
 PtyPump::PtyPump(LineDevice& device) : device_(device) {}
 
-PtyPump::~PtyPump() { Stop(); }
+PtyPump::~PtyPump() {
+    Stop();
+}
 
 void PtyPump::Start() {
     if (thread_.joinable()) return;

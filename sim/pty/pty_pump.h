@@ -14,7 +14,7 @@ namespace sim {
 // A master/slave pair in raw mode. The pair keeps a slave descriptor of its own open, so that
 // clients may close and reopen the slave without the master seeing a hang-up.
 class PtyPair {
-public:
+  public:
     PtyPair();  // throws std::runtime_error when no pseudo-terminal can be made
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -23,7 +23,7 @@ public:
     int MasterFd() const { return master_; }
     const std::string& SlavePath() const { return slavePath_; }
 
-private:
+  private:
     int master_ = -1;
     int slave_ = -1;
     std::string slavePath_;
@@ -33,7 +33,7 @@ private:
 std::int64_t RealTimeUs();
 
 class PtyPump {
-public:
+  public:
     // The device is used by the pump's thread only while the pump runs; WithDevice gives other
     // threads safe access (to change a fault setting, say).
     explicit PtyPump(LineDevice& device);
@@ -49,7 +49,7 @@ public:
         fn(device_);
     }
 
-private:
+  private:
     void Run();
 
     LineDevice& device_;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <atomic>
 #include <thread>
 
@@ -27,12 +26,14 @@ TEST(TkvxComPortProperties, DefaultsAndClamps) {
     EXPECT_FALSE(port.Active());
     EXPECT_STREQ(port.Version(), "v1.00");
 
-    const std::pair<std::uint32_t, std::uint32_t> intervals[] = {{5, 10}, {10, 10}, {500, 500}, {10000, 10000}, {20000, 10000}};
+    const std::pair<std::uint32_t, std::uint32_t> intervals[] = {
+        {5, 10}, {10, 10}, {500, 500}, {10000, 10000}, {20000, 10000}};
     for (auto [set, got] : intervals) {
         port.SetThreadInterval(set);
         EXPECT_EQ(port.ThreadInterval(), got) << set;
     }
-    const std::pair<std::uint32_t, std::uint32_t> byteTimeouts[] = {{0, 10}, {5000, 1000}, {250, 250}};
+    const std::pair<std::uint32_t, std::uint32_t> byteTimeouts[] = {
+        {0, 10}, {5000, 1000}, {250, 250}};
     for (auto [set, got] : byteTimeouts) {
         port.SetThreadByteTimeout(set);
         EXPECT_EQ(port.ThreadByteTimeout(), got) << set;
@@ -114,7 +115,8 @@ TEST(TkvxComPortIo, ReadByteIsRefusedInThreadModeAndPurgeDropsArrivedBytes) {
     TkvxComPort& port = *bench.port;
     ASSERT_TRUE(port.Open());
     peer.Answer("abc", 0);
-    port.SetReceiveInThread(true);  // the property alone refuses, even on a port opened without the thread
+    port.SetReceiveInThread(
+        true);  // the property alone refuses, even on a port opened without the thread
     std::uint8_t b = 0;
     EXPECT_FALSE(port.ReadByte(b));
     port.SetReceiveInThread(false);
@@ -123,8 +125,9 @@ TEST(TkvxComPortIo, ReadByteIsRefusedInThreadModeAndPurgeDropsArrivedBytes) {
 }
 
 class RecordingTranscript final : public LineTranscript {
-public:
-    void OnBytes(Direction d, Clock::Duration, const std::uint8_t* data, std::size_t size) override {
+  public:
+    void OnBytes(Direction d, Clock::Duration, const std::uint8_t* data,
+                 std::size_t size) override {
         text += d == Direction::Sent ? ">" : "<";
         text.append(reinterpret_cast<const char*>(data), size);
     }
@@ -150,7 +153,8 @@ struct ThreadBench {
     explicit ThreadBench(LinePeer& peer, UiDispatcher& dispatcher) : opener(clock) {
         resolver.Map(1, "sim:com1");
         opener.Attach("sim:com1", peer);
-        port = std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
+        port =
+            std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
         port->SetReceiveInThread(true);
         port->SetThreadInterval(10);
         port->SetThreadByteTimeout(10);
@@ -214,7 +218,7 @@ TEST(TkvxComPortRcvThread, CloseReturnsOnABabblingLineAndWhileAHandOverWaits) {
     second.port->SetOnReceiveTimeout([](TkvxCustomComPort&, std::uint32_t) {});
     ASSERT_TRUE(second.port->Open());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread now waits for us
-    second.port->Close();                                         // without processing events
+    second.port->Close();                                        // without processing events
     EXPECT_FALSE(second.port->Active());
 }
 

@@ -28,7 +28,8 @@ TEST(HexText, EncodesUpperCaseWithoutSeparators) {
     EXPECT_EQ(HexEncode(bytes, 0), "");
     std::uint8_t back[5] = {};
     ASSERT_TRUE(HexDecode(back, HexEncode(bytes, 5), 5));
-    EXPECT_EQ(std::vector<std::uint8_t>(back, back + 5), std::vector<std::uint8_t>(bytes, bytes + 5));
+    EXPECT_EQ(std::vector<std::uint8_t>(back, back + 5),
+              std::vector<std::uint8_t>(bytes, bytes + 5));
 }
 
 TEST(HexText, DecodingRefusesShortTextAndAnythingButUpperCaseDigits) {
@@ -38,15 +39,17 @@ TEST(HexText, DecodingRefusesShortTextAndAnythingButUpperCaseDigits) {
         bool ok;
         std::vector<std::uint8_t> written;  // dest starts as 0xEE
     };
-    const Case cases[] = {
-        {"0A1B", 2, true, {0x0A, 0x1B}},
-        {"0A1B99", 2, true, {0x0A, 0x1B}},      // only the first 2*count characters matter
-        {"0A1", 2, false, {0xEE, 0xEE}},        // too short: nothing written
-        {"0Aab", 2, false, {0x0A, 0xEE}},       // lower case fails where it stands
-        {"0a1B", 2, false, {0xEE, 0xEE}},
-        {"0A G", 2, false, {0x0A, 0xEE}},
-        {"", 0, true, {}},
-    };
+    const Case
+        cases[] =
+            {
+                {"0A1B", 2, true, {0x0A, 0x1B}},
+                {"0A1B99", 2, true, {0x0A, 0x1B}},  // only the first 2*count characters matter
+                {"0A1", 2, false, {0xEE, 0xEE}},    // too short: nothing written
+                {"0Aab", 2, false, {0x0A, 0xEE}},   // lower case fails where it stands
+                {"0a1B", 2, false, {0xEE, 0xEE}},
+                {"0A G", 2, false, {0x0A, 0xEE}},
+                {"", 0, true, {}},
+            };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> dest(c.written.size(), 0xEE);
         EXPECT_EQ(HexDecode(dest.data(), c.text, c.count), c.ok) << c.text;
@@ -76,21 +79,23 @@ TEST(ArchiveDateRule, CheckRefusesOutOfRangeFields) {
     };
     const Case cases[] = {
         {{0x13, 0x05, 0x11, 0x24}, true},  {{0x13, 0x05, 0x13, 0x24}, false},  // month 13
-        {{0x24, 0x05, 0x11, 0x24}, false},                                      // hour 24
+        {{0x24, 0x05, 0x11, 0x24}, false},                                     // hour 24
         {{0x00, 0x01, 0x01, 0x00}, true},  {{0x00, 0x00, 0x01, 0x00}, false},  // day 0
         {{0x00, 0x32, 0x01, 0x00}, false}, {{0x00, 0x01, 0x00, 0x00}, false},  // day 32, month 0
-        {{0xFF, 0xFF, 0xFF, 0xFF}, false},                                      // erased slot
-        {{0x00, 0x01, 0x01, 0xA0}, false},                                      // year digits 100
+        {{0xFF, 0xFF, 0xFF, 0xFF}, false},                                     // erased slot
+        {{0x00, 0x01, 0x01, 0xA0}, false},                                     // year digits 100
         {{0x00, 0x31, 0x02, 0x24}, true},  // 31 February passes the check ...
     };
-    for (const Case& c : cases) EXPECT_EQ(ArchiveDateCheck(ArchiveDateValue(c.b)), c.ok) << int(c.b[0]);
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveDateCheck(ArchiveDateValue(c.b)), c.ok) << int(c.b[0]);
     // ... but is no calendar time.
     EXPECT_FALSE(ArchiveDate(0x24023100).IsValid());
 }
 
 TEST(BlockCrcValue, MatchesStandardCheckValuesAndTrailer) {
     const std::string digits = "123456789";
-    EXPECT_EQ(BlockCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
+    EXPECT_EQ(BlockCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()),
+              0xCBF43926u);
     EXPECT_EQ(BlockCrc(nullptr, 0), 0u);
     std::uint8_t block[13] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', 0x26, 0x39, 0xF4, 0xCB};
     EXPECT_TRUE(BlockCrcMatches(block, 9));

@@ -22,7 +22,8 @@ TEST(TkvxI7188Properties, TimeoutAndRepeatCountSetters) {
     EXPECT_EQ(c.LastError(), 0u);
     EXPECT_FALSE(c.AutoOpenPort());
     const std::pair<std::uint32_t, std::uint32_t> timeouts[] = {
-        {1505, 1500}, {5, 1500} /* cut to 0: refused */, {10000, 1500}, {9999, 9990}, {10, 10}, {0, 10}};
+        {1505, 1500}, {5, 1500} /* cut to 0: refused */, {10000, 1500}, {9999, 9990}, {10, 10},
+        {0, 10}};
     for (auto [set, got] : timeouts) {
         c.SetTimeout(set);
         EXPECT_EQ(c.Timeout(), got) << set;
@@ -40,7 +41,7 @@ TEST(TkvxI7188Properties, TimeoutAndRepeatCountSetters) {
 }
 
 class ControllerLink : public ::testing::Test {
-protected:
+  protected:
     ControllerLink() : controller(testing::TestImage()), peer(controller), bench(peer) {
         EXPECT_TRUE(bench.port->Open());
         i7188.SetComPort(bench.port.get());
@@ -57,13 +58,15 @@ TEST_F(ControllerLink, BlocksArriveWholeWithGoodChecksumsAndWithoutSleeps) {
     i7188.ReadDataBlock(1, buffer.data());
     EXPECT_EQ(i7188.LastError(), 0u);
     EXPECT_TRUE(BlockCrcMatches(buffer.data(), 256));
-    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
+    EXPECT_TRUE(
+        std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
     EXPECT_EQ(bench.NowUs(), 0);  // a healthy line is read in one pass
 
     i7188.ReadDataBlocks(8, 4, buffer.data());
     EXPECT_EQ(i7188.LastError(), 0u);
     EXPECT_TRUE(BlockCrcMatches(buffer.data(), 1024));
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 256, buffer.begin() + 512), controller.BufferBlock(9));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 256, buffer.begin() + 512),
+              controller.BufferBlock(9));
 
     i7188.ReadHeaderBlocks(0, 2, buffer.data());
     EXPECT_EQ(i7188.LastError(), 0u);
@@ -75,10 +78,12 @@ TEST_F(ControllerLink, BlocksArriveWholeWithGoodChecksumsAndWithoutSleeps) {
     i7188.ReadAuxBuff(buffer.data());
     EXPECT_EQ(i7188.LastError(), 0u);
     EXPECT_TRUE(BlockCrcMatches(buffer.data(), 256));
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 256), controller.FlashBlock(5));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 256),
+              controller.FlashBlock(5));
 
-    EXPECT_EQ(controller.Commands(), (std::vector<std::string>{"GETBUF 1", "GETBUF 8 4", "GETHEADERS 0 2",
-                                                              "DREADFLASH 5", "GETDBUF BIN"}));
+    EXPECT_EQ(controller.Commands(),
+              (std::vector<std::string>{"GETBUF 1", "GETBUF 8 4", "GETHEADERS 0 2", "DREADFLASH 5",
+                                        "GETDBUF BIN"}));
 }
 
 TEST_F(ControllerLink, IntervalQuerySendsTwoDigitFieldsWithoutMinutes) {
@@ -101,7 +106,8 @@ TEST_F(ControllerLink, CutBlockGivesError2AfterTheByteBudgetAndPurges) {
     EXPECT_EQ(i7188.LastError(), 2u);
     // 500 div 20 + 1 = 26 empty polls of 20 ms.
     EXPECT_EQ(bench.NowUs(), 26 * 20'000);
-    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
+    EXPECT_TRUE(
+        std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
     EXPECT_EQ(buffer[259], 0xEE);
 
     controller.Faults().badCrcReplies = 1;  // a corrupted block is the caller's to refuse
@@ -138,7 +144,8 @@ TEST_F(ControllerLink, StatusReplySplitsIntoLinesLastFirst) {
     EXPECT_EQ(lines[1], "I-7188 LUCH-27B VERSION 1.05");
     RecordingLog log;
     EXPECT_EQ(CheckDataStatus(lines, log, true), 0u);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"DATASTATUS=0", "ОК", "I-7188 LUCH-27B VERSION 1.05"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"DATASTATUS=0", "ОК", "I-7188 LUCH-27B VERSION 1.05"}));
 
     controller.Faults().statusDigit = '7';
     i7188.SendCommand("getstatus", 1, reply, false, 254);
@@ -164,21 +171,29 @@ TEST(ReplyLines, SplitTable) {
 }
 
 TEST(ReplyLines, DataStatusDigitsAndFlashReplies) {
-    const std::pair<std::string, unsigned> statuses[] = {
-        {"DATASTATUS=0", 0}, {"DATASTATUS=3", 3}, {"DATASTATUS=4", 4}, {"DATASTATUS=7", 4},
-        {"DATASTATUS=X", 4}, {"DATASTATUS=/", 4}, {"", 4}};
+    const std::pair<std::string, unsigned> statuses[] = {{"DATASTATUS=0", 0},
+                                                         {"DATASTATUS=3", 3},
+                                                         {"DATASTATUS=4", 4},
+                                                         {"DATASTATUS=7", 4},
+                                                         {"DATASTATUS=X", 4},
+                                                         {"DATASTATUS=/", 4},
+                                                         {"", 4}};
     for (const auto& [line, status] : statuses) EXPECT_EQ(DataStatusOf(line), status) << line;
     EXPECT_STREQ(StatusTexts[3], "Контроллер занят - повторите попытку позже");
 
-    const std::pair<std::string, FlashReply> replies[] = {
-        {"OK\r\n", FlashReply::Ok},      {"ok\r\n", FlashReply::Ok},      {" Ok ", FlashReply::Ok},
-        {"busy\r\n", FlashReply::Busy},  {"Controller BuSy", FlashReply::Busy},
-        {"OK OK", FlashReply::Other},    {"", FlashReply::Other},         {"ERROR\r\n", FlashReply::Other}};
+    const std::pair<std::string, FlashReply> replies[] = {{"OK\r\n", FlashReply::Ok},
+                                                          {"ok\r\n", FlashReply::Ok},
+                                                          {" Ok ", FlashReply::Ok},
+                                                          {"busy\r\n", FlashReply::Busy},
+                                                          {"Controller BuSy", FlashReply::Busy},
+                                                          {"OK OK", FlashReply::Other},
+                                                          {"", FlashReply::Other},
+                                                          {"ERROR\r\n", FlashReply::Other}};
     for (const auto& [reply, kind] : replies) EXPECT_EQ(ClassifyFlashReply(reply), kind) << reply;
 }
 
 class TextCommand : public ::testing::Test {
-protected:
+  protected:
     TextCommand() : bench(peer) {
         EXPECT_TRUE(bench.port->Open());
         i7188.SetComPort(bench.port.get());
@@ -221,7 +236,7 @@ TEST_F(TextCommand, ReplyEndsAtLfAtTheMaximumOrAfterASilence) {
     EXPECT_EQ(reply, std::string(32, 'x'));
 
     peer.Answer("ab", bench.NowUs() + 1000, 90'000);  // 90 ms apart: within the 100 ms budget
-    peer.Answer("c", bench.NowUs() + 400'000);  // after a silence
+    peer.Answer("c", bench.NowUs() + 400'000);        // after a silence
     i7188.SendCommand("X", 1, reply, false, 254);
     EXPECT_EQ(reply, "ab");
 
@@ -244,7 +259,8 @@ TEST(SaveBlockFile, WritesTheBytesWholeAndReplacesOldFiles) {
     ASSERT_TRUE(SaveBlock(first.data(), first.size(), path));
     ASSERT_TRUE(SaveBlock(second.data(), second.size(), path));
     std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
     EXPECT_EQ(read, second);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     EXPECT_FALSE(SaveBlock(second.data(), second.size(), (dir / "missing" / "x.bin").string()));

@@ -15,25 +15,27 @@ using testing::SimPeer;
 
 // Stops once the virtual clock has passed a moment.
 class StopAt final : public WaitWatch {
-public:
-    explicit StopAt(const Clock& clock, std::int64_t atUs = INT64_MAX) : clock_(clock), atUs_(atUs) {}
+  public:
+    explicit StopAt(const Clock& clock, std::int64_t atUs = INT64_MAX)
+        : clock_(clock), atUs_(atUs) {}
     bool StopRequested() override { return clock_.Now().count() >= atUs_; }
     void Idle() override { ++idles; }
     int idles = 0;
 
-private:
+  private:
     const Clock& clock_;
     std::int64_t atUs_;
 };
 
 class ModemLink : public ::testing::Test {
-protected:
+  protected:
     ModemLink() : controller(testing::TestImage()), peer(modem), bench(peer), watch(bench.clock) {
         modem.Attach(&controller);
         modem.Settings().dialDelayUs = 2'500'000;
         EXPECT_TRUE(bench.port->Open());
     }
-    ModemControl Control(ModemTimings timings = {3, 40}, ModemControl::Mode mode = ModemControl::Mode::Session) {
+    ModemControl Control(ModemTimings timings = {3, 40},
+                         ModemControl::Mode mode = ModemControl::Mode::Session) {
         return ModemControl(*bench.port, log, watch, timings, mode);
     }
     double Seconds() const { return static_cast<double>(bench.NowUs()) / 1e6; }
@@ -48,7 +50,8 @@ protected:
 
 TEST_F(ModemLink, ResetChecksOkAndTheTelephoneNumber) {
     EXPECT_EQ(Control().ModemReset("5551234"), ModemResult::Ok);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"Инициализация модема...", ">>>ATZ", "ATZ\r\r\nOK"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Инициализация модема...", ">>>ATZ", "ATZ\r\r\nOK"}));
     EXPECT_EQ(bench.NowUs(), 1'500'000);
     EXPECT_TRUE(bench.port->Active());
 
@@ -76,8 +79,8 @@ TEST_F(ModemLink, ResetAbortedDuringItsWaitHangsUpAndCloses) {
 
 TEST_F(ModemLink, EchoThenConnectConnectsInTheTurnOfTheConnectLine) {
     EXPECT_EQ(Control().DialModem("5551234", false), ModemResult::Ok);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{" ", "-=[Попытка дозвона 1 из 3]=-", " ", ">>>ATDT5551234",
-                                                   "CONNECT 9600"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{" ", "-=[Попытка дозвона 1 из 3]=-", " ",
+                                                   ">>>ATDT5551234", "CONNECT 9600"}));
     EXPECT_EQ(bench.NowUs(), 3'000'000);  // the echo in turn 1, CONNECT at 2.5 s: turn 3
     EXPECT_EQ(modem.CurrentState(), sim::ModemSim::State::Online);
     EXPECT_EQ(modem.Dialled(), (std::vector<std::string>{"5551234"}));
@@ -97,8 +100,11 @@ TEST_F(ModemLink, FastModemWhoseEchoAndConnectShareATurnConnects) {
     EXPECT_EQ(log.lines.back(), "CONNECT 9600");
     EXPECT_EQ(bench.NowUs(), 1'000'000);
     const std::pair<std::string, std::string> answers[] = {
-        {"ATDT1\r", ""}, {"ATDT1\r\r\nCONNECT 9600\r\n", "CONNECT 9600\r\n"}, {"ATDT1", ""},
-        {"\r\nBUSY\r\n", "\r\nBUSY\r\n"}, {"", ""}};
+        {"ATDT1\r", ""},
+        {"ATDT1\r\r\nCONNECT 9600\r\n", "CONNECT 9600\r\n"},
+        {"ATDT1", ""},
+        {"\r\nBUSY\r\n", "\r\nBUSY\r\n"},
+        {"", ""}};
     for (const auto& [turn, answer] : answers) EXPECT_EQ(DialAnswerOf(turn), answer) << turn;
 }
 
@@ -112,9 +118,10 @@ TEST_F(ModemLink, ModemDialsZeroDialsNothing) {
 TEST_F(ModemLink, SilentModemGivesUpAfterModemWaitTurns) {
     modem.Settings().silent = true;
     EXPECT_EQ(Control({1, 10}).DialModem("5551234", false), ModemResult::Failed);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{" ", "-=[Попытка дозвона 1 из 1]=-", " ", ">>>ATDT5551234",
-                                                   "!!!ОШИБКА: Модем не отвечает.", ">>>+++ATH0", "", " ",
-                                                   "!!!ОШИБКА: Невозможно дозвониться по номеру 5551234", " "}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             " ", "-=[Попытка дозвона 1 из 1]=-", " ", ">>>ATDT5551234",
+                             "!!!ОШИБКА: Модем не отвечает.", ">>>+++ATH0", "", " ",
+                             "!!!ОШИБКА: Невозможно дозвониться по номеру 5551234", " "}));
     EXPECT_DOUBLE_EQ(Seconds(), 10.0 + 3.0);  // ten turns, then the hang-up
     EXPECT_FALSE(bench.port->Active());
 }
@@ -122,8 +129,8 @@ TEST_F(ModemLink, SilentModemGivesUpAfterModemWaitTurns) {
 TEST_F(ModemLink, BusyLineIsRetriedWithPausesThenFails) {
     modem.Settings().outcome = sim::DialOutcome::Busy;
     EXPECT_EQ(Control({2, 40}).DialModem("123", false), ModemResult::Failed);
-    const std::vector<std::string> attempt1 = {" ", "-=[Попытка дозвона 1 из 2]=-", " ", ">>>ATDT123",
-                                               "!!!ОШИБКА: BUSY", ">>>+++ATH0"};
+    const std::vector<std::string> attempt1 = {
+        " ", "-=[Попытка дозвона 1 из 2]=-", " ", ">>>ATDT123", "!!!ОШИБКА: BUSY", ">>>+++ATH0"};
     EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 6), attempt1);
     EXPECT_EQ(log.lines[7], ">>>Пауза 5 сек перед повтором...");
     EXPECT_EQ(log.lines[9], "-=[Попытка дозвона 2 из 2]=-");
@@ -138,11 +145,24 @@ TEST_F(ModemLink, SilentFirstAttemptGoesOnToTheNextAfterBothPauses) {
     modem.Settings().outcomeByNumber["9"] = sim::DialOutcome::Silence;
     ModemControl control = Control({2, 2}, ModemControl::Mode::Automatic);
     EXPECT_EQ(control.DialModem("9", false), ModemResult::Failed);
-    const std::vector<std::string> expected = {
-        " ", "-=[Попытка дозвона 1 из 2]=-", " ", ">>>ATDT9", "!!!ОШИБКА: Модем не отвечает.", ">>>+++ATH0",
-        "!!!ОШИБКА: ", ">>>+++ATH0", ">>>Пауза 5 сек перед повтором...", " ", "-=[Попытка дозвона 2 из 2]=-", " ",
-        ">>>ATDT9", "!!!ОШИБКА: Модем не отвечает.", ">>>+++ATH0", " ",
-        "!!!ОШИБКА: Невозможно дозвониться по номеру 9", " "};
+    const std::vector<std::string> expected = {" ",
+                                               "-=[Попытка дозвона 1 из 2]=-",
+                                               " ",
+                                               ">>>ATDT9",
+                                               "!!!ОШИБКА: Модем не отвечает.",
+                                               ">>>+++ATH0",
+                                               "!!!ОШИБКА: ",
+                                               ">>>+++ATH0",
+                                               ">>>Пауза 5 сек перед повтором...",
+                                               " ",
+                                               "-=[Попытка дозвона 2 из 2]=-",
+                                               " ",
+                                               ">>>ATDT9",
+                                               "!!!ОШИБКА: Модем не отвечает.",
+                                               ">>>+++ATH0",
+                                               " ",
+                                               "!!!ОШИБКА: Невозможно дозвониться по номеру 9",
+                                               " "};
     EXPECT_EQ(log.lines, expected);  // the polling thread logs no hang-up answer
 }
 
@@ -173,8 +193,9 @@ TEST_F(ModemLink, HangUpLeavesTheDataModeAndLogsTheAnswer) {
 }
 
 TEST(ModemProfiles, LoadedFromTheModemInitSection) {
-    const std::map<std::string, std::string> ini = {{"E1", "1"}, {"T1", "GSM"}, {"S12", "AT&F"}, {"S15", "ATE0"},
-                                                    {"E2", "0"}, {"E3", "yes"}, {"E9", "$1"}, {"S99", "ATZ"}};
+    const std::map<std::string, std::string> ini = {{"E1", "1"},     {"T1", "GSM"}, {"S12", "AT&F"},
+                                                    {"S15", "ATE0"}, {"E2", "0"},   {"E3", "yes"},
+                                                    {"E9", "$1"},    {"S99", "ATZ"}};
     const auto profiles = LoadModemProfiles([&](std::string_view section, std::string_view key) {
         EXPECT_EQ(section, "ModemInit");
         const auto it = ini.find(std::string(key));
@@ -206,8 +227,9 @@ TEST(ModemProfiles, InitialisationSendsOnlyTheFilledLines) {
     profile.commands[4] = "ATE0";
     InitModemProfile(*bench.port, profile, 1, 9600, log, messages, watch);
     EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"AT&F", "ATE0"}));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"Инициализация GSM...", ">>>AT&F", "AT&F\r\r\nOK\r\n", ">>>ATE0",
-                                                   "ATE0\r\r\nOK\r\n"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Инициализация GSM...", ">>>AT&F", "AT&F\r\r\nOK\r\n",
+                                        ">>>ATE0", "ATE0\r\r\nOK\r\n"}));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(bench.port->Active());
     EXPECT_EQ(bench.NowUs(), 1'400'000);
@@ -260,7 +282,7 @@ TEST(SignalLevel, ProbeAsksTheModem) {
     ASSERT_TRUE(bench.port->Open());
     EXPECT_EQ(ProbeSignal(*bench.port), (SignalReading{"25", SignalColour::Lime}));
     EXPECT_EQ(bench.NowUs(), 200'000);
-    modem.Settings().babbleEveryUs = 10'000;  // noise and no OK
+    modem.Settings().babbleEveryUs = 10'000;         // noise and no OK
     EXPECT_EQ(ProbeSignal(*bench.port).text, "25");  // the OK still comes between the noise
     modem.Settings().silent = true;
     EXPECT_EQ(ProbeSignal(*bench.port), (SignalReading{"ERR", SignalColour::Red}));

@@ -20,7 +20,8 @@ namespace {
 struct RealPort {
     explicit RealPort(const std::string& path) {
         resolver.Map(3, path);
-        port = std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
+        port =
+            std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
         port->SetComPort(3);
         port->SetBaudRate(115200);
     }
@@ -69,14 +70,16 @@ TEST(PtyLink, ResetDialStatusBlocksAndHangUpThroughTheModem) {
         EXPECT_TRUE(BlockCrcMatches(image.data() + 1024 * d, 1024)) << d;
     }
     pump.WithDevice([&](sim::LineDevice&) {
-        EXPECT_TRUE(std::equal(image.begin() + 256, image.begin() + 256 + 2048, controller.Image().Timer().begin()));
+        EXPECT_TRUE(std::equal(image.begin() + 256, image.begin() + 256 + 2048,
+                               controller.Image().Timer().begin()));
     });
     i7188.SendCommand("SETTIME 10:20:30", 1, reply, false, 254);
     EXPECT_NE(UpperAscii(reply).find("OK"), std::string::npos);
 
     modemControl.HangUp();
     EXPECT_EQ(log.lines.back(), "ATZ\r\r\nOK");
-    pump.WithDevice([&](sim::LineDevice&) { EXPECT_EQ(modem.CurrentState(), sim::ModemSim::State::Command); });
+    pump.WithDevice(
+        [&](sim::LineDevice&) { EXPECT_EQ(modem.CurrentState(), sim::ModemSim::State::Command); });
     port.Close();
     EXPECT_TRUE(port.Open());  // and the port can be opened again
     port.Close();
@@ -101,7 +104,8 @@ struct SimProcess {
         ::close(out[1]);
         FILE* f = ::fdopen(out[0], "r");
         char line[512] = {};
-        if (f && std::fgets(line, sizeof line, f)) path = std::string(line, std::strcspn(line, "\n"));
+        if (f && std::fgets(line, sizeof line, f))
+            path = std::string(line, std::strcspn(line, "\n"));
         if (f) std::fclose(f);
     }
     ~SimProcess() {

@@ -14,21 +14,23 @@
 namespace gathor::testing {
 
 class SimPeer final : public LinePeer {
-public:
+  public:
     explicit SimPeer(sim::LineDevice& device) : device_(device) {}
     void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
         device_.Receive(data, size, nowUs);
     }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { device_.TakeOutput(nowUs, out); }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        device_.TakeOutput(nowUs, out);
+    }
     std::optional<std::int64_t> NextEventTime() const override { return device_.NextEventTime(); }
 
-private:
+  private:
     sim::LineDevice& device_;
 };
 
 // Records what the host writes; answers with bytes a test queues (from any thread).
 class ScriptedPeer final : public LinePeer {
-public:
+  public:
     void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
         std::lock_guard lock(mutex);
         written.append(reinterpret_cast<const char*>(data), size);
@@ -58,7 +60,8 @@ struct PipeBench {
     explicit PipeBench(LinePeer& peer, bool paced = false) : opener(clock, paced) {
         resolver.Map(1, "sim:com1");
         opener.Attach("sim:com1", peer);
-        port = std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
+        port =
+            std::make_unique<TkvxComPort>(ComPortEnvironment{opener, resolver, clock, dispatcher});
     }
     std::int64_t NowUs() const { return clock.Now().count(); }
 

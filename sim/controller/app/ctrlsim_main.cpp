@@ -1,7 +1,8 @@
 // ctrlsim: the controller simulator on a pseudo-terminal. Prints the slave path, then serves
 // until interrupted.
 // Without a dump it serves a generated archive of --days days (scheme --scheme) up to now.
-//   ctrlsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--busy N] [--bad-crc N] [--cut N]
+//   ctrlsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--busy N] [--bad-crc
+//   N] [--cut N]
 //           [--silent] [--lower-case] [--delay-us N] [--byte-gap-us N]
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: ctrlsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--busy N]\n"
+                 "usage: ctrlsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] "
+                 "[--busy N]\n"
                  "               [--bad-crc N] [--cut N]\n"
                  "               [--silent] [--lower-case] [--delay-us N] [--byte-gap-us N]\n");
     return 2;
@@ -48,18 +50,25 @@ int main(int argc, char** argv) {
             faults.statusDigit = argv[++i][0];
         } else if (hasValue && ToInt(argv[i + 1], v) && v >= -1) {
             ++i;
-            if (arg == "--device") device = v;
-            else if (arg == "--scheme") scheme = v;
-            else if (arg == "--days") days = v;
-            else if (arg == "--busy") faults.busyReplies = static_cast<int>(v);
-            else if (arg == "--bad-crc") faults.badCrcReplies = static_cast<int>(v);
+            if (arg == "--device")
+                device = v;
+            else if (arg == "--scheme")
+                scheme = v;
+            else if (arg == "--days")
+                days = v;
+            else if (arg == "--busy")
+                faults.busyReplies = static_cast<int>(v);
+            else if (arg == "--bad-crc")
+                faults.badCrcReplies = static_cast<int>(v);
             else if (arg == "--cut") {
                 faults.cutReplies = -1;
                 faults.cutAt = static_cast<std::size_t>(v);
-            }
-            else if (arg == "--delay-us") faults.replyDelayUs = v;
-            else if (arg == "--byte-gap-us") faults.byteGapUs = v;
-            else return Usage();
+            } else if (arg == "--delay-us")
+                faults.replyDelayUs = v;
+            else if (arg == "--byte-gap-us")
+                faults.byteGapUs = v;
+            else
+                return Usage();
         } else {
             return Usage();
         }

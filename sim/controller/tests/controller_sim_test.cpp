@@ -1,9 +1,10 @@
+#include "controller/controller_sim.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
-#include "controller/controller_sim.h"
 #include "controller/generated_image.h"
 
 namespace sim {
@@ -18,9 +19,13 @@ std::vector<std::uint8_t> Ask(ControllerSim& c, const std::string& line) {
     return out;
 }
 
-std::string Text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+std::string Text(const std::vector<std::uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
+std::uint32_t Le32(const std::uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+}
 
 bool TrailerOk(const std::vector<std::uint8_t>& reply) {
     const std::size_t n = reply.size() - 4;

@@ -1,6 +1,7 @@
 // modemsim: a Hayes modem on a pseudo-terminal with a simulated controller behind it. Prints
 // the slave path, then serves until interrupted.
-//   modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--outcome connect|busy|no-carrier|no-dialtone|silence]
+//   modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--outcome
+//   connect|busy|no-carrier|no-dialtone|silence]
 //            [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent] [--babble-ms N]
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +17,12 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C]\n"
-                 "                [--outcome connect|busy|no-carrier|no-dialtone|silence]\n"
-                 "                [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent]\n"
-                 "                [--babble-ms N]\n");
+    std::fprintf(
+        stderr,
+        "usage: modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C]\n"
+        "                [--outcome connect|busy|no-carrier|no-dialtone|silence]\n"
+        "                [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent]\n"
+        "                [--babble-ms N]\n");
     return 2;
 }
 
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--dial-delay-ms" && hasValue && ToInt(argv[i + 1], v)) {
             settings.dialDelayUs = v * 1000;
             ++i;
-        } else if ((arg == "--device" || arg == "--scheme" || arg == "--days") && hasValue && ToInt(argv[i + 1], v)) {
+        } else if ((arg == "--device" || arg == "--scheme" || arg == "--days") && hasValue &&
+                   ToInt(argv[i + 1], v)) {
             (arg == "--device" ? device : arg == "--scheme" ? scheme : days) = v;
             ++i;
         } else if (arg == "--csq" && hasValue && ToInt(argv[i + 1], v)) {

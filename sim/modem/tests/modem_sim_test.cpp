@@ -1,15 +1,15 @@
+#include "modem/modem_sim.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "modem/modem_sim.h"
 
 namespace sim {
 namespace {
 
 // Records what reaches it and answers "R:" + each line.
 class EchoDevice final : public LineDevice {
-public:
+  public:
     void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
         for (std::size_t i = 0; i < size; ++i) {
             received += static_cast<char>(data[i]);
@@ -20,7 +20,9 @@ public:
             }
         }
     }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { box.Take(nowUs, out); }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        box.Take(nowUs, out);
+    }
     std::optional<std::int64_t> NextEventTime() const override { return box.NextDue(); }
     std::string received;
     std::size_t last = 0;
@@ -28,7 +30,7 @@ public:
 };
 
 class ModemSimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { modem.Attach(&device); }
     void Send(const std::string& s) {
         modem.Receive(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), now);
@@ -80,10 +82,14 @@ TEST_F(ModemSimTest, DialConnectsAfterTheDelayThenPassesBytesUntilTheEscape) {
 }
 
 TEST_F(ModemSimTest, DialOutcomesPerNumberAndAbort) {
-    modem.Settings().outcomeByNumber = {{"1", DialOutcome::Busy}, {"2", DialOutcome::NoDialtone},
-                                        {"3", DialOutcome::Silence}, {"4", DialOutcome::NoCarrier}};
-    const std::pair<std::string, std::string> cases[] = {
-        {"ATDT1\r", "\r\nBUSY\r\n"}, {"ATDP2\r", "\r\nNO DIALTONE\r\n"}, {"ATDT3\r", ""}, {"ATDT4\r", "\r\nNO CARRIER\r\n"}};
+    modem.Settings().outcomeByNumber = {{"1", DialOutcome::Busy},
+                                        {"2", DialOutcome::NoDialtone},
+                                        {"3", DialOutcome::Silence},
+                                        {"4", DialOutcome::NoCarrier}};
+    const std::pair<std::string, std::string> cases[] = {{"ATDT1\r", "\r\nBUSY\r\n"},
+                                                         {"ATDP2\r", "\r\nNO DIALTONE\r\n"},
+                                                         {"ATDT3\r", ""},
+                                                         {"ATDT4\r", "\r\nNO CARRIER\r\n"}};
     for (const auto& [command, answer] : cases) {
         Send(command);
         Run(0);

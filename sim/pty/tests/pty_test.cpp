@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,17 +12,19 @@ namespace {
 
 // Answers every byte with the byte plus one, after a delay of 2 ms.
 class Incrementer final : public LineDevice {
-public:
+  public:
     void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
         for (std::size_t i = 0; i < size; ++i) {
             const std::uint8_t b = static_cast<std::uint8_t>(data[i] + 1);
             outbox_.Push(&b, 1, nowUs + 2000);
         }
     }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { outbox_.Take(nowUs, out); }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        outbox_.Take(nowUs, out);
+    }
     std::optional<std::int64_t> NextEventTime() const override { return outbox_.NextDue(); }
 
-private:
+  private:
     Outbox outbox_;
 };
 
