@@ -78,6 +78,13 @@ bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std
     return true;
 }
 
+void ConfigurePdfWriter(QPdfWriter& writer, int dpi) {
+    writer.setResolution(dpi);
+    writer.setCreator("Teplix");
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.5, 1.0, 0.5, 1.0),
+                                     QPageLayout::Millimeter));
+}
+
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -86,10 +93,7 @@ bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& 
     }
     {
         QPdfWriter writer(&file);
-        writer.setResolution(dpi);
-        writer.setCreator("Teplix");
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.5, 1.0, 0.5, 1.0),
-                                         QPageLayout::Millimeter));
+        ConfigurePdfWriter(writer, dpi);
         if (!PrintReportPage(report, writer)) {
             error = "не удалось нарисовать страницу PDF";
             file.cancelWriting();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPdfWriter>
 #include <QString>
 #include <string>
 
@@ -35,6 +36,7 @@ bool PrintReportPage(CReport& report, QPaintDevice& device);
 // Writes the file whole (or leaves what was there); false with a message on failure.
 bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error);
 // An A4 page whose printable area is 209.0 by 295.0 mm, so that report units print true to size.
+void ConfigurePdfWriter(QPdfWriter& writer, int dpi);
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error);
 
 }  // namespace teplix
