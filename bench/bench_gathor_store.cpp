@@ -16,7 +16,9 @@
 namespace gathor {
 namespace {
 
-std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | v % 10); }
+std::uint8_t Bcd(int v) {
+    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
+}
 
 std::vector<std::uint8_t> Dump() {
     std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
@@ -62,7 +64,9 @@ struct Bench {
         }
     }
     ~Bench() {
-        if (db && !config.IsSqlite()) QSqlQuery(db->Connection()).exec("DROP SCHEMA " + QuoteIdentifier(config.schema) + " CASCADE");
+        if (db && !config.IsSqlite())
+            QSqlQuery(db->Connection())
+                .exec("DROP SCHEMA " + QuoteIdentifier(config.schema) + " CASCADE");
     }
     bool Open() {
         if (config.IsSqlite()) {
@@ -73,10 +77,14 @@ struct Bench {
                 make.setDatabaseName(config.file);
                 if (!make.open()) return false;
                 QSqlQuery q(make);
-                q.exec("CREATE TABLE \"Devices\" (\"DeviceID\" TEXT NOT NULL PRIMARY KEY, \"Abonent\" TEXT, \"Address\" TEXT, "
-                       "\"Port\" TEXT, \"Baud\" TEXT, \"LinkType\" TEXT, \"Phone\" TEXT, \"Pulse\" INTEGER, "
-                       "\"LastChecked\" TIMESTAMP, \"QueryHour\" INTEGER, \"QueryMinute\" INTEGER, \"QueryRetry\" INTEGER, "
-                       "\"TableName\" TEXT)");
+                q.exec(
+                    "CREATE TABLE \"Devices\" (\"DeviceID\" TEXT NOT NULL PRIMARY KEY, \"Abonent\" "
+                    "TEXT, \"Address\" TEXT, "
+                    "\"Port\" TEXT, \"Baud\" TEXT, \"LinkType\" TEXT, \"Phone\" TEXT, \"Pulse\" "
+                    "INTEGER, "
+                    "\"LastChecked\" TIMESTAMP, \"QueryHour\" INTEGER, \"QueryMinute\" INTEGER, "
+                    "\"QueryRetry\" INTEGER, "
+                    "\"TableName\" TEXT)");
                 q.exec("CREATE TABLE \"Template\" (\"Date\" TIMESTAMP, \"Data\" TEXT)");
                 make.close();
             }
@@ -99,7 +107,8 @@ bool Available(DatabaseDriver driver) {
 }
 
 void BM_StoreDumpIntoEmptyTables(benchmark::State& state, DatabaseDriver driver) {
-    if (!Available(driver)) return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
+    if (!Available(driver))
+        return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
     const auto image = Dump();
     const Settings settings;
     for (auto _ : state) {
@@ -117,7 +126,8 @@ void BM_StoreDumpIntoEmptyTables(benchmark::State& state, DatabaseDriver driver)
 }
 
 void BM_StoreDumpAllRowsPresent(benchmark::State& state, DatabaseDriver driver) {
-    if (!Available(driver)) return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
+    if (!Available(driver))
+        return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
     const auto image = Dump();
     const Settings settings;
     Bench bench(driver);
@@ -131,10 +141,18 @@ void BM_StoreDumpAllRowsPresent(benchmark::State& state, DatabaseDriver driver) 
     state.counters["peak_rss_kB"] = static_cast<double>(PeakKb());
 }
 
-BENCHMARK_CAPTURE(BM_StoreDumpIntoEmptyTables, SQLite, DatabaseDriver::Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_StoreDumpAllRowsPresent, SQLite, DatabaseDriver::Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_StoreDumpIntoEmptyTables, PostgreSQL, DatabaseDriver::Postgres)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_StoreDumpAllRowsPresent, PostgreSQL, DatabaseDriver::Postgres)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoreDumpIntoEmptyTables, SQLite, DatabaseDriver::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoreDumpAllRowsPresent, SQLite, DatabaseDriver::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoreDumpIntoEmptyTables, PostgreSQL, DatabaseDriver::Postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoreDumpAllRowsPresent, PostgreSQL, DatabaseDriver::Postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace gathor

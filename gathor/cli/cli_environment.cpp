@@ -11,39 +11,44 @@ namespace {
 
 const char* IconName(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Error: return "ошибка";
-        case MsgIcon::Warning: return "предупреждение";
-        case MsgIcon::Question: return "вопрос";
-        case MsgIcon::Information: return "информация";
-        default: return "сообщение";
+        case MsgIcon::Error:
+            return "ошибка";
+        case MsgIcon::Warning:
+            return "предупреждение";
+        case MsgIcon::Question:
+            return "вопрос";
+        case MsgIcon::Information:
+            return "информация";
+        default:
+            return "сообщение";
     }
 }
 
 class StreamMessages final : public Messages {
-public:
+  public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
     void Show(const std::string& text, const std::string& caption, MsgIcon icon) override {
         err_ << "gathor-cli: " << caption << " (" << IconName(icon) << "): " << text << "\n";
     }
 
-private:
+  private:
     std::ostream& err_;
 };
 
 // Nobody is there to answer: destructive questions are answered No.
 class NoQuestions final : public Questions {
-public:
+  public:
     bool AskYesNo(const std::string&, const std::string&, MsgIcon) override { return false; }
 };
 
 }  // namespace
 
 class CliEnvironment::StderrDisplay final : public LogDisplay {
-public:
+  public:
     explicit StderrDisplay(std::ostream& err) : err_(err) {}
     void LineAdded(const QString& line) override { err_ << line.toStdString() << "\n"; }
 
-private:
+  private:
     std::ostream& err_;
 };
 
@@ -58,9 +63,11 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
     messages = std::make_unique<StreamMessages>(io.err);
     questions = std::make_unique<NoQuestions>();
     if (!ini_->LoadError().isEmpty())
-        log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath + QStringLiteral(": ") + ini_->LoadError());
+        log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath +
+                     QStringLiteral(": ") + ini_->LoadError());
     QString warning;
-    DatabaseConfig config = ReadDatabaseConfig(*ini_, home, QCoreApplication::applicationDirPath(), &warning);
+    DatabaseConfig config =
+        ReadDatabaseConfig(*ini_, home, QCoreApplication::applicationDirPath(), &warning);
     if (!warning.isEmpty()) log->LogLine(QStringLiteral("!!!Внимание: ") + warning);
     db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log, *messages, *questions);
 }
@@ -73,7 +80,9 @@ CliEnvironment::~CliEnvironment() {
                 << saved.error.toStdString() << "\n";
 }
 
-bool CliEnvironment::OpenDatabase() { return db->Open(); }
+bool CliEnvironment::OpenDatabase() {
+    return db->Open();
+}
 
 std::optional<DateTime> ParseDate(const std::string& text) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));

@@ -18,7 +18,7 @@
 namespace gathor::cli {
 
 class CliEnvironment {
-public:
+  public:
     explicit CliEnvironment(Io& io);
     ~CliEnvironment();  // saves the exit log
 
@@ -32,7 +32,7 @@ public:
     std::unique_ptr<Questions> questions;
     std::unique_ptr<DeviceDatabase> db;
 
-private:
+  private:
     class StderrDisplay;
     Io& io_;
     std::unique_ptr<ProfileFile> ini_;

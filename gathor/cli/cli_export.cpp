@@ -6,7 +6,8 @@
 namespace gathor::cli {
 namespace {
 
-constexpr const char* kUsage = "export --device ID --from DD.MM.YYYY --to DD.MM.YYYY [-o FILE.bin] [--no-start]";
+constexpr const char* kUsage =
+    "export --device ID --from DD.MM.YYYY --to DD.MM.YYYY [-o FILE.bin] [--no-start]";
 
 int RunExport(const std::vector<std::string>& args, Io& io) {
     std::optional<std::string> device, from, to, output;
@@ -34,7 +35,8 @@ int RunExport(const std::vector<std::string>& args, Io& io) {
         }
         if (!ok) return UsageError(io, kUsage, a + " needs a value");
     }
-    if (!device || !from || !to) return UsageError(io, kUsage, "--device, --from and --to are required");
+    if (!device || !from || !to)
+        return UsageError(io, kUsage, "--device, --from and --to are required");
     const auto fromDay = ParseDate(*from);
     const auto toDay = ParseDate(*to);
     if (!fromDay || !toDay) return UsageError(io, kUsage, "dates are written DD.MM.YYYY");
@@ -43,12 +45,14 @@ int RunExport(const std::vector<std::string>& args, Io& io) {
     if (!env.OpenDatabase()) return 1;
     const auto row = env.db->FindDevice(QString::fromStdString(*device));
     if (!row) {
-        env.messages->Show("Прибор №" + *device + " не найден в базе данных", "Ошибка", MsgIcon::Error);
+        env.messages->Show("Прибор №" + *device + " не найден в базе данных", "Ошибка",
+                           MsgIcon::Error);
         return 1;
     }
     DetachedProcessStarter starter;
     TeplixExport transfer(*env.db, *env.log, *env.messages, starter);
-    const auto out = output ? std::optional<QString>(QString::fromStdString(*output)) : std::nullopt;
+    const auto out =
+        output ? std::optional<QString>(QString::fromStdString(*output)) : std::nullopt;
     const ExportResult result = transfer.Export(*row, *fromDay, *toDay, env.settings, out, start);
     if (result.written) io.out << result.file.toStdString() << "\n";
     return result.written ? 0 : 1;

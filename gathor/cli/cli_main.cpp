@@ -21,7 +21,8 @@ std::map<std::string, Entry>& Commands() {
 
 void PrintUsage(std::ostream& os) {
     os << "usage: gathor-cli [--ini FILE] COMMAND ...\n";
-    for (const auto& [name, entry] : Commands()) os << "  gathor-cli [--ini FILE] " << entry.usage << "\n";
+    for (const auto& [name, entry] : Commands())
+        os << "  gathor-cli [--ini FILE] " << entry.usage << "\n";
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     using namespace gathor::cli;
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
-    Io io{std::cout, std::cerr, QDir(QCoreApplication::applicationDirPath()).filePath("gathor.ini").toStdString()};
+    Io io{std::cout, std::cerr,
+          QDir(QCoreApplication::applicationDirPath()).filePath("gathor.ini").toStdString()};
     if (args.size() >= 2 && args[0] == "--ini") {
         io.iniPath = args[1];
         args.erase(args.begin(), args.begin() + 2);

@@ -22,15 +22,15 @@ enum class DatabaseDriver { Sqlite, Postgres };
 struct DatabaseConfig {
     DatabaseDriver driver = DatabaseDriver::Sqlite;
     // SQLite
-    QString file;           // the working database
-    QString patternFile;    // the empty database copied when `file` is missing
-    QString backupFolder;   // "Backup"
+    QString file;          // the working database
+    QString patternFile;   // the empty database copied when `file` is missing
+    QString backupFolder;  // "Backup"
     // PostgreSQL
     QString host;
     int port = 5432;
     QString name;
     QString user;
-    QString schema;         // empty: the server's search path
+    QString schema;  // empty: the server's search path
 
     bool IsSqlite() const { return driver == DatabaseDriver::Sqlite; }
     // A short description for messages and the log (never holds a password).
@@ -43,7 +43,7 @@ inline constexpr const char* kPatternDatabaseName = "data.dbk";
 // Reads [Database]. `homeFolder` holds the working database and Backup; `programFolder` the
 // shipped pattern. `warning` gets a text when the section holds something it must not (a
 // password) or an unknown driver.
-DatabaseConfig ReadDatabaseConfig(const ProfileFile& file, const QString& homeFolder, const QString& programFolder,
-                                  QString* warning = nullptr);
+DatabaseConfig ReadDatabaseConfig(const ProfileFile& file, const QString& homeFolder,
+                                  const QString& programFolder, QString* warning = nullptr);
 
 }  // namespace gathor

@@ -27,7 +27,8 @@ constexpr const char* kServerTools =
 QString DeviceDatabase::BackupFileName() const {
     const DateTime t = Now();
     return QDir(config_.backupFolder)
-        .filePath(QString::asprintf("backup-%.4d-%.2d-%.2d@%.2d-%.2d.db", t.year, t.month, t.day, t.hour, t.minute));
+        .filePath(QString::asprintf("backup-%.4d-%.2d-%.2d@%.2d-%.2d.db", t.year, t.month, t.day,
+                                    t.hour, t.minute));
 }
 
 // The backup name of this minute, or with "-1", "-2"... when a copy of this minute exists.
@@ -56,7 +57,8 @@ bool DeviceDatabase::CopySqliteTo(const QString& target, QString* error) {
 }
 
 bool DeviceDatabase::ValidSqliteFile(const QString& path, QString* error) {
-    const QString name = QStringLiteral("gathor-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name =
+        QStringLiteral("gathor-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -70,8 +72,10 @@ bool DeviceDatabase::ValidSqliteFile(const QString& path, QString* error) {
                 *error = ErrorText(q.lastError());
             } else if (q.value(0).toString() != QLatin1String("ok")) {
                 *error = QStringLiteral("файл повреждён: ") + q.value(0).toString();
-            } else if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\"")) || !q.exec(QStringLiteral("SELECT * FROM \"Template\" LIMIT 0"))) {
-                *error = QStringLiteral("файл не является базой данных Gathor: ") + ErrorText(q.lastError());
+            } else if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\"")) ||
+                       !q.exec(QStringLiteral("SELECT * FROM \"Template\" LIMIT 0"))) {
+                *error = QStringLiteral("файл не является базой данных Gathor: ") +
+                         ErrorText(q.lastError());
             } else {
                 ok = true;
             }
@@ -84,7 +88,9 @@ bool DeviceDatabase::ValidSqliteFile(const QString& path, QString* error) {
 
 bool DeviceDatabase::Backup() {
     if (!config_.IsSqlite()) {
-        const QString text = QString::fromUtf8(kServerTools).arg(QStringLiteral("резервное копирование"), QStringLiteral("pg_dump"));
+        const QString text =
+            QString::fromUtf8(kServerTools)
+                .arg(QStringLiteral("резервное копирование"), QStringLiteral("pg_dump"));
         Show(text, "Информация", MsgIcon::Information);
         Log(text);
         return false;
@@ -93,11 +99,13 @@ bool DeviceDatabase::Backup() {
     QString error;
     const bool ok = open_ && QDir().mkpath(config_.backupFolder) && CopySqliteTo(target, &error);
     if (ok) {
-        Show(QStringLiteral("База данных сохранена в файл ") + target, "Информация", MsgIcon::Information);
+        Show(QStringLiteral("База данных сохранена в файл ") + target, "Информация",
+             MsgIcon::Information);
         Log(QStringLiteral("Резервная копия базы данных сохранена в файл ") + target);
         return true;
     }
-    Show(QStringLiteral("Не удалось сохранить резервную копию базы данных"), "Ошибка", MsgIcon::Error);
+    Show(QStringLiteral("Не удалось сохранить резервную копию базы данных"), "Ошибка",
+         MsgIcon::Error);
     if (!error.isEmpty()) Log(QStringLiteral("Ошибка БД: ") + error);
     Log(QStringLiteral("!!!ОШИБКА: Не удалось сохранить резервную копию базы данных"));
     return false;
@@ -105,13 +113,16 @@ bool DeviceDatabase::Backup() {
 
 RestoreResult DeviceDatabase::Restore(const QString& chosenFile) {
     if (!config_.IsSqlite()) {
-        const QString text = QString::fromUtf8(kServerTools).arg(QStringLiteral("восстановление"), QStringLiteral("pg_restore"));
+        const QString text =
+            QString::fromUtf8(kServerTools)
+                .arg(QStringLiteral("восстановление"), QStringLiteral("pg_restore"));
         Show(text, "Информация", MsgIcon::Information);
         Log(text);
         return RestoreResult::Failed;
     }
     auto fail = [&](const QString& why) {
-        Log(QStringLiteral("!!!ОШИБКА: Не удалось восстановить базу данных из ") + chosenFile + QStringLiteral(": ") + why);
+        Log(QStringLiteral("!!!ОШИБКА: Не удалось восстановить базу данных из ") + chosenFile +
+            QStringLiteral(": ") + why);
         Show(QStringLiteral("Не удалось восстановить базу данных"), "Ошибка", MsgIcon::Error);
     };
 
@@ -119,7 +130,8 @@ RestoreResult DeviceDatabase::Restore(const QString& chosenFile) {
     QString error;
     const QString safety = FreeBackupName();
     if (!open_ || !QDir().mkpath(config_.backupFolder) || !CopySqliteTo(safety, &error)) {
-        fail(QStringLiteral("не удалось сделать страховую копию ") + safety + QStringLiteral(" ") + error);
+        fail(QStringLiteral("не удалось сделать страховую копию ") + safety + QStringLiteral(" ") +
+             error);
         return RestoreResult::Failed;
     }
     Log(QStringLiteral("Резервная копия базы данных сохранена в файл ") + safety);
@@ -131,7 +143,8 @@ RestoreResult DeviceDatabase::Restore(const QString& chosenFile) {
         fail(QStringLiteral("файл не удалось скопировать"));
         return RestoreResult::Failed;
     }
-    QFile::setPermissions(staged, QFile::permissions(staged) | QFile::WriteOwner | QFile::ReadOwner);
+    QFile::setPermissions(staged,
+                          QFile::permissions(staged) | QFile::WriteOwner | QFile::ReadOwner);
     if (!ValidSqliteFile(staged, &error)) {
         QFile::remove(staged);
         fail(error);
@@ -146,23 +159,28 @@ RestoreResult DeviceDatabase::Restore(const QString& chosenFile) {
                                                   QFile::encodeName(config_.file).constData()) == 0;
     if (replaced) {
         QFile::remove(config_.file + QStringLiteral("-shm"));
-        Show(QStringLiteral("База данных успешно восстановлена"), "Информация", MsgIcon::Information);
+        Show(QStringLiteral("База данных успешно восстановлена"), "Информация",
+             MsgIcon::Information);
         Log(QStringLiteral("База данных успешно восстановлена из резервной копии ") + chosenFile);
     } else {
         QFile::remove(staged);
-        fail(walLeft ? QStringLiteral("база данных открыта другой программой") : QStringLiteral("файл не удалось заменить"));
+        fail(walLeft ? QStringLiteral("база данных открыта другой программой")
+                     : QStringLiteral("файл не удалось заменить"));
         if (!QFile::exists(config_.file)) QFile::copy(safety, config_.file);
     }
 
-    if (QFile::exists(config_.file) && Connect(&error)) return replaced ? RestoreResult::Restored : RestoreResult::Failed;
+    if (QFile::exists(config_.file) && Connect(&error))
+        return replaced ? RestoreResult::Restored : RestoreResult::Failed;
     Close();
-    Show(QStringLiteral("База данных повреждена - программа будет закрыта"), "Ошибка", MsgIcon::Error);
+    Show(QStringLiteral("База данных повреждена - программа будет закрыта"), "Ошибка",
+         MsgIcon::Error);
     return RestoreResult::ProgramMustEnd;
 }
 
 bool DeviceDatabase::Compact() {
     if (!config_.IsSqlite()) {
-        const QString text = QString::fromUtf8(kServerTools).arg(QStringLiteral("сжатие"), QStringLiteral("VACUUM"));
+        const QString text =
+            QString::fromUtf8(kServerTools).arg(QStringLiteral("сжатие"), QStringLiteral("VACUUM"));
         Show(text, "Информация", MsgIcon::Information);
         Log(text);
         return false;
@@ -174,7 +192,8 @@ bool DeviceDatabase::Compact() {
         Log(QStringLiteral("Сжатие базы данных успешно завершено"));
         return true;
     }
-    Show(open_ ? ErrorText(q.lastError()) : QStringLiteral("база данных не открыта"), "Ошибка", MsgIcon::Error);
+    Show(open_ ? ErrorText(q.lastError()) : QStringLiteral("база данных не открыта"), "Ошибка",
+         MsgIcon::Error);
     Log(QStringLiteral("Ошибка при сжатии базы данных"));
     return false;
 }

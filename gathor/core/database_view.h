@@ -5,7 +5,7 @@
 namespace gathor {
 
 class DatabaseView {
-public:
+  public:
     virtual ~DatabaseView() = default;
     virtual void ProgressStart(int /*maximum*/) {}
     virtual void ProgressPosition(int /*position*/) {}

@@ -16,13 +16,15 @@ namespace {
 constexpr const char* kDbError = "Ошибка БД: ";
 constexpr const char* kDbErrorSpaced = "Ошибка БД : ";
 constexpr const char* kDeviceColumns =
-    "\"DeviceID\", \"Abonent\", \"Address\", \"Port\", \"Baud\", \"LinkType\", \"Phone\", \"Pulse\", "
+    "\"DeviceID\", \"Abonent\", \"Address\", \"Port\", \"Baud\", \"LinkType\", \"Phone\", "
+    "\"Pulse\", "
     "\"LastChecked\", \"QueryHour\", \"QueryMinute\", \"QueryRetry\", \"TableName\"";
 
 QString ErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
-    if (!error.driverText().isEmpty() && !text.contains(error.driverText())) text += QStringLiteral(" (") + error.driverText() + u')';
+    if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
+        text += QStringLiteral(" (") + error.driverText() + u')';
     return text;
 }
 
@@ -62,19 +64,24 @@ QStringList SchemaStatements() {
 
 }  // namespace
 
-DeviceDatabase::DeviceDatabase(DatabaseConfig config, Clock& clock, MessageLog& log, Messages& messages,
-                               Questions& questions, DatabaseView* view)
+DeviceDatabase::DeviceDatabase(DatabaseConfig config, Clock& clock, MessageLog& log,
+                               Messages& messages, Questions& questions, DatabaseView* view)
     : config_(std::move(config)),
       clock_(clock),
       log_(log),
       messages_(messages),
       questions_(questions),
       view_(view ? view : &defaultView_),
-      connectionName_(QStringLiteral("gathor-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      connectionName_(QStringLiteral("gathor-") +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-DeviceDatabase::~DeviceDatabase() { Close(); }
+DeviceDatabase::~DeviceDatabase() {
+    Close();
+}
 
-QSqlDatabase DeviceDatabase::Connection() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase DeviceDatabase::Connection() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 void DeviceDatabase::Show(const QString& text, const char* caption, MsgIcon icon) {
     messages_.Show(text.toStdString(), caption, icon);
@@ -90,7 +97,8 @@ bool DeviceDatabase::Open() {
         const QString partial = config_.file + QStringLiteral(".new");
         QFile::remove(partial);
         if (QFile::copy(config_.patternFile, partial)) {
-            QFile::setPermissions(partial, QFile::permissions(partial) | QFile::WriteOwner | QFile::ReadOwner);
+            QFile::setPermissions(
+                partial, QFile::permissions(partial) | QFile::WriteOwner | QFile::ReadOwner);
             if (!QFile::rename(partial, config_.file)) QFile::remove(partial);
         }
     }
@@ -109,13 +117,14 @@ bool DeviceDatabase::Open() {
 }
 
 bool DeviceDatabase::Connect(QString* error) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(config_.IsSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                                                connectionName_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        config_.IsSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connectionName_);
     if (!db.isValid()) {
         *error = QStringLiteral("драйвер базы данных недоступен: ") + ErrorText(db.lastError());
         return false;
     }
-    const bool connected = config_.IsSqlite() ? ConnectSqlite(db, error) : ConnectPostgres(db, error);
+    const bool connected =
+        config_.IsSqlite() ? ConnectSqlite(db, error) : ConnectPostgres(db, error);
     if (!connected) return false;
     open_ = true;
     if (!config_.IsSqlite() && !EnsureServerSchema(error)) return false;
@@ -137,7 +146,8 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     }
     QSqlQuery q(db);
     // WAL keeps readers (other programs, backups) apart from a running store.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+    for (const char* pragma :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             *error = ErrorText(q.lastError());
             return false;
@@ -180,7 +190,8 @@ bool DeviceDatabase::EnsureServerSchema(QString* error) {
         return false;
     }
     if (q.value(0).toBool()) return true;
-    Log(QStringLiteral("Создание таблиц базы данных на сервере ") + config_.Describe() + QStringLiteral("..."));
+    Log(QStringLiteral("Создание таблиц базы данных на сервере ") + config_.Describe() +
+        QStringLiteral("..."));
     if (!Begin(error)) return false;
     for (const QString& statement : SchemaStatements()) {
         if (!Exec(statement, {}, error)) {
@@ -252,11 +263,16 @@ void DeviceDatabase::Rollback() {
 
 bool DeviceDatabase::CreateDataTable(const QString& table, QString* error) {
     const QString quoted = QuoteIdentifier(table);
-    if (!Exec(QStringLiteral("CREATE TABLE ") + quoted + QStringLiteral(" AS SELECT * FROM \"Template\""), {}, error))
+    if (!Exec(QStringLiteral("CREATE TABLE ") + quoted +
+                  QStringLiteral(" AS SELECT * FROM \"Template\""),
+              {}, error))
         return false;
     // The duplicate check looks rows up by Date: one index per data table keeps it cheap.
-    const QString index = config_.IsSqlite() ? QStringLiteral("CREATE INDEX ") + QuoteIdentifier(table + QStringLiteral("_Date")) + QStringLiteral(" ON ")
-                                             : QStringLiteral("CREATE INDEX ON ");
+    const QString index = config_.IsSqlite()
+                              ? QStringLiteral("CREATE INDEX ") +
+                                    QuoteIdentifier(table + QStringLiteral("_Date")) +
+                                    QStringLiteral(" ON ")
+                              : QStringLiteral("CREATE INDEX ON ");
     return Exec(index + quoted + QStringLiteral(" (\"Date\")"), {}, error);
 }
 
@@ -273,7 +289,8 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
     std::vector<DeviceRow> rows;
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC").arg(QLatin1String(kDeviceColumns)))) {
+    if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC")
+                    .arg(QLatin1String(kDeviceColumns)))) {
         Log(kDbError + ErrorText(q.lastError()));
         return rows;
     }
@@ -283,7 +300,8 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
 
 std::optional<DeviceRow> DeviceDatabase::FindDevice(const QString& deviceId) {
     QSqlQuery q(Connection());
-    q.prepare(QStringLiteral("SELECT %1 FROM \"Devices\" WHERE \"DeviceID\" = ?").arg(QLatin1String(kDeviceColumns)));
+    q.prepare(QStringLiteral("SELECT %1 FROM \"Devices\" WHERE \"DeviceID\" = ?")
+                  .arg(QLatin1String(kDeviceColumns)));
     q.addBindValue(deviceId);
     if (!q.exec()) {
         Log(kDbError + ErrorText(q.lastError()));
@@ -298,7 +316,8 @@ bool DeviceDatabase::AddDevice(const DeviceRow& input) {
     DeviceRow row = input;
     row.tableName = row.deviceId;
     if (row.deviceId.trimmed().isEmpty()) {
-        Show(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"), "Ошибка", MsgIcon::Error);
+        Show(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"), "Ошибка",
+             MsgIcon::Error);
         return false;
     }
     if (const auto problem = TablePrefixProblem(row.tableName)) {
@@ -309,19 +328,22 @@ bool DeviceDatabase::AddDevice(const DeviceRow& input) {
     for (const DeviceRow& other : Devices()) {
         if (other.deviceId.compare(row.deviceId, Qt::CaseInsensitive) == 0 ||
             other.tableName.compare(row.tableName, Qt::CaseInsensitive) == 0) {
-            Show(QStringLiteral("Прибор №") + other.deviceId + QStringLiteral(" уже есть в списке"), "Ошибка",
-                 MsgIcon::Error);
+            Show(QStringLiteral("Прибор №") + other.deviceId + QStringLiteral(" уже есть в списке"),
+                 "Ошибка", MsgIcon::Error);
             return false;
         }
     }
     // The row and its two tables come into being together or not at all.
     QString error;
     bool ok = Begin(&error);
-    ok = ok && Exec(QStringLiteral("INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(QLatin1String(kDeviceColumns)),
-                    {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone, row.pulse,
-                     DateValue(row.lastChecked), row.queryHour, row.queryMinute, row.queryRetry, row.tableName},
-                    &error);
+    ok = ok &&
+         Exec(QStringLiteral(
+                  "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(QLatin1String(kDeviceColumns)),
+              {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone,
+               row.pulse, DateValue(row.lastChecked), row.queryHour, row.queryMinute,
+               row.queryRetry, row.tableName},
+              &error);
     if (ok) Log(QStringLiteral("Добавлен прибор №") + row.deviceId);
     ok = ok && CreateDataTable(ArchiveTableName(row.tableName), &error);
     ok = ok && CreateDataTable(CurrentTableName(row.tableName), &error);
@@ -340,11 +362,13 @@ bool DeviceDatabase::EditDevice(const DeviceRow& row) {
     if (!open_) return false;
     QString error;
     // DeviceID and TableName are fixed once the row exists.
-    if (!Exec(QStringLiteral("UPDATE \"Devices\" SET \"Abonent\" = ?, \"Address\" = ?, \"Port\" = ?, \"Baud\" = ?, "
-                             "\"LinkType\" = ?, \"Phone\" = ?, \"Pulse\" = ?, \"QueryHour\" = ?, \"QueryMinute\" = ?, "
+    if (!Exec(QStringLiteral("UPDATE \"Devices\" SET \"Abonent\" = ?, \"Address\" = ?, \"Port\" = "
+                             "?, \"Baud\" = ?, "
+                             "\"LinkType\" = ?, \"Phone\" = ?, \"Pulse\" = ?, \"QueryHour\" = ?, "
+                             "\"QueryMinute\" = ?, "
                              "\"QueryRetry\" = ? WHERE \"DeviceID\" = ?"),
-              {row.abonent, row.address, row.port, row.baud, row.linkType, row.phone, row.pulse, row.queryHour,
-               row.queryMinute, row.queryRetry, row.deviceId},
+              {row.abonent, row.address, row.port, row.baud, row.linkType, row.phone, row.pulse,
+               row.queryHour, row.queryMinute, row.queryRetry, row.deviceId},
               &error)) {
         Log(kDbError + error);
         Show(kDbError + error, "Ошибка", MsgIcon::Error);
@@ -356,8 +380,8 @@ bool DeviceDatabase::EditDevice(const DeviceRow& row) {
 
 bool DeviceDatabase::DeleteDevice(const DeviceRow& row) {
     if (!open_) return false;
-    if (!Ask(QStringLiteral("Вы действительно хотите удалить всю информацию о текущем приборе?"), "Предупреждение",
-             MsgIcon::Question))
+    if (!Ask(QStringLiteral("Вы действительно хотите удалить всю информацию о текущем приборе?"),
+             "Предупреждение", MsgIcon::Question))
         return false;
     Log(QStringLiteral("Удаление прибора №") + row.deviceId + QStringLiteral("..."));
     QString error;
@@ -365,7 +389,8 @@ bool DeviceDatabase::DeleteDevice(const DeviceRow& row) {
         if (!DropDataTable(ArchiveTableName(row.tableName), &error)) Log(kDbErrorSpaced + error);
         if (!DropDataTable(CurrentTableName(row.tableName), &error)) Log(kDbErrorSpaced + error);
     }
-    if (!Exec(QStringLiteral("DELETE FROM \"Devices\" WHERE \"DeviceID\" = ?"), {row.deviceId}, &error)) {
+    if (!Exec(QStringLiteral("DELETE FROM \"Devices\" WHERE \"DeviceID\" = ?"), {row.deviceId},
+              &error)) {
         Log(kDbError + error);
         return false;
     }
@@ -376,8 +401,8 @@ bool DeviceDatabase::DeleteDevice(const DeviceRow& row) {
 
 bool DeviceDatabase::PurgeData(const DeviceRow& row) {
     if (!open_) return false;
-    if (!Ask(QStringLiteral("Все данные (текущие и статистика) будут удалены! Продолжить?"), "ВНИМАНИЕ",
-             MsgIcon::Warning))
+    if (!Ask(QStringLiteral("Все данные (текущие и статистика) будут удалены! Продолжить?"),
+             "ВНИМАНИЕ", MsgIcon::Warning))
         return false;
     if (row.tableName.isEmpty()) return false;
     if (const auto problem = TablePrefixProblem(row.tableName)) {
@@ -411,7 +436,8 @@ bool DeviceDatabase::PurgeData(const DeviceRow& row) {
     return true;
 }
 
-std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& tablePrefix, const DateTime& fromDay,
+std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& tablePrefix,
+                                                                const DateTime& fromDay,
                                                                 const DateTime& toDay, int limit) {
     if (const auto problem = TablePrefixProblem(tablePrefix)) {
         Log(kDbError + *problem);
@@ -419,7 +445,8 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
     }
     // Whole days from the start day up to the end day, both included: the same rows as a
     // comparison of the date parts, and the Date index still serves.
-    QString sql = QStringLiteral("SELECT \"Date\", \"Data\" FROM ") + QuoteIdentifier(ArchiveTableName(tablePrefix)) +
+    QString sql = QStringLiteral("SELECT \"Date\", \"Data\" FROM ") +
+                  QuoteIdentifier(ArchiveTableName(tablePrefix)) +
                   QStringLiteral(" WHERE \"Date\" >= ? AND \"Date\" < ? ORDER BY \"Date\" ASC");
     if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
     const DateTime from{fromDay.year, fromDay.month, fromDay.day, 0, 0, 0};
@@ -434,7 +461,8 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
         return std::nullopt;
     }
     std::vector<DataRow> rows;
-    while (q.next()) rows.push_back({DateFromSql(q.value(0)).value_or(DateTime{}), q.value(1).toString()});
+    while (q.next())
+        rows.push_back({DateFromSql(q.value(0)).value_or(DateTime{}), q.value(1).toString()});
     return rows;
 }
 
@@ -444,16 +472,19 @@ std::optional<std::optional<DataRow>> DeviceDatabase::NewestCurrentRow(const QSt
         return std::nullopt;
     }
     QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT \"Date\", \"Data\" FROM ") + QuoteIdentifier(CurrentTableName(tablePrefix)) +
+    if (!q.exec(QStringLiteral("SELECT \"Date\", \"Data\" FROM ") +
+                QuoteIdentifier(CurrentTableName(tablePrefix)) +
                 QStringLiteral(" ORDER BY \"Date\" DESC LIMIT 1"))) {
         Log(kDbError + ErrorText(q.lastError()));
         return std::nullopt;
     }
     if (!q.next()) return std::optional<DataRow>{};
-    return std::optional<DataRow>{DataRow{DateFromSql(q.value(0)).value_or(DateTime{}), q.value(1).toString()}};
+    return std::optional<DataRow>{
+        DataRow{DateFromSql(q.value(0)).value_or(DateTime{}), q.value(1).toString()}};
 }
 
-std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(const QString& tablePrefix) {
+std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
+    const QString& tablePrefix) {
     if (TablePrefixProblem(tablePrefix)) return std::nullopt;
     QSqlQuery q(Connection());
     if (!q.exec(QStringLiteral("SELECT MIN(\"Date\"), MAX(\"Date\") FROM ") +
@@ -468,9 +499,29 @@ std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(const 
     return std::make_pair(*first, *last);
 }
 
+DataPageState DeviceDatabase::DataPage(const std::optional<DeviceRow>& current) {
+    DataPageState page;
+    if (!current || current->tableName.isEmpty()) return page;
+    page.caption = QStringLiteral(" Прибор № ") + current->deviceId + u' ';
+    page.tableName = current->tableName;
+    for (const QString& table :
+         {CurrentTableName(page.tableName), ArchiveTableName(page.tableName)}) {
+        if (!RowCount(table)) {
+            const QString problem =
+                TablePrefixProblem(page.tableName).value_or(QStringLiteral("нет таблицы ") + table);
+            Log(kDbError + problem);
+            return page;
+        }
+    }
+    page.open = true;
+    page.exportRange = ArchiveRange(page.tableName);
+    return page;
+}
+
 std::optional<int> DeviceDatabase::RowCount(const QString& table) {
     QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteIdentifier(table)) || !q.next()) return std::nullopt;
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteIdentifier(table)) || !q.next())
+        return std::nullopt;
     return q.value(0).toInt();
 }
 

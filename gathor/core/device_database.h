@@ -51,10 +51,18 @@ inline constexpr std::size_t kArchiveRecordSize = 128;
 
 enum class RestoreResult { Restored, Failed, ProgramMustEnd };
 
+// What the data page shows for the current meter after a refresh of the views.
+struct DataPageState {
+    bool open = false;  // false: both data grids are closed
+    QString caption = QStringLiteral(" Прибор № 000000 ");
+    QString tableName;  // the current table name (prefix of _T and _S)
+    std::optional<std::pair<DateTime, DateTime>> exportRange;  // limits of both export date fields
+};
+
 class DeviceDatabase {
-public:
-    DeviceDatabase(DatabaseConfig config, Clock& clock, MessageLog& log, Messages& messages, Questions& questions,
-                   DatabaseView* view = nullptr);
+  public:
+    DeviceDatabase(DatabaseConfig config, Clock& clock, MessageLog& log, Messages& messages,
+                   Questions& questions, DatabaseView* view = nullptr);
     ~DeviceDatabase();
     DeviceDatabase(const DeviceDatabase&) = delete;
     DeviceDatabase& operator=(const DeviceDatabase&) = delete;
@@ -84,13 +92,16 @@ public:
     bool PurgeData(const DeviceRow& row);     // asks first
 
     // Rows of a data table by Date, for export and the views; `limit` < 0 means all.
-    std::optional<std::vector<DataRow>> ArchiveRows(const QString& tablePrefix, const DateTime& fromDay,
-                                                    const DateTime& toDay, int limit);
+    std::optional<std::vector<DataRow>> ArchiveRows(const QString& tablePrefix,
+                                                    const DateTime& fromDay, const DateTime& toDay,
+                                                    int limit);
     // The newest current-values row; nothing when the table is empty, an error is logged.
     std::optional<std::optional<DataRow>> NewestCurrentRow(const QString& tablePrefix);
     // First and last archive Date, for limiting the export date fields.
     std::optional<std::pair<DateTime, DateTime>> ArchiveRange(const QString& tablePrefix);
     std::optional<int> RowCount(const QString& table);
+    // The refresh of the views for the current "Devices" row (none when the list is empty).
+    DataPageState DataPage(const std::optional<DeviceRow>& current);
 
     bool Backup();
     RestoreResult Restore(const QString& chosenFile);
@@ -99,7 +110,7 @@ public:
     // "Backup/backup-YYYY-MM-DD@HH-MM.db" for the current minute.
     QString BackupFileName() const;
 
-private:
+  private:
     bool Connect(QString* error);
     bool ConnectSqlite(QSqlDatabase& db, QString* error);
     bool ConnectPostgres(QSqlDatabase& db, QString* error);

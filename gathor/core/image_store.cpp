@@ -46,14 +46,15 @@ enum class RowOutcome { Added, AlreadyThere, CheckFailed, InsertFailed };
 // PostgreSQL each row runs under a savepoint, since a failed statement there would otherwise
 // abort the whole transaction.
 class TableWriter {
-public:
+  public:
     TableWriter(const QSqlDatabase& db, const QString& table, bool guardRows)
         : check_(db), insert_(db), guard_(db), guardRows_(guardRows) {
         const QString quoted = QuoteIdentifier(table);
         check_.setForwardOnly(true);
         // A server prepares at once, so a missing table fails here: guard that too.
         if (guardRows_) guard_.exec(QStringLiteral("SAVEPOINT gathor_open"));
-        ok_ = check_.prepare(QStringLiteral("SELECT 1 FROM ") + quoted + QStringLiteral(" WHERE \"Date\" = ? LIMIT 1"));
+        ok_ = check_.prepare(QStringLiteral("SELECT 1 FROM ") + quoted +
+                             QStringLiteral(" WHERE \"Date\" = ? LIMIT 1"));
         if (!ok_) error_ = ErrorText(check_.lastError());
         if (ok_) {
             ok_ = insert_.prepare(QStringLiteral("INSERT INTO ") + quoted +
@@ -61,7 +62,8 @@ public:
             if (!ok_) error_ = ErrorText(insert_.lastError());
         }
         if (guardRows_)
-            guard_.exec(ok_ ? QStringLiteral("RELEASE SAVEPOINT gathor_open") : QStringLiteral("ROLLBACK TO SAVEPOINT gathor_open"));
+            guard_.exec(ok_ ? QStringLiteral("RELEASE SAVEPOINT gathor_open")
+                            : QStringLiteral("ROLLBACK TO SAVEPOINT gathor_open"));
     }
 
     bool Ok() const { return ok_; }
@@ -73,14 +75,15 @@ public:
         if (guardRows_) guard_.exec(QStringLiteral("SAVEPOINT gathor_row"));
         const RowOutcome outcome = CheckAndInsert(date, data);
         if (guardRows_) {
-            const bool failed = outcome == RowOutcome::CheckFailed || outcome == RowOutcome::InsertFailed;
+            const bool failed =
+                outcome == RowOutcome::CheckFailed || outcome == RowOutcome::InsertFailed;
             guard_.exec(failed ? QStringLiteral("ROLLBACK TO SAVEPOINT gathor_row")
                                : QStringLiteral("RELEASE SAVEPOINT gathor_row"));
         }
         return outcome;
     }
 
-private:
+  private:
     template <typename MakeData>
     RowOutcome CheckAndInsert(const QString& date, MakeData data) {
         check_.bindValue(0, date);
@@ -110,7 +113,8 @@ private:
 
 }  // namespace
 
-void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form, const Settings& settings) {
+void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form,
+                                const Settings& settings) {
     const Layout layout = LayoutOf(form);
     const std::uint8_t* timer = image + layout.timerOffset;
     Log(QStringLiteral("Добавление данных в базу..."));
@@ -137,8 +141,9 @@ void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form, const
 
     QSqlQuery lookup(Connection());
     lookup.setForwardOnly(true);
-    lookup.prepare(QStringLiteral("SELECT \"DeviceID\" FROM \"Devices\" WHERE lower(substr(\"DeviceID\", 1, ?)) = lower(?) "
-                                  "ORDER BY \"DeviceID\" ASC LIMIT 1"));
+    lookup.prepare(QStringLiteral(
+        "SELECT \"DeviceID\" FROM \"Devices\" WHERE lower(substr(\"DeviceID\", 1, ?)) = lower(?) "
+        "ORDER BY \"DeviceID\" ASC LIMIT 1"));
     lookup.addBindValue(static_cast<int>(id.size()));
     lookup.addBindValue(id);
     std::optional<QString> found;
@@ -157,10 +162,12 @@ void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form, const
         Log(QStringLiteral("Добавление таблиц..."));
         if (!CreateDataTable(CurrentTableName(id), &error)) Log(kDbError + error);
         if (!CreateDataTable(ArchiveTableName(id), &error)) Log(kDbError + error);
-        if (!Exec(QStringLiteral("INSERT INTO \"Devices\" (\"DeviceID\", \"TableName\", \"Port\", \"Baud\", \"LinkType\", "
+        if (!Exec(QStringLiteral("INSERT INTO \"Devices\" (\"DeviceID\", \"TableName\", \"Port\", "
+                                 "\"Baud\", \"LinkType\", "
                                  "\"LastChecked\") VALUES (?, ?, ?, ?, ?, ?)"),
-                  {id, id, QStringLiteral("COM%1").arg(settings.port), QString::number(BaudRateOfIndex(settings.baud)),
-                   QStringLiteral("SERIAL"), SqlDateText(now)},
+                  {id, id, QStringLiteral("COM%1").arg(settings.port),
+                   QString::number(BaudRateOfIndex(settings.baud)), QStringLiteral("SERIAL"),
+                   SqlDateText(now)},
                   &error))
             Log(kDbError + error);
     }
@@ -197,7 +204,8 @@ void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form, const
             view_->ProgressPosition(k);
             ProcessMessages();
         }
-        const std::uint8_t* record = image + layout.recordsOffset + kArchiveRecordSize * static_cast<std::size_t>(k);
+        const std::uint8_t* record =
+            image + layout.recordsOffset + kArchiveRecordSize * static_cast<std::size_t>(k);
         const auto when = StorableDate(ArchiveDateValue(record));
         if (!when) continue;  // erased or empty slot
         const RowOutcome outcome = archive.Store(SqlDateText(*when), [&] {

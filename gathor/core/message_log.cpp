@@ -14,7 +14,9 @@ QString StampedName(const char* pattern, const DateTime& t) {
 
 }  // namespace
 
-QString FormatPcDateTime(const DateTime& when) { return QString::fromStdString(when.ToString()); }
+QString FormatPcDateTime(const DateTime& when) {
+    return QString::fromStdString(when.ToString());
+}
 
 MessageLog::MessageLog(Clock& clock, QString programFolder)
     : clock_(clock), programFolder_(std::move(programFolder)) {}
@@ -58,7 +60,9 @@ void MessageLog::ClearLog() {
     for (LogDisplay* d : displays_) d->Cleared();
 }
 
-QString MessageLog::LogsFolder() const { return QDir(programFolder_).filePath(QStringLiteral("logs")); }
+QString MessageLog::LogsFolder() const {
+    return QDir(programFolder_).filePath(QStringLiteral("logs"));
+}
 
 QString MessageLog::ProposedSaveName() const {
     return StampedName("logfile-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow());
@@ -88,7 +92,8 @@ LogSaveResult MessageLog::SaveInto(const QString& name) {
 LogSaveResult MessageLog::MinuteTick(const Settings& settings) {
     if (!settings.autoSave) return {};
     if (++minutes_ < settings.autoSaveInterval) return {};
-    LogSaveResult result = SaveInto(StampedName("logfile-autosave-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow()));
+    LogSaveResult result =
+        SaveInto(StampedName("logfile-autosave-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow()));
     // A failed save keeps the lines so that the next save still has them.
     if (result.saved && settings.clearOnSave) ClearLog();
     minutes_ = 0;
@@ -96,7 +101,8 @@ LogSaveResult MessageLog::MinuteTick(const Settings& settings) {
 }
 
 LogSaveResult MessageLog::SaveExitLog() {
-    return SaveInto(StampedName("logfile-autosave-exit-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow()));
+    return SaveInto(
+        StampedName("logfile-autosave-exit-%.4d-%.2d-%.2d@%.2d-%.2d.log", clock_.LocalNow()));
 }
 
 }  // namespace gathor

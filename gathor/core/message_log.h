@@ -14,7 +14,7 @@ namespace gathor {
 
 // What shows the log: the window's pane, or standard error for the command line.
 class LogDisplay {
-public:
+  public:
     virtual ~LogDisplay() = default;
     virtual void LineAdded(const QString& line) = 0;
     virtual void Cleared() {}
@@ -23,13 +23,13 @@ public:
 };
 
 struct LogSaveResult {
-    bool saved = false;    // false when nothing was due, or when saving failed
-    QString path;          // the file written or attempted
-    QString error;         // why saving failed (empty on success)
+    bool saved = false;  // false when nothing was due, or when saving failed
+    QString path;        // the file written or attempted
+    QString error;       // why saving failed (empty on success)
 };
 
 class MessageLog final : public LogSink {
-public:
+  public:
     // `programFolder` is where the folder "logs" is made.
     MessageLog(Clock& clock, QString programFolder);
 
@@ -42,7 +42,8 @@ public:
 
     const QStringList& Lines() const { return lines_; }
     // Writes the lines (after `before`, when given) as UTF-8 text, replacing the file whole.
-    bool SaveLog(const QString& path, QString* error = nullptr, const QByteArray& before = {}) const;
+    bool SaveLog(const QString& path, QString* error = nullptr,
+                 const QByteArray& before = {}) const;
     void ClearLog();
 
     // The one-minute timer's first step: counts minutes while AutoSave is on and, every
@@ -58,7 +59,7 @@ public:
 
     static QString FormatLine(const DateTime& when, const QString& text);
 
-private:
+  private:
     LogSaveResult SaveInto(const QString& pattern);
 
     Clock& clock_;

@@ -5,18 +5,21 @@ namespace {
 
 // What a manual session disables and the idle switch enables again.
 constexpr Control kSessionLocked[] = {
-    Control::ImportButton,     Control::ImportMenu,      Control::ManualPollButton, Control::IntervalReadButton,
-    Control::AutoStartToggle,  Control::AutoStopToggle,  Control::TerminalButton,   Control::TerminalMenu,
-    Control::ModemInitMenu,    Control::DevicePollButton, Control::DeviceReadButton, Control::ManualPollMenu,
-    Control::IntervalReadMenu, Control::ServiceMenu,
+    Control::ImportButton,       Control::ImportMenu,       Control::ManualPollButton,
+    Control::IntervalReadButton, Control::AutoStartToggle,  Control::AutoStopToggle,
+    Control::TerminalButton,     Control::TerminalMenu,     Control::ModemInitMenu,
+    Control::DevicePollButton,   Control::DeviceReadButton, Control::ManualPollMenu,
+    Control::IntervalReadMenu,   Control::ServiceMenu,
 };
 
 // What automatic polling disables and its stop enables again (the stop controls excepted).
 constexpr Control kAutoLocked[] = {
-    Control::ImportButton,       Control::ImportMenu,       Control::ManualPollButton, Control::IntervalReadButton,
-    Control::TerminalButton,     Control::TerminalMenu,     Control::ModemInitMenu,    Control::DeviceAddButton,
-    Control::DeviceDeleteButton, Control::DeviceEditButton, Control::DevicePurgeButton, Control::DevicePollButton,
-    Control::DeviceReadButton,   Control::ManualPollMenu,   Control::IntervalReadMenu, Control::ServiceMenu,
+    Control::ImportButton,       Control::ImportMenu,        Control::ManualPollButton,
+    Control::IntervalReadButton, Control::TerminalButton,    Control::TerminalMenu,
+    Control::ModemInitMenu,      Control::DeviceAddButton,   Control::DeviceDeleteButton,
+    Control::DeviceEditButton,   Control::DevicePurgeButton, Control::DevicePollButton,
+    Control::DeviceReadButton,   Control::ManualPollMenu,    Control::IntervalReadMenu,
+    Control::ServiceMenu,
 };
 
 template <std::size_t N>
@@ -39,8 +42,8 @@ void OperatingState::RememberQueryDays(int dayOfMonth) {
 }
 
 void OperatingState::ReplaceManualSettings(const ManualPollSettings& replacement) {
-    flags_.saved = {settings_.port, settings_.baud, settings_.useModem, settings_.pulse, settings_.init,
-                    settings_.phone};
+    flags_.saved = {settings_.port,  settings_.baud, settings_.useModem,
+                    settings_.pulse, settings_.init, settings_.phone};
     flags_.restorePending = true;
     settings_.port = replacement.port;
     settings_.baud = replacement.baud;

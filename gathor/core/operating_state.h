@@ -20,12 +20,12 @@ enum class Control {
     IntervalReadMenu,    // "Считать статистику за интервал"
     StopButton,          // "Остановить текущую операцию"
     StopMenu,
-    TerminalButton,      // "Терминал"
-    TerminalMenu,        // "Терминал..."
-    AutoStartToggle,     // "Запуск автоматического опроса приборов"
-    AutoStopToggle,      // "Останов автоматического опроса приборов"
-    ModemInitMenu,       // "Инициализация"
-    ServiceMenu,         // "Сервис"
+    TerminalButton,   // "Терминал"
+    TerminalMenu,     // "Терминал..."
+    AutoStartToggle,  // "Запуск автоматического опроса приборов"
+    AutoStopToggle,  // "Останов автоматического опроса приборов"
+    ModemInitMenu,   // "Инициализация"
+    ServiceMenu,     // "Сервис"
     DeviceAddButton,     // "Добавить"
     DeviceDeleteButton,  // "Удалить"
     DeviceEditButton,    // "Редактировать"
@@ -74,15 +74,16 @@ struct ProcessFlags {
 
 // Applies a switch's control changes and then lets the window process messages.
 class ControlView {
-public:
+  public:
     virtual ~ControlView() = default;
     virtual void Apply(const ControlChanges& changes) = 0;
     virtual void ProcessMessages() {}
 };
 
 class OperatingState {
-public:
-    explicit OperatingState(Settings& settings, ControlView* view = nullptr) : settings_(settings), view_(view) {}
+  public:
+    explicit OperatingState(Settings& settings, ControlView* view = nullptr)
+        : settings_(settings), view_(view) {}
 
     ProcessFlags& Flags() { return flags_; }
     const ProcessFlags& Flags() const { return flags_; }
@@ -98,7 +99,7 @@ public:
     ControlChanges SetAutoRunningState();
     ControlChanges SetAutoStoppedState();
 
-private:
+  private:
     ControlChanges Finish(ControlChanges changes);
 
     Settings& settings_;

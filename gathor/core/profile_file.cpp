@@ -17,7 +17,9 @@ QString SectionName(const QString& line) {
     return end < 0 ? QString() : t.mid(1, end - 1).trimmed();
 }
 
-bool IsSectionLine(const QString& line) { return line.trimmed().startsWith(u'['); }
+bool IsSectionLine(const QString& line) {
+    return line.trimmed().startsWith(u'[');
+}
 
 // The key of a "key=value" line, or an empty string for comments and other lines.
 QString KeyName(const QString& line) {
@@ -27,7 +29,9 @@ QString KeyName(const QString& line) {
     return eq <= 0 ? QString() : t.left(eq).trimmed();
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -70,7 +74,8 @@ std::optional<QString> ProfileFile::Read(const QString& section, const QString& 
     return line.mid(line.indexOf(u'=') + 1).trimmed();
 }
 
-QString ProfileFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
+QString ProfileFile::ReadString(const QString& section, const QString& key,
+                                const QString& fallback) const {
     return Read(section, key).value_or(fallback);
 }
 
@@ -86,7 +91,8 @@ bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fall
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value, QString* error) {
+bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
+                              QString* error) {
     QStringList lines = lines_;
     const Found found = Find(section, key);
     const QString entry = key + u'=' + value;
@@ -116,11 +122,13 @@ bool ProfileFile::WriteString(const QString& section, const QString& key, const 
     return true;
 }
 
-bool ProfileFile::WriteInteger(const QString& section, const QString& key, int value, QString* error) {
+bool ProfileFile::WriteInteger(const QString& section, const QString& key, int value,
+                               QString* error) {
     return WriteString(section, key, QString::number(value), error);
 }
 
-bool ProfileFile::WriteBool(const QString& section, const QString& key, bool value, QString* error) {
+bool ProfileFile::WriteBool(const QString& section, const QString& key, bool value,
+                            QString* error) {
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 

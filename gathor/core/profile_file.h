@@ -11,7 +11,7 @@
 namespace gathor {
 
 class ProfileFile {
-public:
+  public:
     explicit ProfileFile(QString path);
 
     const QString& Path() const { return path_; }
@@ -27,11 +27,14 @@ public:
 
     // Each write rewrites the whole file through a temporary file; false with `error` set when
     // the value cannot be encoded or the file cannot be written (the file on disk stays as it was).
-    bool WriteString(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
-    bool WriteInteger(const QString& section, const QString& key, int value, QString* error = nullptr);
-    bool WriteBool(const QString& section, const QString& key, bool value, QString* error = nullptr);
+    bool WriteString(const QString& section, const QString& key, const QString& value,
+                     QString* error = nullptr);
+    bool WriteInteger(const QString& section, const QString& key, int value,
+                      QString* error = nullptr);
+    bool WriteBool(const QString& section, const QString& key, bool value,
+                   QString* error = nullptr);
 
-private:
+  private:
     struct Found {
         int sectionLine = -1;  // line of "[section]", -1 when the section is absent
         int keyLine = -1;      // line of "key=value", -1 when the key is absent

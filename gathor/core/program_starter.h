@@ -7,14 +7,14 @@
 namespace gathor {
 
 class ProgramStarter {
-public:
+  public:
     virtual ~ProgramStarter() = default;
     // Starts `program` detached, in the current folder; false when it could not be started.
     virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
 };
 
 class DetachedProcessStarter final : public ProgramStarter {
-public:
+  public:
     bool StartDetached(const QString& program, const QStringList& arguments) override;
 };
 

@@ -11,7 +11,7 @@
 namespace gathor {
 
 class Questions {
-public:
+  public:
     virtual ~Questions() = default;
     // True when the user answers Yes (UTF-8 texts).
     virtual bool AskYesNo(const std::string& text, const std::string& caption, MsgIcon icon) = 0;
@@ -19,7 +19,7 @@ public:
 
 // Records every question; answers with queued answers, then Yes.
 class RecordingQuestions final : public Questions {
-public:
+  public:
     struct Asked {
         std::string text;
         std::string caption;

@@ -7,7 +7,8 @@
 namespace gathor {
 namespace {
 
-using Member = std::variant<QString Settings::*, bool Settings::*, int Settings::*, std::uint8_t Settings::*>;
+using Member =
+    std::variant<QString Settings::*, bool Settings::*, int Settings::*, std::uint8_t Settings::*>;
 
 struct KeyDef {
     const char* section;
@@ -77,7 +78,8 @@ void ReadModemProfiles(const ProfileFile& file, Settings& s) {
         p.enabled = file.ReadBool(kModemInit, QStringLiteral("E%1").arg(n), p.enabled);
         p.name = file.ReadString(kModemInit, QStringLiteral("T%1").arg(n), p.name);
         for (int k = 1; k <= 9; ++k) {
-            p.commands[k - 1] = file.ReadString(kModemInit, QStringLiteral("S%1%2").arg(n).arg(k), p.commands[k - 1]);
+            p.commands[k - 1] = file.ReadString(kModemInit, QStringLiteral("S%1%2").arg(n).arg(k),
+                                                p.commands[k - 1]);
         }
     }
 }
@@ -154,34 +156,40 @@ bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section,
             },
             def->member);
         if (!valid) {
-            if (error) *error = QStringLiteral("значение параметра %1 не является целым числом: %2").arg(key, value);
+            if (error)
+                *error = QStringLiteral("значение параметра %1 не является целым числом: %2")
+                             .arg(key, value);
             return false;
         }
-    } else if (section.compare(kModemInit, Qt::CaseInsensitive) != 0 || !ApplyModemKey(updated, key, value)) {
+    } else if (section.compare(kModemInit, Qt::CaseInsensitive) != 0 ||
+               !ApplyModemKey(updated, key, value)) {
         if (error) *error = QStringLiteral("неизвестный параметр [%1] %2").arg(section, key);
         return false;
     }
-    if (!file.WriteString(def ? QString::fromLatin1(def->section) : kModemInit, def ? QString::fromLatin1(def->key) : key,
-                          value, error)) {
+    if (!file.WriteString(def ? QString::fromLatin1(def->section) : kModemInit,
+                          def ? QString::fromLatin1(def->key) : key, value, error)) {
         return false;
     }
     settings = std::move(updated);
     return true;
 }
 
-bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key, int value,
-                  QString* error) {
+bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key,
+                  int value, QString* error) {
     return StoreSetting(settings, file, section, key, QString::number(value), error);
 }
 
-bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key, bool value,
-                  QString* error) {
-    return StoreSetting(settings, file, section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
+bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key,
+                  bool value, QString* error) {
+    return StoreSetting(settings, file, section, key,
+                        value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
 QString SettingsPathFor(const QString& executablePath) {
     const QFileInfo info(executablePath);
-    const QString base = info.suffix().isEmpty() ? info.filePath() : info.filePath().chopped(info.suffix().size() + 1);
+    const QString base = info.suffix().isEmpty()
+                             ? info.filePath()
+                             : info.filePath().chopped(info.suffix().size() + 1);
     return base + QStringLiteral(".ini");
 }
 

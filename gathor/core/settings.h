@@ -20,37 +20,37 @@ struct ModemProfile {
 struct Settings {
     // [Settings]
     QString teplix = QStringLiteral(".\\Teplix\\Teplix.exe");
-    bool autoStart = false;        // Auto
-    std::uint8_t qCount = 3;       // QCount, kept in 8 bits
+    bool autoStart = false;   // Auto
+    std::uint8_t qCount = 3;  // QCount, kept in 8 bits
     bool debug = false;
     QString url = QStringLiteral("https://example.org/gathor");
     QString mail = QStringLiteral("mailto:gathor@example.org");
     // [Serial]
-    int port = 1;                  // COM port number of the manual poll
-    int baud = 0;                  // index into BaudRates
+    int port = 1;  // COM port number of the manual poll
+    int baud = 0;  // index into BaudRates
     // [Modem]
-    bool useModem = false;         // Use
+    bool useModem = false;  // Use
     bool pulse = false;
     QString init;
     QString phone;
     // [Log]
-    bool logEnable = true;         // Enable
+    bool logEnable = true;  // Enable
     bool autoSave = true;
     bool clearOnSave = true;
-    int autoSaveInterval = 10;     // minutes
+    int autoSaveInterval = 10;  // minutes
     // [Timings]
-    int serialTimeout = 500;       // ms
+    int serialTimeout = 500;  // ms
     int serialRetry = 3;
-    int modemTimeout = 1500;       // ms
+    int modemTimeout = 1500;  // ms
     int modemRetry = 4;
     int modemDials = 3;
-    int modemWait = 40;            // seconds
-    int threadInterval = 30;       // seconds
+    int modemWait = 40;       // seconds
+    int threadInterval = 30;  // seconds
     // [Query]
-    bool queryStart = false;       // Start
+    bool queryStart = false;  // Start
     int startHour = 0;
     int startMinute = 0;
-    bool queryStop = false;        // Stop
+    bool queryStop = false;  // Stop
     int stopHour = 0;
     int stopMinute = 0;
     // [ModemInit]
@@ -70,10 +70,10 @@ Settings LoadSettings(const ProfileFile& file);
 // the file nor `settings` change.
 bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key,
                   const QString& value, QString* error = nullptr);
-bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key, int value,
-                  QString* error = nullptr);
-bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key, bool value,
-                  QString* error = nullptr);
+bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key,
+                  int value, QString* error = nullptr);
+bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key,
+                  bool value, QString* error = nullptr);
 
 // The settings file of a program: its path with the extension changed to ".ini".
 QString SettingsPathFor(const QString& executablePath);

@@ -13,17 +13,25 @@ QString QuoteIdentifier(const QString& name) {
 
 std::optional<QString> TablePrefixProblem(const QString& prefix) {
     if (prefix.isEmpty()) return QStringLiteral("пустое имя таблицы прибора");
-    if (prefix.contains(QChar(0))) return QStringLiteral("имя таблицы прибора содержит нулевой символ");
+    if (prefix.contains(QChar(0)))
+        return QStringLiteral("имя таблицы прибора содержит нулевой символ");
     if (prefix.toUtf8().size() > kMaxTablePrefixBytes)
-        return QStringLiteral("имя таблицы прибора длиннее %1 байт: %2").arg(kMaxTablePrefixBytes).arg(prefix);
+        return QStringLiteral("имя таблицы прибора длиннее %1 байт: %2")
+            .arg(kMaxTablePrefixBytes)
+            .arg(prefix);
     return std::nullopt;
 }
 
-QString CurrentTableName(const QString& prefix) { return prefix + QStringLiteral("_T"); }
-QString ArchiveTableName(const QString& prefix) { return prefix + QStringLiteral("_S"); }
+QString CurrentTableName(const QString& prefix) {
+    return prefix + QStringLiteral("_T");
+}
+QString ArchiveTableName(const QString& prefix) {
+    return prefix + QStringLiteral("_S");
+}
 
 QString SqlDateText(const DateTime& t) {
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                             t.minute, t.second);
 }
 
 std::optional<DateTime> DateFromSql(const QVariant& value) {
@@ -31,7 +39,7 @@ std::optional<DateTime> DateFromSql(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         if (!dt.isValid()) return std::nullopt;
-        return DateTime{dt.date().year(), dt.date().month(), dt.date().day(),
+        return DateTime{dt.date().year(), dt.date().month(),  dt.date().day(),
                         dt.time().hour(), dt.time().minute(), dt.time().second()};
     }
     static const QRegularExpression pattern(

@@ -25,8 +25,10 @@ QString TeplixExport::DumpFileFor(const QString& teplixPath) {
     return (suffix.isEmpty() ? path : path.chopped(suffix.size() + 1)) + QStringLiteral(".bin");
 }
 
-std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow& device, const DateTime& fromDay,
-                                                                 const DateTime& toDay, int* rowCount) {
+std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow& device,
+                                                                 const DateTime& fromDay,
+                                                                 const DateTime& toDay,
+                                                                 int* rowCount) {
     // One row more than fits tells whether the interval holds too many.
     const auto rows = db_.ArchiveRows(device.tableName, fromDay, toDay, kDumpSlots + 1);
     if (!rows) return std::nullopt;
@@ -36,34 +38,38 @@ std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow
         return std::nullopt;
     }
     if (rows->size() > static_cast<std::size_t>(kDumpSlots)) {
-        Log(QStringLiteral("!!!Внимание: число записей статистики за выбранный интервал превышает 4096, будут "
-                           "обработаны только первые 4096 записей!"));
+        Log(QStringLiteral(
+            "!!!Внимание: число записей статистики за выбранный интервал превышает 4096, будут "
+            "обработаны только первые 4096 записей!"));
     }
     std::vector<std::uint8_t> image(kImageBufferSize, 0);
     int slot = 0;
     for (; slot < kDumpSlots && slot < static_cast<int>(rows->size()); ++slot) {
         const DataRow& row = (*rows)[static_cast<std::size_t>(slot)];
         if (row.data.isEmpty()) continue;
-        if (!HexDecode(image.data() + kArchiveRecordSize * static_cast<std::size_t>(slot), row.data.toStdString(),
-                       kArchiveRecordSize)) {
+        if (!HexDecode(image.data() + kArchiveRecordSize * static_cast<std::size_t>(slot),
+                       row.data.toStdString(), kArchiveRecordSize)) {
             Log(QStringLiteral("!!!ОШИБКА: запись статистики за ") + FormatPcDateTime(row.date) +
-                QStringLiteral(" повреждена (неверный шестнадцатеричный текст), слот ") + QString::number(slot) +
-                QStringLiteral(" заполнен не полностью"));
+                QStringLiteral(" повреждена (неверный шестнадцатеричный текст), слот ") +
+                QString::number(slot) + QStringLiteral(" заполнен не полностью"));
         }
     }
     if (rowCount) *rowCount = slot;
 
     const auto current = db_.NewestCurrentRow(device.tableName);
     if (current && *current && !(*current)->data.isEmpty() &&
-        !HexDecode(image.data() + kDumpTimerOffset, (*current)->data.toStdString(), kTimerImageSize)) {
-        Log(QStringLiteral("!!!ОШИБКА: текущие показания за ") + FormatPcDateTime((*current)->date) +
+        !HexDecode(image.data() + kDumpTimerOffset, (*current)->data.toStdString(),
+                   kTimerImageSize)) {
+        Log(QStringLiteral("!!!ОШИБКА: текущие показания за ") +
+            FormatPcDateTime((*current)->date) +
             QStringLiteral(" повреждены (неверный шестнадцатеричный текст)"));
     }
     return image;
 }
 
-ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromDay, const DateTime& toDay,
-                                  const Settings& settings, const std::optional<QString>& output, bool startTeplix) {
+ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromDay,
+                                  const DateTime& toDay, const Settings& settings,
+                                  const std::optional<QString>& output, bool startTeplix) {
     ExportResult result;
     const auto image = BuildDump(device, fromDay, toDay, &result.rows);
     if (!image) return result;
@@ -72,11 +78,11 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
     result.file = QFileInfo(target).absoluteFilePath();
     QSaveFile file(target);
     const auto size = static_cast<qint64>(image->size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(image->data()), size) != size ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(image->data()), size) != size || !file.commit()) {
         Show(QStringLiteral("Не удалось записать файл ") + result.file, "Ошибка", MsgIcon::Error);
-        Log(QStringLiteral("!!!ОШИБКА: Не удалось записать файл ") + result.file + QStringLiteral(": ") +
-            file.errorString());
+        Log(QStringLiteral("!!!ОШИБКА: Не удалось записать файл ") + result.file +
+            QStringLiteral(": ") + file.errorString());
         return result;
     }
     result.written = true;
@@ -89,14 +95,16 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
     return result;
 }
 
-bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& buffer, const Settings& settings) {
+bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& buffer,
+                          const Settings& settings) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(fileName).isDir()) {
         Show(QStringLiteral("Невозможно открыть файл ") + fileName, "Ошибка", MsgIcon::Error);
         return false;
     }
     if (file.size() != static_cast<qint64>(kImageBufferSize)) {
-        Show(QStringLiteral("Файл ") + fileName + QStringLiteral(" имеет неверный размер"), "Ошибка", MsgIcon::Error);
+        Show(QStringLiteral("Файл ") + fileName + QStringLiteral(" имеет неверный размер"),
+             "Ошибка", MsgIcon::Error);
         return false;
     }
     buffer.assign(kImageBufferSize, 0);

@@ -20,13 +20,13 @@ inline constexpr std::size_t kDumpTimerOffset = 0x80000;
 
 struct ExportResult {
     bool written = false;
-    QString file;      // the dump written (absolute path)
-    int rows = 0;      // archive rows put into slots
+    QString file;  // the dump written (absolute path)
+    int rows = 0;  // archive rows put into slots
     bool started = false;
 };
 
 class TeplixExport {
-public:
+  public:
     TeplixExport(DeviceDatabase& db, MessageLog& log, Messages& messages, ProgramStarter& starter)
         : db_(db), log_(log), messages_(messages), starter_(starter) {}
 
@@ -38,18 +38,20 @@ public:
     // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both
     // included). `output` replaces the file next to Teplix; `startTeplix` false only writes.
     ExportResult Export(const DeviceRow& device, const DateTime& fromDay, const DateTime& toDay,
-                        const Settings& settings, const std::optional<QString>& output = std::nullopt,
+                        const Settings& settings,
+                        const std::optional<QString>& output = std::nullopt,
                         bool startTeplix = true);
 
     // Builds the dump image (kImageBufferSize bytes); nothing when there is nothing to export.
-    std::optional<std::vector<std::uint8_t>> BuildDump(const DeviceRow& device, const DateTime& fromDay,
+    std::optional<std::vector<std::uint8_t>> BuildDump(const DeviceRow& device,
+                                                       const DateTime& fromDay,
                                                        const DateTime& toDay, int* rows = nullptr);
 
     // Imports a .bin dump into `buffer` (the session buffer, resized to kImageBufferSize) and
     // stores it. False after a message when the file cannot be read or has the wrong size.
     bool Import(const QString& file, std::vector<std::uint8_t>& buffer, const Settings& settings);
 
-private:
+  private:
     void Log(const QString& text) { log_.LogLine(text); }
     void Show(const QString& text, const char* caption, MsgIcon icon) {
         messages_.Show(text.toStdString(), caption, icon);

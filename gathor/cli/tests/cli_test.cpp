@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <cstring>
 #include <QTemporaryDir>
+#include <cstring>
 
 namespace {
 
@@ -15,7 +15,9 @@ struct CliRun {
     QString err;
 };
 
-std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | v % 10); }
+std::uint8_t Bcd(int v) {
+    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
+}
 
 // A dump of meter 1234: 30 hourly records from 1 March 2026 00:00, the clock at 2 March 09:00.
 QByteArray SampleDump() {
@@ -40,7 +42,7 @@ QByteArray SampleDump() {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QFile ini(dir.filePath("gathor.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -50,7 +52,8 @@ protected:
         QProcess p;
         p.start(GATHOR_CLI, QStringList{"--ini", dir.filePath("gathor.ini")} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
     QString WriteDump(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
@@ -66,8 +69,9 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
     const QString dump = WriteDump("meter.bin", SampleDump());
     const CliRun imported = Cli({"import", dump});
     ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
-    EXPECT_TRUE(imported.err.contains(QRegularExpression(
-        "^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\]  Добавление данных в базу\\.\\.\\.\n")))
+    EXPECT_TRUE(imported.err.contains(
+        QRegularExpression("^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\]  Добавление "
+                           "данных в базу\\.\\.\\.\n")))
         << imported.err.toStdString();
     EXPECT_TRUE(imported.err.contains("]  Все операции с базой данных завершены\n"));
     EXPECT_TRUE(QFile::exists(dir.filePath("data.db")));
@@ -80,8 +84,8 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
     EXPECT_TRUE(lines[1].startsWith("001234\t\t\tCOM1\t9600\tSERIAL\t")) << lines[1].toStdString();
 
     const QString out = dir.filePath("out.bin");
-    const CliRun exported = Cli({"export", "--device", "001234", "--from", "01.03.2026", "--to", "01.03.2026", "-o", out,
-                              "--no-start"});
+    const CliRun exported = Cli({"export", "--device", "001234", "--from", "01.03.2026", "--to",
+                                 "01.03.2026", "-o", out, "--no-start"});
     ASSERT_EQ(exported.code, 0) << exported.err.toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -111,8 +115,12 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
         {{"devices", "extra"}, 2, "unexpected argument"},
         {{"import"}, 2, "one dump file expected"},
         {{"export", "--device", "1"}, 2, "--device, --from and --to are required"},
-        {{"export", "--device", "1", "--from", "31.02.2026", "--to", "01.03.2026"}, 2, "DD.MM.YYYY"},
-        {{"export", "--device", "nosuch", "--from", "01.03.2026", "--to", "01.03.2026", "--no-start"}, 1,
+        {{"export", "--device", "1", "--from", "31.02.2026", "--to", "01.03.2026"},
+         2,
+         "DD.MM.YYYY"},
+        {{"export", "--device", "nosuch", "--from", "01.03.2026", "--to", "01.03.2026",
+          "--no-start"},
+         1,
          "Прибор №nosuch не найден"},
         {{"import", "/no/such/file.bin"}, 1, "Невозможно открыть файл /no/such/file.bin"},
     };
@@ -124,7 +132,8 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
     const QString shortDump = WriteDump("short.bin", SampleDump().left(526335));
     const CliRun r = Cli({"import", shortDump});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("Файл " + shortDump + " имеет неверный размер")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Файл " + shortDump + " имеет неверный размер"))
+        << r.err.toStdString();
 }
 
 TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {

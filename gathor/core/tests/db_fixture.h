@@ -17,11 +17,15 @@
 #include "core/sql_names.h"
 #include "link/hex_text.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace gathor::test {
 
-inline std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | v % 10); }
+inline std::uint8_t Bcd(int v) {
+    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
+}
 
 // An archive record stamped with `t` (BCD hour, day, month, year); the other bytes are `fill`.
 inline void PutRecord(std::uint8_t* record, const DateTime& t, std::uint8_t fill = 0x11) {
@@ -32,7 +36,8 @@ inline void PutRecord(std::uint8_t* record, const DateTime& t, std::uint8_t fill
     record[3] = Bcd(t.year - 2000);
 }
 
-inline void PutTimer(std::uint8_t* timer, std::uint32_t number, const std::optional<DateTime>& clock) {
+inline void PutTimer(std::uint8_t* timer, std::uint32_t number,
+                     const std::optional<DateTime>& clock) {
     for (std::size_t i = 0; i < kTimerImageSize; ++i) timer[i] = static_cast<std::uint8_t>(i * 7);
     timer[4] = timer[7] = timer[8] = timer[9] = 0;
     if (clock) {
@@ -47,7 +52,8 @@ inline void PutTimer(std::uint8_t* timer, std::uint32_t number, const std::optio
 }
 
 // A polled image: timer at 256, records 0..45 hourly from `first`, slots 46 and 47 erased.
-inline std::vector<std::uint8_t> PolledImage(std::uint32_t number, const std::optional<DateTime>& clock,
+inline std::vector<std::uint8_t> PolledImage(std::uint32_t number,
+                                             const std::optional<DateTime>& clock,
                                              const DateTime& first, int records = 46) {
     std::vector<std::uint8_t> image(kImageBufferSize, 0);
     PutTimer(image.data() + 256, number, clock);
@@ -63,11 +69,13 @@ inline std::vector<std::uint8_t> PolledImage(std::uint32_t number, const std::op
 }
 
 // A dump image with `records` hourly records from `first`, the other slots erased (0xFF).
-inline std::vector<std::uint8_t> DumpImage(std::uint32_t number, const std::optional<DateTime>& clock,
+inline std::vector<std::uint8_t> DumpImage(std::uint32_t number,
+                                           const std::optional<DateTime>& clock,
                                            const DateTime& first, int records) {
     std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
     PutTimer(image.data() + 0x80000, number, clock);
-    for (int k = 0; k < records; ++k) PutRecord(image.data() + 128 * k, first.AddHours(k), static_cast<std::uint8_t>(k));
+    for (int k = 0; k < records; ++k)
+        PutRecord(image.data() + 128 * k, first.AddHours(k), static_cast<std::uint8_t>(k));
     return image;
 }
 
@@ -82,14 +90,16 @@ struct RecordingView final : DatabaseView {
     int refreshes = 0;
 };
 
-inline bool PostgresConfigured() { return !qEnvironmentVariableIsEmpty("GATHOR_TEST_PG_PORT"); }
+inline bool PostgresConfigured() {
+    return !qEnvironmentVariableIsEmpty("GATHOR_TEST_PG_PORT");
+}
 
 inline std::string BackendName(const ::testing::TestParamInfo<DatabaseDriver>& info) {
     return info.param == DatabaseDriver::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
 class DbTest : public ::testing::TestWithParam<DatabaseDriver> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == DatabaseDriver::Postgres && !PostgresConfigured())
             GTEST_SKIP() << "no PostgreSQL server: run gathor/core/tests/with_postgres.sh";
@@ -100,7 +110,8 @@ protected:
     void TearDown() override {
         if (db && GetParam() == DatabaseDriver::Postgres && db->IsOpen()) {
             QSqlQuery q(db->Connection());
-            q.exec(QStringLiteral("DROP SCHEMA ") + QuoteIdentifier(config.schema) + QStringLiteral(" CASCADE"));
+            q.exec(QStringLiteral("DROP SCHEMA ") + QuoteIdentifier(config.schema) +
+                   QStringLiteral(" CASCADE"));
         }
         db.reset();
     }

@@ -7,7 +7,7 @@ namespace gathor::test {
 namespace {
 
 class DeviceOpsTest : public DbTest {
-protected:
+  protected:
     DeviceRow Row(const QString& id) {
         DeviceRow row;
         row.deviceId = id;
@@ -22,10 +22,13 @@ protected:
     QStringList TableNames() {
         QSqlQuery q(db->Connection());
         if (IsSqlite()) {
-            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+            q.exec(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
         } else {
-            q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                                  "ORDER BY table_name COLLATE \"C\""));
+            q.exec(
+                QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                               "table_schema = current_schema() "
+                               "ORDER BY table_name COLLATE \"C\""));
         }
         QStringList names;
         while (q.next()) names << q.value(0).toString();
@@ -53,7 +56,8 @@ TEST_P(DeviceOpsTest, HostileIdsNameExactlyTheirOwnTables) {
 
     const int before = log.Lines().size();
     ASSERT_TRUE(db->DeleteDevice(*db->FindDevice(ids[0])));
-    EXPECT_EQ(LogTexts(before), QStringList({"Удаление прибора №" + ids[0] + "...", "Прибор удален."}));
+    EXPECT_EQ(LogTexts(before),
+              QStringList({"Удаление прибора №" + ids[0] + "...", "Прибор удален."}));
     EXPECT_FALSE(TableExists(ids[0] + "_T"));
     EXPECT_FALSE(TableExists(ids[0] + "_S"));
     EXPECT_EQ(db->Devices().size(), std::size(ids) - 1);
@@ -120,10 +124,12 @@ TEST_P(DeviceOpsTest, DeleteAndPurgeAskFirstAndDoNothingOnNo) {
     EXPECT_FALSE(db->PurgeData(row));
     EXPECT_FALSE(db->DeleteDevice(row));
     ASSERT_EQ(questions.asked.size(), 2u);
-    EXPECT_EQ(questions.asked[0].text, "Все данные (текущие и статистика) будут удалены! Продолжить?");
+    EXPECT_EQ(questions.asked[0].text,
+              "Все данные (текущие и статистика) будут удалены! Продолжить?");
     EXPECT_EQ(questions.asked[0].caption, "ВНИМАНИЕ");
     EXPECT_EQ(questions.asked[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(questions.asked[1].text, "Вы действительно хотите удалить всю информацию о текущем приборе?");
+    EXPECT_EQ(questions.asked[1].text,
+              "Вы действительно хотите удалить всю информацию о текущем приборе?");
     EXPECT_EQ(questions.asked[1].caption, "Предупреждение");
     EXPECT_EQ(questions.asked[1].icon, MsgIcon::Question);
     EXPECT_EQ(Count("000042_S"), 46);
@@ -157,7 +163,34 @@ TEST_P(DeviceOpsTest, DeleteGoesOnWhenTheTablesAreAlreadyGone) {
     EXPECT_FALSE(db->FindDevice("d1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DeviceOpsTest, ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
+TEST_P(DeviceOpsTest, DataPageFollowsTheCurrentRow) {
+    EXPECT_FALSE(db->DataPage(std::nullopt).open);
+    EXPECT_EQ(db->DataPage(std::nullopt).caption, QStringLiteral(" Прибор № 000000 "));
+    db->StoreImage(PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0}).data(),
+                   ImageForm::Polled, settings);
+    const DataPageState page = db->DataPage(db->FindDevice("000042"));
+    EXPECT_TRUE(page.open);
+    EXPECT_EQ(page.caption, QStringLiteral(" Прибор № 000042 "));
+    EXPECT_EQ(page.tableName, QStringLiteral("000042"));
+    ASSERT_TRUE(page.exportRange);
+    EXPECT_EQ(page.exportRange->first, (DateTime{2026, 3, 5, 0, 0, 0}));
+    EXPECT_EQ(page.exportRange->second, (DateTime{2026, 3, 6, 21, 0, 0}));
+
+    ASSERT_TRUE(db->AddDevice(Row("empty")));
+    const DataPageState empty = db->DataPage(db->FindDevice("empty"));
+    EXPECT_TRUE(empty.open);
+    EXPECT_FALSE(empty.exportRange);  // no archive rows: the date fields stay as they are
+    DeviceRow noTable = *db->FindDevice("empty");
+    noTable.tableName.clear();
+    EXPECT_FALSE(db->DataPage(noTable).open);
+    noTable.tableName = "gone";
+    log.ClearLog();
+    EXPECT_FALSE(db->DataPage(noTable).open);
+    EXPECT_TRUE(LogTexts().last().startsWith("Ошибка БД: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DeviceOpsTest,
+                         ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
                          BackendName);
 
 }  // namespace

@@ -29,7 +29,7 @@ QByteArray ReadFile(const QString& path) {
 const DateTime kClock{2026, 3, 7, 9, 0, 0};
 
 class ExportTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped()) return;
@@ -37,7 +37,8 @@ protected:
         settings.teplix = dir.filePath("Teplix/Teplix.exe");
         exporter = std::make_unique<TeplixExport>(*db, log, messages, starter);
     }
-    void StoreDump(std::uint32_t number, const DateTime& first, int records, const std::optional<DateTime>& clock = kClock) {
+    void StoreDump(std::uint32_t number, const DateTime& first, int records,
+                   const std::optional<DateTime>& clock = kClock) {
         db->StoreImage(DumpImage(number, clock, first, records).data(), ImageForm::Dump, settings);
     }
     // Adds archive rows by hand (for intervals bigger than one dump).
@@ -66,7 +67,8 @@ TEST_P(ExportTest, ThreeRowsGoToSlotsZeroToTwoAndTheRestIsZero) {
     StoreDump(1234, {2026, 3, 10, 21, 0, 0}, 3);
     StoreDump(1234, {2026, 3, 11, 0, 0, 0}, 1);
     log.ClearLog();
-    const ExportResult r = exporter->Export(Device("001234"), {2026, 3, 10, 0, 0, 0}, {2026, 3, 10, 0, 0, 0}, settings);
+    const ExportResult r = exporter->Export(Device("001234"), {2026, 3, 10, 0, 0, 0},
+                                            {2026, 3, 10, 0, 0, 0}, settings);
     ASSERT_TRUE(r.written);
     EXPECT_EQ(r.rows, 3);
     const QString expectedFile = dir.filePath("Teplix/Teplix.bin");
@@ -75,8 +77,11 @@ TEST_P(ExportTest, ThreeRowsGoToSlotsZeroToTwoAndTheRestIsZero) {
     ASSERT_EQ(bytes.size(), 526336);
     for (int slot = 0; slot < 3; ++slot) {
         std::uint8_t record[128];
-        PutRecord(record, DateTime{2026, 3, 10, 21, 0, 0}.AddHours(slot), static_cast<std::uint8_t>(slot));
-        EXPECT_EQ(bytes.mid(128 * slot, 128), QByteArray(reinterpret_cast<const char*>(record), 128)) << slot;
+        PutRecord(record, DateTime{2026, 3, 10, 21, 0, 0}.AddHours(slot),
+                  static_cast<std::uint8_t>(slot));
+        EXPECT_EQ(bytes.mid(128 * slot, 128),
+                  QByteArray(reinterpret_cast<const char*>(record), 128))
+            << slot;
     }
     EXPECT_EQ(bytes.mid(384, 0x80000 - 384), QByteArray(0x80000 - 384, '\0'));
     // The newest timer image (of the last store) closes the file.
@@ -96,14 +101,18 @@ TEST_P(ExportTest, MoreThan4096RowsWarnsAndWritesTheFirst4096ByDate) {
     row.deviceId = "big";
     ASSERT_TRUE(db->AddDevice(row));
     const DateTime first{2025, 1, 1, 0, 0, 0};
-    AddRows("big_S", first.AddHours(2500), 2500);  // the later half first: the order comes from Date
+    AddRows("big_S", first.AddHours(2500),
+            2500);  // the later half first: the order comes from Date
     AddRows("big_S", first, 2500);
     log.ClearLog();
-    const ExportResult r = exporter->Export(Device("big"), first, first.AddDays(400), settings, std::nullopt, false);
+    const ExportResult r =
+        exporter->Export(Device("big"), first, first.AddDays(400), settings, std::nullopt, false);
     ASSERT_TRUE(r.written);
     EXPECT_EQ(r.rows, 4096);
-    EXPECT_EQ(LogTexts(), QStringList({"!!!Внимание: число записей статистики за выбранный интервал превышает 4096, "
-                                       "будут обработаны только первые 4096 записей!"}));
+    EXPECT_EQ(
+        LogTexts(),
+        QStringList({"!!!Внимание: число записей статистики за выбранный интервал превышает 4096, "
+                     "будут обработаны только первые 4096 записей!"}));
     const QByteArray bytes = ReadFile(r.file);
     std::uint8_t last[128];
     PutRecord(last, first.AddHours(4095), static_cast<std::uint8_t>(4095 - 2500));
@@ -115,7 +124,8 @@ TEST_P(ExportTest, MoreThan4096RowsWarnsAndWritesTheFirst4096ByDate) {
 TEST_P(ExportTest, EmptyIntervalWritesNothingAndStartsNothing) {
     StoreDump(7, {2026, 3, 1, 0, 0, 0}, 24);
     log.ClearLog();
-    const ExportResult r = exporter->Export(Device("000007"), {2026, 4, 1, 0, 0, 0}, {2026, 4, 30, 0, 0, 0}, settings);
+    const ExportResult r =
+        exporter->Export(Device("000007"), {2026, 4, 1, 0, 0, 0}, {2026, 4, 30, 0, 0, 0}, settings);
     EXPECT_FALSE(r.written);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Нет данных за выбранный период");
@@ -131,11 +141,14 @@ TEST_P(ExportTest, BadHexIsLoggedAndLeavesItsSlotPartlyZero) {
     QSqlQuery q(db->Connection());
     // Long enough, but broken after two bytes; a short text ("ABC") decodes nothing at all.
     const QString broken = "0102zz" + QString(250, u'F');
-    ASSERT_TRUE(q.exec("UPDATE \"000007_S\" SET \"Data\" = '" + broken + "' WHERE \"Date\" = '2026-03-01 01:00:00'"));
-    ASSERT_TRUE(q.exec("UPDATE \"000007_S\" SET \"Data\" = '' WHERE \"Date\" = '2026-03-01 02:00:00'"));
+    ASSERT_TRUE(q.exec("UPDATE \"000007_S\" SET \"Data\" = '" + broken +
+                       "' WHERE \"Date\" = '2026-03-01 01:00:00'"));
+    ASSERT_TRUE(
+        q.exec("UPDATE \"000007_S\" SET \"Data\" = '' WHERE \"Date\" = '2026-03-01 02:00:00'"));
     ASSERT_TRUE(q.exec("UPDATE \"000007_T\" SET \"Data\" = 'ABC'"));
     log.ClearLog();
-    const ExportResult r = exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
+    const ExportResult r =
+        exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
     ASSERT_TRUE(r.written);
     const QByteArray bytes = ReadFile(r.file);
     EXPECT_EQ(bytes.mid(128, 128), QByteArray("\x01\x02", 2) + QByteArray(126, '\0'));
@@ -146,22 +159,28 @@ TEST_P(ExportTest, BadHexIsLoggedAndLeavesItsSlotPartlyZero) {
 
 TEST_P(ExportTest, RelativeTeplixPathAndUnwritableFolder) {
     StoreDump(7, {2026, 3, 1, 0, 0, 0}, 3);
-    EXPECT_EQ(TeplixExport::DumpFileFor(".\\Teplix\\Teplix.exe"), QStringLiteral("./Teplix/Teplix.bin"));
-    EXPECT_EQ(TeplixExport::DumpFileFor("/opt/teplix/teplix"), QStringLiteral("/opt/teplix/teplix.bin"));
+    EXPECT_EQ(TeplixExport::DumpFileFor(".\\Teplix\\Teplix.exe"),
+              QStringLiteral("./Teplix/Teplix.bin"));
+    EXPECT_EQ(TeplixExport::DumpFileFor("/opt/teplix/teplix"),
+              QStringLiteral("/opt/teplix/teplix.bin"));
     EXPECT_EQ(TeplixExport::DumpFileFor("my.prog.exe"), QStringLiteral("my.prog.bin"));
 
     settings.teplix = dir.filePath("NoSuchFolder/Teplix.exe");
     log.ClearLog();
-    const ExportResult r = exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
+    const ExportResult r =
+        exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
     EXPECT_FALSE(r.written);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, ("Не удалось записать файл " + dir.filePath("NoSuchFolder/Teplix.bin")).toStdString());
+    EXPECT_EQ(
+        messages.shown[0].text,
+        ("Не удалось записать файл " + dir.filePath("NoSuchFolder/Teplix.bin")).toStdString());
     EXPECT_TRUE(starter.calls.empty());
 
     // A program that does not start leaves the file written and says so in the log.
     settings.teplix = dir.filePath("Teplix/Teplix.exe");
     starter.succeed = false;
-    const ExportResult s = exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
+    const ExportResult s =
+        exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
     EXPECT_TRUE(s.written);
     EXPECT_FALSE(s.started);
     EXPECT_EQ(LogTexts().last(), "!!!ОШИБКА: Не удалось запустить " + settings.teplix);
@@ -169,8 +188,8 @@ TEST_P(ExportTest, RelativeTeplixPathAndUnwritableFolder) {
 
 TEST_P(ExportTest, ImportChecksTheSizeAndReimportingAnExportAddsNothing) {
     StoreDump(4321, {2026, 2, 1, 0, 0, 0}, 500);
-    const ExportResult r = exporter->Export(Device("004321"), {2026, 2, 1, 0, 0, 0}, {2026, 2, 28, 0, 0, 0}, settings,
-                                            std::nullopt, false);
+    const ExportResult r = exporter->Export(Device("004321"), {2026, 2, 1, 0, 0, 0},
+                                            {2026, 2, 28, 0, 0, 0}, settings, std::nullopt, false);
     ASSERT_TRUE(r.written);
     std::vector<std::uint8_t> buffer;
     log.ClearLog();
@@ -184,7 +203,8 @@ TEST_P(ExportTest, ImportChecksTheSizeAndReimportingAnExportAddsNothing) {
     const struct {
         const char* name;
         QByteArray bytes;
-    } wrong[] = {{"short.bin", full.left(526335)}, {"long.bin", full + '\0'}, {"empty.bin", QByteArray()}};
+    } wrong[] = {
+        {"short.bin", full.left(526335)}, {"long.bin", full + '\0'}, {"empty.bin", QByteArray()}};
     for (const auto& w : wrong) {
         const QString path = dir.filePath(w.name);
         QFile f(path);
@@ -194,16 +214,19 @@ TEST_P(ExportTest, ImportChecksTheSizeAndReimportingAnExportAddsNothing) {
         messages.shown.clear();
         EXPECT_FALSE(exporter->Import(path, buffer, settings));
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, ("Файл " + path + " имеет неверный размер").toStdString());
+        EXPECT_EQ(messages.shown[0].text,
+                  ("Файл " + path + " имеет неверный размер").toStdString());
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
     }
     messages.shown.clear();
     EXPECT_FALSE(exporter->Import(dir.filePath("missing.bin"), buffer, settings));
-    EXPECT_EQ(messages.shown[0].text, ("Невозможно открыть файл " + dir.filePath("missing.bin")).toStdString());
+    EXPECT_EQ(messages.shown[0].text,
+              ("Невозможно открыть файл " + dir.filePath("missing.bin")).toStdString());
     EXPECT_EQ(Count("004321_S"), 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ExportTest, ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, ExportTest,
+                         ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
                          BackendName);
 
 }  // namespace

@@ -21,11 +21,13 @@ struct RecordingDisplay final : LogDisplay {
 };
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     VirtualClock clock{{2026, 3, 7, 9, 5, 0}};
     MessageLog log{clock, dir.path()};
-    QStringList LogFiles() const { return QDir(dir.filePath("logs")).entryList(QDir::Files, QDir::Name); }
+    QStringList LogFiles() const {
+        return QDir(dir.filePath("logs")).entryList(QDir::Files, QDir::Name);
+    }
 };
 
 TEST_F(LogTest, LineFormatAndDisplayOrder) {
@@ -33,9 +35,11 @@ TEST_F(LogTest, LineFormatAndDisplayOrder) {
     log.AddDisplay(&display);
     log.LogLine(QStringLiteral("Опрос устройства..."));
     log.LogLine(std::string(">>>GETBUF 0"));  // through the link's sink interface
-    EXPECT_EQ(log.Lines(), QStringList({QStringLiteral("[07.03.2026 09:05:00]  Опрос устройства..."),
-                                        QStringLiteral("[07.03.2026 09:05:00]  >>>GETBUF 0")}));
-    EXPECT_EQ(display.events.mid(0, 2), QStringList({QStringLiteral("line ") + log.Lines()[0], "process"}));
+    EXPECT_EQ(log.Lines(),
+              QStringList({QStringLiteral("[07.03.2026 09:05:00]  Опрос устройства..."),
+                           QStringLiteral("[07.03.2026 09:05:00]  >>>GETBUF 0")}));
+    EXPECT_EQ(display.events.mid(0, 2),
+              QStringList({QStringLiteral("line ") + log.Lines()[0], "process"}));
     log.ClearLog();
     EXPECT_TRUE(log.Lines().isEmpty());
     EXPECT_EQ(display.events.last(), QStringLiteral("clear"));
@@ -109,8 +113,9 @@ TEST_F(LogTest, ExitLogIsAlwaysWrittenEvenWhenEmptyOrAutoSaveIsOff) {
     ASSERT_TRUE(log.SaveExitLog().saved);
     QFile f(r.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("[07.03.2026 09:05:00]  второй запуск\n"
-                                                             "[07.03.2026 09:05:00]  третий\n"));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("[07.03.2026 09:05:00]  второй запуск\n"
+                             "[07.03.2026 09:05:00]  третий\n"));
 }
 
 TEST_F(LogTest, SaveLogToAnUnwritablePathFails) {
@@ -133,7 +138,8 @@ bool Has(const ControlChanges& changes, Control c, ControlProperty p, bool value
 }
 
 bool Touches(const ControlChanges& changes, Control c) {
-    return std::any_of(changes.begin(), changes.end(), [&](const ControlChange& x) { return x.control == c; });
+    return std::any_of(changes.begin(), changes.end(),
+                       [&](const ControlChange& x) { return x.control == c; });
 }
 
 TEST(OperatingStateTest, BusyAndIdleFlipTheSessionControlsAndRestoreSavedSettings) {
@@ -155,11 +161,12 @@ TEST(OperatingStateTest, BusyAndIdleFlipTheSessionControlsAndRestoreSavedSetting
     EXPECT_TRUE(state.Flags().manualRunning);
     EXPECT_FALSE(state.Flags().autoRunning);
     EXPECT_FALSE(state.Flags().abortRequested);
-    const Control locked[] = {Control::ImportButton,     Control::ImportMenu,       Control::ManualPollButton,
-                              Control::IntervalReadButton, Control::AutoStartToggle, Control::AutoStopToggle,
-                              Control::TerminalButton,   Control::TerminalMenu,     Control::ModemInitMenu,
-                              Control::DevicePollButton, Control::DeviceReadButton, Control::ManualPollMenu,
-                              Control::IntervalReadMenu, Control::ServiceMenu};
+    const Control locked[] = {
+        Control::ImportButton,       Control::ImportMenu,       Control::ManualPollButton,
+        Control::IntervalReadButton, Control::AutoStartToggle,  Control::AutoStopToggle,
+        Control::TerminalButton,     Control::TerminalMenu,     Control::ModemInitMenu,
+        Control::DevicePollButton,   Control::DeviceReadButton, Control::ManualPollMenu,
+        Control::IntervalReadMenu,   Control::ServiceMenu};
     for (Control c : locked) EXPECT_TRUE(Has(busy, c, ControlProperty::Enabled, false)) << int(c);
     EXPECT_TRUE(Has(busy, Control::StopButton, ControlProperty::Enabled, true));
     EXPECT_TRUE(Has(busy, Control::StopMenu, ControlProperty::Enabled, true));
@@ -194,16 +201,19 @@ TEST(OperatingStateTest, AutomaticStatesLockEditingAndShowTheBusyPicture) {
     const ControlChanges running = state.SetAutoRunningState();
     EXPECT_TRUE(state.Flags().autoRunning);
     EXPECT_FALSE(state.Flags().manualRunning);
-    const Control locked[] = {Control::ImportButton,      Control::ImportMenu,       Control::ManualPollButton,
-                              Control::IntervalReadButton, Control::TerminalButton,  Control::TerminalMenu,
-                              Control::ModemInitMenu,     Control::DeviceAddButton,  Control::DeviceDeleteButton,
-                              Control::DeviceEditButton,  Control::DevicePurgeButton, Control::DevicePollButton,
-                              Control::DeviceReadButton,  Control::ManualPollMenu,   Control::IntervalReadMenu,
-                              Control::ServiceMenu,       Control::StopButton,       Control::StopMenu};
-    for (Control c : locked) EXPECT_TRUE(Has(running, c, ControlProperty::Enabled, false)) << int(c);
+    const Control locked[] = {
+        Control::ImportButton,       Control::ImportMenu,        Control::ManualPollButton,
+        Control::IntervalReadButton, Control::TerminalButton,    Control::TerminalMenu,
+        Control::ModemInitMenu,      Control::DeviceAddButton,   Control::DeviceDeleteButton,
+        Control::DeviceEditButton,   Control::DevicePurgeButton, Control::DevicePollButton,
+        Control::DeviceReadButton,   Control::ManualPollMenu,    Control::IntervalReadMenu,
+        Control::ServiceMenu,        Control::StopButton,        Control::StopMenu};
+    for (Control c : locked)
+        EXPECT_TRUE(Has(running, c, ControlProperty::Enabled, false)) << int(c);
     EXPECT_FALSE(Touches(running, Control::AutoStopToggle));  // the stop toggle must stay usable
     EXPECT_TRUE(std::find(running.begin(), running.end(),
-                          ControlChange{Control::BusyPicture, ControlProperty::Visible, true, 0}) != running.end());
+                          ControlChange{Control::BusyPicture, ControlProperty::Visible, true, 0}) !=
+                running.end());
 
     const ControlChanges stopped = state.SetAutoStoppedState();
     EXPECT_FALSE(state.Flags().autoRunning);

@@ -52,7 +52,8 @@ TEST_P(SqliteOnlyTest, DamagedOrForeignFileIsReportedAndLeftAlone) {
         DeviceDatabase damaged(config, clock, log, messages, questions);
         EXPECT_FALSE(damaged.Open());
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_TRUE(messages.shown[0].text.starts_with("Ошибка открытия БД: ")) << messages.shown[0].text;
+        EXPECT_TRUE(messages.shown[0].text.starts_with("Ошибка открытия БД: "))
+            << messages.shown[0].text;
         EXPECT_EQ(ReadFile(config.file), bytes);
     }
 }
@@ -77,7 +78,8 @@ TEST_P(SqliteOnlyTest, BackupIsAnOnlineCopyThatRefusesToOverwrite) {
     log.ClearLog();
     EXPECT_FALSE(db->Backup());  // the same minute: the file is there
     EXPECT_EQ(messages.shown.back().text, "Не удалось сохранить резервную копию базы данных");
-    EXPECT_EQ(LogTexts().last(), QStringLiteral("!!!ОШИБКА: Не удалось сохранить резервную копию базы данных"));
+    EXPECT_EQ(LogTexts().last(),
+              QStringLiteral("!!!ОШИБКА: Не удалось сохранить резервную копию базы данных"));
 }
 
 TEST_P(SqliteOnlyTest, RestoreReplacesTheDatabaseAfterASafetyCopy) {
@@ -91,8 +93,9 @@ TEST_P(SqliteOnlyTest, RestoreReplacesTheDatabaseAfterASafetyCopy) {
     EXPECT_EQ(db->Restore(backup), RestoreResult::Restored);
     const QString safety = dir.filePath("Backup/backup-2026-03-07@10-15-1.db");
     EXPECT_TRUE(QFile::exists(safety));
-    EXPECT_EQ(LogTexts(), QStringList({"Резервная копия базы данных сохранена в файл " + safety,
-                                       "База данных успешно восстановлена из резервной копии " + backup}));
+    EXPECT_EQ(LogTexts(),
+              QStringList({"Резервная копия базы данных сохранена в файл " + safety,
+                           "База данных успешно восстановлена из резервной копии " + backup}));
     EXPECT_EQ(messages.shown.back().text, "База данных успешно восстановлена");
     ASSERT_TRUE(db->IsOpen());
     EXPECT_EQ(db->Devices().size(), 1u);  // meter 2 came after the backup
@@ -103,7 +106,8 @@ TEST_P(SqliteOnlyTest, RestoreReplacesTheDatabaseAfterASafetyCopy) {
 TEST_P(SqliteOnlyTest, FailedRestoreKeepsTheOldDatabase) {
     db->StoreImage(PolledImage(1, kClock, kFirst).data(), ImageForm::Polled, settings);
     WriteFile(dir.filePath("garbage.db"), QByteArray(4096, '\x5A'));
-    const QString choices[] = {dir.filePath("garbage.db"), dir.filePath("no-such.db"), QStringLiteral(GATHOR_PATTERN_DB) + "x"};
+    const QString choices[] = {dir.filePath("garbage.db"), dir.filePath("no-such.db"),
+                               QStringLiteral(GATHOR_PATTERN_DB) + "x"};
     for (const QString& chosen : choices) {
         messages.shown.clear();
         EXPECT_EQ(db->Restore(chosen), RestoreResult::Failed) << chosen.toStdString();
@@ -135,7 +139,8 @@ TEST_P(SqliteOnlyTest, FullDiskDuringAStoreLosesNothingStoredBefore) {
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(q.value(0).toInt() + 1)));
     log.ClearLog();
-    db->StoreImage(DumpImage(8, kClock.AddHours(1), kFirst.AddDays(10), 4096).data(), ImageForm::Dump, settings);
+    db->StoreImage(DumpImage(8, kClock.AddHours(1), kFirst.AddDays(10), 4096).data(),
+                   ImageForm::Dump, settings);
     EXPECT_FALSE(LogTexts().filter("Ошибка БД : ").isEmpty());
     EXPECT_EQ(LogTexts().last(), QStringLiteral("Все операции с базой данных завершены"));
     EXPECT_GE(Count("000008_S"), 46);  // what fitted is kept, the rest is simply missing
@@ -144,7 +149,8 @@ TEST_P(SqliteOnlyTest, FullDiskDuringAStoreLosesNothingStoredBefore) {
     EXPECT_EQ(check.value(0).toString(), QStringLiteral("ok"));
     // With room again, the same store adds exactly the missing rows.
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA max_page_count = 1000000")));
-    db->StoreImage(DumpImage(8, kClock.AddHours(1), kFirst.AddDays(10), 4096).data(), ImageForm::Dump, settings);
+    db->StoreImage(DumpImage(8, kClock.AddHours(1), kFirst.AddDays(10), 4096).data(),
+                   ImageForm::Dump, settings);
     EXPECT_EQ(Count("000008_S"), 46 + 4096);
 }
 
@@ -176,14 +182,16 @@ TEST_P(SqliteOnlyTest, KilledStoreLeavesAConsistentDatabase) {
     child.setProcessEnvironment(env);
     child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=KillChild.*"});
     ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << child.readAllStandardOutput().toStdString();
 
     Reopen();
     QSqlQuery check(db->Connection());
     ASSERT_TRUE(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
     EXPECT_EQ(check.value(0).toString(), QStringLiteral("ok"));
     EXPECT_EQ(Count("000003_S"), 46);  // the cut store left nothing half-done
-    db->StoreImage(DumpImage(3, kClock, kFirst.AddDays(30), 4096).data(), ImageForm::Dump, settings);
+    db->StoreImage(DumpImage(3, kClock, kFirst.AddDays(30), 4096).data(), ImageForm::Dump,
+                   settings);
     EXPECT_EQ(Count("000003_S"), 46 + 4096);
 }
 
@@ -204,7 +212,8 @@ TEST(KillChild, StoreThenDie) {
     config.file = file;
     DeviceDatabase db(config, clock, log, messages, questions, &killer);
     ASSERT_TRUE(db.Open());
-    db.StoreImage(DumpImage(3, kClock, kFirst.AddDays(30), 4096).data(), ImageForm::Dump, Settings{});
+    db.StoreImage(DumpImage(3, kClock, kFirst.AddDays(30), 4096).data(), ImageForm::Dump,
+                  Settings{});
 }
 
 TEST_P(SqliteOnlyTest, ServerDatabaseLeavesMaintenanceToTheServerTools) {
@@ -222,7 +231,8 @@ TEST_P(SqliteOnlyTest, ServerDatabaseLeavesMaintenanceToTheServerTools) {
     EXPECT_EQ(LogTexts().size(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SqliteOnlyTest, ::testing::Values(DatabaseDriver::Sqlite), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SqliteOnlyTest, ::testing::Values(DatabaseDriver::Sqlite),
+                         BackendName);
 
 }  // namespace
 }  // namespace gathor::test

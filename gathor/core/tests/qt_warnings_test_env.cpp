@@ -12,7 +12,7 @@ void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 class QtWarningsFail final : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { qInstallMessageHandler(FailOnWarning); }
 };
 

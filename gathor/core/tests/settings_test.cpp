@@ -1,3 +1,5 @@
+#include "core/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "core/profile_file.h"
-#include "core/settings.h"
 
 namespace gathor {
 namespace {
@@ -22,7 +23,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString Ini() const { return dir.filePath("gathor.ini"); }
 };
@@ -63,7 +64,8 @@ TEST_F(SettingsTest, ThreadIntervalIsForcedIntoItsRange) {
     const struct {
         const char* value;
         int expected;
-    } cases[] = {{"5", 30}, {"29", 30}, {"30", 30}, {"600", 600}, {"1000", 1000}, {"5000", 1000}, {"-7", 30}};
+    } cases[] = {{"5", 30},      {"29", 30},     {"30", 30}, {"600", 600},
+                 {"1000", 1000}, {"5000", 1000}, {"-7", 30}};
     for (const auto& c : cases) {
         WriteAll(Ini(), QByteArray("[Timings]\r\nThreadInterval=") + c.value + "\r\n");
         EXPECT_EQ(LoadSettings(ProfileFile(Ini())).threadInterval, c.expected) << c.value;
@@ -104,9 +106,9 @@ TEST_F(SettingsTest, StoreSettingCreatesTheFileAndKeepsOrderSpellingAndOtherLine
         ASSERT_TRUE(StoreSetting(s, file, "Modem", "PHONE", QStringLiteral("123")));
         ASSERT_TRUE(StoreSetting(s, file, "ModemInit", "S34", QStringLiteral("ATM0")));
     }
-    EXPECT_EQ(ReadAll(Ini()),
-              QByteArray("[Modem]\r\nPhone=123\r\n\r\n[Serial]\r\nPort=3\r\nBaud=5\r\n\r\n[Log]\r\nClearOnSave=0\r\n"
-                         "\r\n[ModemInit]\r\nS34=ATM0\r\n"));
+    EXPECT_EQ(ReadAll(Ini()), QByteArray("[Modem]\r\nPhone=123\r\n\r\n[Serial]\r\nPort=3\r\nBaud="
+                                         "5\r\n\r\n[Log]\r\nClearOnSave=0\r\n"
+                                         "\r\n[ModemInit]\r\nS34=ATM0\r\n"));
     EXPECT_EQ(s.port, 3);
     EXPECT_EQ(s.baud, 5);
     EXPECT_FALSE(s.clearOnSave);
@@ -127,7 +129,8 @@ TEST_F(SettingsTest, StoreSettingRefusesBadInputAndChangesNothing) {
     EXPECT_FALSE(StoreSetting(s, file, "Serial", "Speed", 1, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(StoreSetting(s, file, "Serial", "Port", QStringLiteral("three"), &error));
-    EXPECT_FALSE(StoreSetting(s, file, "Modem", "Phone", QStringLiteral("☎ 123"), &error));  // not in Windows-1251
+    EXPECT_FALSE(StoreSetting(s, file, "Modem", "Phone", QStringLiteral("☎ 123"),
+                              &error));  // not in Windows-1251
     EXPECT_EQ(s.port, 2);
     EXPECT_TRUE(s.phone.isEmpty());
     EXPECT_EQ(ReadAll(Ini()), QByteArray("[Serial]\r\nPort=2\r\n"));
@@ -143,7 +146,8 @@ TEST_F(SettingsTest, UnwritableFileReportsTheErrorAndKeepsTheValue) {
 }
 
 TEST(SettingsPath, ExtensionIsReplacedByIni) {
-    EXPECT_EQ(SettingsPathFor("/opt/gathor/bin/gathor"), QStringLiteral("/opt/gathor/bin/gathor.ini"));
+    EXPECT_EQ(SettingsPathFor("/opt/gathor/bin/gathor"),
+              QStringLiteral("/opt/gathor/bin/gathor.ini"));
     EXPECT_EQ(SettingsPathFor("/opt/gathor/Gathor.exe"), QStringLiteral("/opt/gathor/Gathor.ini"));
 }
 

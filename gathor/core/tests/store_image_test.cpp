@@ -18,12 +18,10 @@ TEST_P(StoreImageTest, PolledImageCreatesTheMeterAndASecondStoreAddsNothing) {
     const auto image = PolledImage(1234, kMeterClock, kFirst);
     db->StoreImage(image.data(), ImageForm::Polled, settings);
 
-    const QStringList expected = {"Добавление данных в базу...",
-                                  "Прибор ЛУЧ-27Б №001234",
-                                  "Добавление таблиц...",
-                                  "Добавление текущих показаний...",
-                                  "Добавление статистики...",
-                                  "Все операции с базой данных завершены"};
+    const QStringList expected = {
+        "Добавление данных в базу...", "Прибор ЛУЧ-27Б №001234",
+        "Добавление таблиц...",        "Добавление текущих показаний...",
+        "Добавление статистики...",    "Все операции с базой данных завершены"};
     EXPECT_EQ(LogTexts(), expected);
     const auto row = db->FindDevice("001234");
     ASSERT_TRUE(row);
@@ -68,11 +66,11 @@ TEST_P(StoreImageTest, SlotsThatFailTheDateCheckAreSkipped) {
     // A zero meter clock (month 0) writes no current row; erased, zero and impossible-date
     // records are skipped, real ones stored.
     auto image = PolledImage(77, std::nullopt, kFirst, 3);
-    std::memset(image.data() + 2304 + 3 * 128, 0x00, 128);                   // empty slot
-    PutRecord(image.data() + 2304 + 4 * 128, {2026, 2, 31, 5, 0, 0});        // 31 February
+    std::memset(image.data() + 2304 + 3 * 128, 0x00, 128);             // empty slot
+    PutRecord(image.data() + 2304 + 4 * 128, {2026, 2, 31, 5, 0, 0});  // 31 February
     std::uint8_t* badHour = image.data() + 2304 + 5 * 128;
     PutRecord(badHour, {2026, 3, 1, 0, 0, 0});
-    badHour[0] = 0x24;                                                       // hour 24
+    badHour[0] = 0x24;  // hour 24
     db->StoreImage(image.data(), ImageForm::Polled, settings);
     EXPECT_EQ(Count("000077_T"), 0);
     EXPECT_EQ(Count("000077_S"), 3);
@@ -90,7 +88,8 @@ TEST_P(StoreImageTest, DumpImageStoresAllRecordsWithProgressEvery32) {
     EXPECT_EQ(view.positions.back(), 4064);
 
     // A second dump overlapping the first adds only its new hours.
-    const auto later = DumpImage(0xABCDEF, kMeterClock.AddHours(1), DateTime{2025, 9, 1, 0, 0, 0}.AddHours(4000), 200);
+    const auto later = DumpImage(0xABCDEF, kMeterClock.AddHours(1),
+                                 DateTime{2025, 9, 1, 0, 0, 0}.AddHours(4000), 200);
     db->StoreImage(later.data(), ImageForm::Dump, settings);
     EXPECT_EQ(Count("11259375_S"), 4200);
     EXPECT_EQ(Count("11259375_T"), 2);
@@ -118,7 +117,8 @@ TEST_P(StoreImageTest, MissingArchiveTableStopsAfterTheCurrentRow) {
     const auto image = PolledImage(55, kMeterClock, kFirst);
     db->StoreImage(image.data(), ImageForm::Polled, settings);
     QSqlQuery(db->Connection()).exec(QStringLiteral("DROP TABLE \"000055_S\""));
-    db->StoreImage(PolledImage(55, kMeterClock.AddHours(1), kFirst).data(), ImageForm::Polled, settings);
+    db->StoreImage(PolledImage(55, kMeterClock.AddHours(1), kFirst).data(), ImageForm::Polled,
+                   settings);
     EXPECT_EQ(Count("000055_T"), 2);
     const QStringList lines = LogTexts();
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("Добавление статистики..."));
@@ -133,7 +133,8 @@ TEST_P(StoreImageTest, FailingInsertsAreLoggedAndTheStoreGoesOn) {
     db->StoreImage(image.data(), ImageForm::Polled, settings);
     QSqlQuery q(db->Connection());
     ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE \"000009_S\"")));
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE \"000009_S\" (\"Date\" TIMESTAMP, \"Data\" TEXT, \"Extra\" TEXT NOT NULL)")));
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "CREATE TABLE \"000009_S\" (\"Date\" TIMESTAMP, \"Data\" TEXT, \"Extra\" TEXT NOT NULL)")));
     const int before = log.Lines().size();
     db->StoreImage(image.data(), ImageForm::Polled, settings);
     const QStringList lines = LogTexts(before);
@@ -142,7 +143,8 @@ TEST_P(StoreImageTest, FailingInsertsAreLoggedAndTheStoreGoesOn) {
     EXPECT_EQ(Count("000009_T"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreImageTest, ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, StoreImageTest,
+                         ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
                          BackendName);
 
 }  // namespace
