@@ -69,7 +69,7 @@ std::string ParseGenArchiveArgs(const std::vector<std::string>& args, GenArchive
             continue;
         }
         if (flag.rfind("--", 0) != 0) return "unexpected argument '" + flag + "'";
-        if (i + 1 >= args.size()) return flag + " needs a value";
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return flag + " needs a value";
         const std::string& v = args[++i];
         std::string problem;
         if (flag == "--scheme")
