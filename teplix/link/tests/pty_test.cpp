@@ -1,0 +1,196 @@
+// The serial line and the programs on real pseudo-terminals.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+
+#include "link/termios_line.h"
+#include "pty/pty_pump.h"
+
+namespace teplix {
+namespace {
+
+long long ElapsedMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+TEST(TermiosLinePty, ReadBudgetsOfBothAddressingModes) {
+    sim::PtyPair pty;
+    SystemClock clock;
+    auto line = TermiosLine::Open(pty.SlavePath(), clock);
+    ASSERT_NE(line, nullptr);
+    LineSettings settings;
+    settings.parity = Parity::Mark;  // a pseudo-terminal drops PARENB; that must not be refused
+    ASSERT_TRUE(line->ApplySettings(settings));
+    settings.parity = Parity::Space;
+    ASSERT_TRUE(line->ApplySettings(settings));
+
+    struct Case {
+        std::uint32_t base;
+        std::size_t count;
+    };
+    for (const Case c : {Case{50, 1}, Case{50, 20}, Case{50, 100}, Case{1350, 1}}) {
+        SCOPED_TRACE(c.count);
+        ASSERT_TRUE(line->ApplyTimeouts({c.base, 5, c.base, 5, c.base}));
+        std::vector<std::uint8_t> buffer(c.count);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(line->Read(buffer.data(), c.count), 0u);
+        EXPECT_NEAR(static_cast<double>(ElapsedMs(start)), c.base + 5.0 * c.count, 20.0);
+    }
+
+    // Two bytes and then silence: the 50 ms gap ends the read long before its total budget.
+    ASSERT_TRUE(line->ApplyTimeouts({50, 5, 50, 5, 50}));
+    const std::uint8_t two[] = {0x70, 0x71};
+    ASSERT_EQ(::write(pty.MasterFd(), two, 2), 2);
+    std::uint8_t buffer[100];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(line->Read(buffer, 100), 2u);
+    EXPECT_NEAR(static_cast<double>(ElapsedMs(start)), 50.0, 20.0);
+    EXPECT_EQ(buffer[1], 0x71);
+}
+
+TEST(TermiosLinePty, MissingDeviceAndNonTerminalAreRefused) {
+    SystemClock clock;
+    EXPECT_EQ(TermiosLine::Open("/nonexistent/ttyS99", clock), nullptr);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(TermiosLine::Open(plain.fileName().toStdString(), clock), nullptr);
+}
+
+#if defined(METERSIM) && defined(TEPLIX_CLI)
+
+// metersim on its pseudo-terminal for the length of a test.
+class MeterSimProcess {
+public:
+    MeterSimProcess(QStringList args, const QString& dir) {
+        process_.setWorkingDirectory(dir);
+        process_.start(METERSIM, args);
+        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
+            path_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    ~MeterSimProcess() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+    const QString& SlavePath() const { return path_; }
+
+private:
+    QProcess process_;
+    QString path_;
+};
+
+struct CliResult {
+    int exitCode = -1;
+    QString out, err;
+};
+
+CliResult RunCli(const QStringList& args, const QString& dir) {
+    QProcess cli;
+    cli.setWorkingDirectory(dir);
+    cli.start(TEPLIX_CLI, args);
+    CliResult r;
+    if (!cli.waitForFinished(60000)) {
+        cli.kill();
+        cli.waitForFinished();
+        return r;
+    }
+    r.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    r.out = QString::fromUtf8(cli.readAllStandardOutput());
+    r.err = QString::fromUtf8(cli.readAllStandardError());
+    return r;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing " + path.toUtf8() + ">");
+}
+
+TEST(ReadStatisticsOnPty, WritesTheGeneratedArchiveForType1AndType4Meters) {
+    struct Case {
+        const char* name;
+        QStringList simArgs;
+        QStringList cliArgs;
+        QStringList outputs;  // each must equal the generated .sta
+    };
+    const Case cases[] = {
+        {"type 1", {"--type", "1", "--days", "3", "--scheme", "4"}, {}, {"got.sta"}},
+        // The archive read retries a corrupted reply (the type 1 header request would not).
+        {"type 4, every second reply corrupted",
+         {"--type", "4", "--days", "2", "--bad-checksum-every", "2", "--address", "300"},
+         {"--address", "300"},
+         {"got.sta"}},
+        {"type 4, blocks 1 and 3 of 1..3", {"--type", "4", "--blocks", "1,3", "--days", "2"},
+         {"--blocks", "1,2,3"}, {"got-block1.sta", "got-block3.sta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        MeterSimProcess sim(c.simArgs + QStringList{"--unpaced", "--expect-sta", dir.filePath("expected.sta")}, dir.path());
+        ASSERT_FALSE(sim.SlavePath().isEmpty());
+        const CliResult r = RunCli(QStringList{"read", "statistics", "--port", sim.SlavePath(), "-o", "got.sta"} + c.cliArgs,
+                                   dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QByteArray expected = Contents(dir.filePath("expected.sta"));
+        ASSERT_GT(expected.size(), 27 + 40);
+        for (const QString& out : c.outputs) EXPECT_EQ(Contents(dir.filePath(out)), expected) << out.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({"got*"}).size(), c.outputs.size());
+    }
+}
+
+TEST(ReadStatisticsOnPty, DateRangeAndRefusedArguments) {
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "1", "--start", "2024-05-01", "--days", "3", "--unpaced"}, dir.path());
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    const CliResult day = RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from", "02.05.24", "--to",
+                                  "02.05.24", "-o", "day.sta"},
+                                 dir.path());
+    ASSERT_EQ(day.exitCode, 0) << day.err.toStdString();
+    EXPECT_EQ(day.out.trimmed(), "day.sta: 24 records");
+
+    const CliResult none = RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from", "01.01.23", "--to",
+                                   "31.01.23"},
+                                  dir.path());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("Статистики в выбранном диапазоне нет.")) << none.err.toStdString();
+
+    for (const QStringList& bad : {QStringList{"read", "statistics"},
+                                   QStringList{"read", "statistics", "--port", sim.SlavePath(), "--from", "02.05.24"},
+                                   QStringList{"read", "statistics", "--port", sim.SlavePath(), "--from", "03.05.24",
+                                               "--to", "02.05.24"},
+                                   QStringList{"read", "current", "--port", sim.SlavePath(), "--blocks", "5"},
+                                   QStringList{"read", "everything", "--port", sim.SlavePath()}}) {
+        EXPECT_EQ(RunCli(bad, dir.path()).exitCode, 2) << bad.join(' ').toStdString();
+    }
+    const CliResult missing = RunCli({"read", "type", "--port", dir.filePath("no-such-tty")}, dir.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("Ошибка открытия порта!"));
+}
+
+TEST(ReadOnPty, TypeCurrentAndTech) {
+    // A type 4 meter: its current values come without the pauses of type 1.
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "4", "--blocks", "2", "--days", "1", "--unpaced"}, dir.path());
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    const QString port = sim.SlavePath();
+    EXPECT_EQ(RunCli({"read", "type", "--port", port}, dir.path()).out.trimmed(), "type 4");
+    EXPECT_EQ(RunCli({"read", "current", "--port", port, "--blocks", "2", "-o", "now.cur"}, dir.path()).exitCode, 0);
+    EXPECT_TRUE(Contents(dir.filePath("now.cur")).startsWith(QByteArray("Current File Ver. 1.0\0", 22)));
+    EXPECT_EQ(Contents(dir.filePath("now.cur")).size(), 22 + 252);
+    EXPECT_EQ(RunCli({"read", "tech", "--port", port, "--blocks", "2", "-o", "info.tin"}, dir.path()).exitCode, 0);
+    EXPECT_TRUE(Contents(dir.filePath("info.tin")).startsWith("Tech"));
+    // Block 1 was never written: absent, so no document.
+    const CliResult absent = RunCli({"read", "current", "--port", port, "--blocks", "1", "-o", "none.cur"}, dir.path());
+    EXPECT_EQ(absent.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.cur")));
+}
+
+#endif
+
+}  // namespace
+}  // namespace teplix
