@@ -116,7 +116,7 @@ STATEMENTS: list[Statement] = [
     *hourly_and_daily("report3%s_2.rpt", 49, 51, ["Q2", "M2", "t3", "t4"] + S2, [2], "Система II"),
     *hourly_and_daily("report4%s_1.rpt", 64, 66, ["M3", "M4", "Tnarab1", "Tnarab2", "Errors1",
                                                   "Errors2"], [1, 2], GW),
-    *hourly_and_daily("report5%s.rpt", 80, 81, OPEN_1 + ["P1", "P2"] + S1, [1], "Система I",
+    *hourly_and_daily("report5%s.rpt", 80, 81, ["Q1", "Q2", "M1", "M2", "dM12", "t1", "t2", "P1", "P2"] + S1, [1], "Система I",
                       short=True),
     *hourly_and_daily("report5%s_2.rpt", 82, 83, ["Q3", "M3", "t3", "t4"] + S2, [2], "Система II"),
     *hourly_and_daily("report6%s.rpt", 96, 97, CLOSED + ["P1", "P2"] + S1, [1], "Система I",
@@ -187,6 +187,8 @@ class Writer:
         self.emit(f"FONT={font}")
         self.emit(f"ALIGN={align}")
         self.emit(f"BORDERS={borders}")
+        # Free labels lie on white paper; painting them would erase a neighbour's border line.
+        self.emit("BKMODE=TRANSPARENT")
         if margins:
             self.emit("MARGINS=" + ",".join(str(m) for m in margins))
         self.boxes.append((name or text or "label", x, y, w, h))
@@ -345,8 +347,9 @@ def main_table(w: Writer, st: Statement, y: int) -> int:
         g.cell_names[(diff, c)] = var
         if span > 1:
             g.cell(diff, c, f"XCELLS={span}")
-    for c in range(len(cols)):
-        if cols[c].name.startswith("d") or cols[c].name.startswith("nd"):
+    # A mass difference shown in one column gives the total's two parts on two lines.
+    for c, col in enumerate(cols):
+        if col.name in ("dM12", "dM34") and not (st.daily and col.name in st.split):
             g.cell(total, c, "ALIGN=CENTER")
             g.cell(total, c, "MARGINS=0,4,0,0")
     g.props.append("ROW[0].CELLS.FONT=1")
