@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kDtMin = 3.0;  // °C, the meter's minimum temperature difference
 constexpr double kGcalToMWh = 1.163;
-constexpr int kMaxHours = 200000;
+constexpr int kMaxHours = 100000;
 constexpr double kTwoPi = 6.283185307179586;
 
 // Conditions of a system in one minute, numbered as the time register they count into.

@@ -114,12 +114,14 @@ std::string ValidateOptions(const ArchiveOptions& options);
 int EffectiveVariant(int schemeCode, int variant);
 int EffectiveVersion(int schemeCode, int variant, int versionByte);
 
-// Size of one least step of an integrator in engineering units: what a decoded value may lag
-// behind the model's exact value (before rounding to the shown decimals).
+// Size of one least step of the integrators with index k (Q(k+1), M(k+1), FineM(k+1)) in
+// engineering units: what a decoded value may lag behind the model's exact value before it is
+// rounded to its shown decimals. A pulse input's step is a whole count (its fraction is not
+// decoded); heatGcal is 0 where the scheme has no such heat integrator.
 struct ChannelResolution {
-    double heatGcal = 0;   // Q integrator carried by this channel's scaling
-    double massT = 0;      // G integrator
-    double fineMassT = 0;  // RSHT
+    double heatGcal = 0;
+    double massT = 0;
+    double fineMassT = 0;
 };
 
 // The model's own values at one record (its hour is the hour that ends at `time`).
@@ -139,8 +141,9 @@ struct HourModel {
     std::array<double, 4> powerMW{};       // average power of Q1..Q4 in the hour
     int onMinutes = 0;                     // minutes the meter was on in the hour
     std::int64_t tonMinutes = 0;           // TON total
-    // Time registers per system, in the order TRB, TMIN, TMAX, TDT, TER: totals (hours wrap at
-    // 10000) and minutes of this hour.
+    // Time registers per system, in the order TRB, TMIN, TMAX, TDT, TER: totals in minutes (the
+    // record's hour fields wrap at 10000 hours) and the minutes of this hour. TON and the
+    // integer parts of the integrators wrap at 2^24 in the record.
     std::array<std::array<std::int64_t, 5>, 2> registerMinutes{};
     std::array<std::array<int, 5>, 2> hourRegisterMinutes{};
     std::int64_t tter12Minutes = 0;  // time both systems had a technical fault

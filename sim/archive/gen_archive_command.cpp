@@ -75,9 +75,9 @@ std::string ParseGenArchiveArgs(const std::vector<std::string>& args, GenArchive
         if (flag == "--scheme")
             problem = Ranged(flag, v, 1, 15, o.schemeCode), haveScheme = true;
         else if (flag == "--days")
-            problem = Ranged(flag, v, 1, 8000, o.days), haveDays = true;
+            problem = Ranged(flag, v, 1, 4000, o.days), haveDays = true;
         else if (flag == "--hours")
-            problem = Ranged(flag, v, 1, 200000, o.hours), haveHours = true;
+            problem = Ranged(flag, v, 1, 100000, o.hours), haveHours = true;
         else if (flag == "--seed") {
             if (!ParseNumber(v, o.seed)) problem = "--seed needs a whole number, not '" + v + "'";
         } else if (flag == "--start") {
