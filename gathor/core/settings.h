@@ -23,8 +23,10 @@ struct Settings {
     bool autoStart = false;   // Auto
     std::uint8_t qCount = 3;  // QCount, kept in 8 bits
     bool debug = false;
-    QString url = QStringLiteral("https://example.org/gathor");
-    QString mail = QStringLiteral("mailto:gathor@example.org");
+    // Link targets of the program-information window; a site sets its supplier's addresses,
+    // and an empty one shows no link.
+    QString url;
+    QString mail;
     // [Serial]
     int port = 1;  // COM port number of the manual poll
     int baud = 0;  // index into BaudRates
