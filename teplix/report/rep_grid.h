@@ -13,8 +13,9 @@ namespace teplix {
 
 class CRepGrid final : public CRepObject {
 public:
-    // Larger grids are refused (no cells), so that a damaged template cannot exhaust memory.
-    static constexpr std::int64_t kMaxCells = 65536;
+    // Larger grids are refused (no cells), so that a damaged template can neither exhaust memory
+    // nor take long: every statement on all cells costs one pass. Statements use about 1500.
+    static constexpr std::int64_t kMaxCells = 16384;
 
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindGrid; }

@@ -35,10 +35,7 @@ QImage RenderReportImage(CReport& report, int dpi, int zoom) {
     const int dotsPerMeter = qRound(dpi / 0.0254);
     probe.setDotsPerMeterX(dotsPerMeter);
     probe.setDotsPerMeterY(dotsPerMeter);
-    QPainter probePainter(&probe);
-    PainterDevice probeDevice(probePainter);
-    const RepPoint size = report.GetPageSize(probeDevice);
-    probePainter.end();
+    const RepPoint size = report.GetPageSize(probe.logicalDpiX(), probe.logicalDpiY());
 
     QImage image;
     if (size.x > 0 && size.y > 0 && qint64{size.x} * size.y <= kMaxImagePixels) {

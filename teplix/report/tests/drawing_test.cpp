@@ -137,6 +137,27 @@ TEST(ReportDrawing, BordersTransparencyAndMissingResources) {
     EXPECT_FALSE(texts[0].font.has_value());
 }
 
+TEST(ReportDrawing, PrepareDeviceAndThreeDimensionalRectangles) {
+    CReport report;
+    Load(report, "OBJECT=FONT\nSIZE=-254\nOBJECT=PEN\nWIDTH=254\n");
+    RecordingDevice screen(96, 96);
+    report.PrepareDevice(screen);
+    ASSERT_EQ(screen.createdFonts.size(), 1u);
+    EXPECT_EQ(screen.createdFonts[0].height, -96);
+    EXPECT_EQ(screen.createdPens, std::vector<int>{96});
+    EXPECT_NE(report.Resources().fonts[0].DeviceFont(), nullptr);
+    EXPECT_TRUE(screen.ops.empty());
+
+    report.DC().Draw3dRect({0, 0, 254, 254}, RepRgb(255, 255, 255), RepRgb(128, 128, 128));
+    const auto fills = OpsOf(screen.ops, Kind::Fill);
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_EQ(fills[0].rect, (RepRect{0, 0, 95, 1}));   // top
+    EXPECT_EQ(fills[1].rect, (RepRect{0, 0, 1, 95}));   // left
+    EXPECT_EQ(fills[2].rect, (RepRect{95, 0, 96, 96}));  // right
+    EXPECT_EQ(fills[3].rect, (RepRect{0, 95, 96, 96}));  // bottom
+    EXPECT_EQ(fills[3].color, RepRgb(128, 128, 128));
+}
+
 TEST(ReportDrawing, InvisibleLabelsAreSkipped) {
     CReport report;
     Load(report, "OBJECT=REPORTLABEL\nRECT=0,0,100,100\nOBJECT=REPORTLABEL\nRECT=2000,2000,50,50\nTEXT=\"far\"\n");

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "report/rep_label.h"
 #include "report/ui/rep_frame.h"
@@ -138,7 +139,22 @@ TEST_F(StatementView, ArrowKeysScrollByTenPixelsInsideTheRange) {
         return dark;
     };
     down->setValue(0);
+    across->setValue(0);
     EXPECT_GT(darkPixels(), 100);
+
+    // Scrolled by 40 pixels, the window shows the same page 40 pixels higher.
+    const QImage top = view_->viewport()->grab().toImage();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(down->value(), 40);
+    const QImage scrolled = view_->viewport()->grab().toImage();
+    if (const char* keep = std::getenv("TEPLIX_KEEP_GRABS")) scrolled.save(QString(keep) + "/view_scrolled.png");
+    int differing = 0;
+    for (int y = 0; y + 40 < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) differing += top.pixel(x, y + 40) != scrolled.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(StatementView, ContextMenuAndDocumentCommands) {

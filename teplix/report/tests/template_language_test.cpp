@@ -323,7 +323,7 @@ TEST(TemplateLanguage, GridDimensions) {
         int rows, columns;
     };
     const Case cases[] = {{"3,4", 3, 4}, {"0,4", 0, 0}, {"-1,-4", 0, 0}, {"5", 0, 0}, {"100000,100000", 0, 0},
-                          {"256,256", 256, 256}};
+                          {"128,128", 128, 128}, {"129,128", 0, 0}};
     for (const Case& c : cases) {
         CReport report;
         Load(report, std::string("OBJECT=REPORTGRID\nDIM=") + c.dim + "\n");
