@@ -72,8 +72,9 @@ struct FaultRates {
     static FaultRates None() { return {0, 0, 0, 0, 0, 5, 180}; }
 };
 
-// A power outage: the meter is off from startMinute of hour startHour (0 = the first interval,
-// which ends at the start time) for the given minutes; hour marks inside it get no record.
+// A power outage: the meter is off from start + startHour hours + startMinute minutes for the
+// given minutes. An hour mark gets no record when the meter was off in the minute before it;
+// the first record after the outage covers only the minutes the meter was on in its hour.
 struct GapOptions {
     int startHour = 0;
     int startMinute = 0;
