@@ -43,8 +43,10 @@ const std::vector<std::pair<std::string, std::string>>& Variables() {
         std::vector<std::pair<std::string, std::string>> v;
         const char* columns[] = {"TIME", "Q1", "M1", "M2", "t1", "t2", "Tnarab1", "Errors1"};
         for (int row = 2; v.size() < 900; ++row)
-            for (const char* c : columns) v.emplace_back(std::string(c) + "[" + std::to_string(row % 40) + "]", "12.345");
-        for (int i = 0; v.size() < 990; ++i) v.emplace_back("Grid1[" + std::to_string(i % 40) + ",0]", "Итого:");
+            for (const char* c : columns)
+                v.emplace_back(std::string(c) + "[" + std::to_string(row % 40) + "]", "12.345");
+        for (int i = 0; v.size() < 990; ++i)
+            v.emplace_back("Grid1[" + std::to_string(i % 40) + ",0]", "Итого:");
         while (v.size() < 1000) v.emplace_back("ABONNUM", "57");
         return v;
     }();

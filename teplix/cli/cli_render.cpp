@@ -62,13 +62,16 @@ std::string Parse(const std::vector<std::string>& args, RenderArgs& r) {
             const std::string& v = args[++i];
             if (a == "--set") {
                 const std::size_t eq = v.find('=');
-                if (eq == std::string::npos || eq == 0) return "--set takes NAME=TEXT, got '" + v + "'";
+                if (eq == std::string::npos || eq == 0)
+                    return "--set takes NAME=TEXT, got '" + v + "'";
                 r.values.emplace_back(v.substr(0, eq), Unescape(v.substr(eq + 1)));
             } else if (a == "--zoom") {
-                if (!ReadInt(v, 10, 1000, r.zoom)) return "--zoom must be a whole number from 10 to 1000";
+                if (!ReadInt(v, 10, 1000, r.zoom))
+                    return "--zoom must be a whole number from 10 to 1000";
                 r.zoomGiven = true;
             } else if (a == "--dpi") {
-                if (!ReadInt(v, 10, 2400, r.dpi)) return "--dpi must be a whole number from 10 to 2400";
+                if (!ReadInt(v, 10, 2400, r.dpi))
+                    return "--dpi must be a whole number from 10 to 2400";
             } else if (a == "--png") {
                 r.png = v;
             } else {
@@ -84,7 +87,8 @@ std::string Parse(const std::vector<std::string>& args, RenderArgs& r) {
     }
     if (r.templatePath.empty()) return "no template given";
     if (r.png.empty() == r.pdf.empty()) return "give exactly one of --png and --pdf";
-    if (r.zoomGiven && !r.pdf.empty()) return "--zoom applies to --png only (a PDF page prints at 100%)";
+    if (r.zoomGiven && !r.pdf.empty())
+        return "--zoom applies to --png only (a PDF page prints at 100%)";
     if (r.dpi == 0) r.dpi = r.png.empty() ? 300 : 96;
     return {};
 }
@@ -101,7 +105,8 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
 
 int RunRender(const std::vector<std::string>& args, Io& io) {
     RenderArgs r;
-    if (const std::string problem = Parse(args, r); !problem.empty()) return UsageError(io, kUsage, problem);
+    if (const std::string problem = Parse(args, r); !problem.empty())
+        return UsageError(io, kUsage, problem);
     const auto app = MakeGuiApplication();
 
     CReport report;
@@ -110,11 +115,13 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
         return 1;
     }
     for (const auto& [name, text] : r.values)
-        if (!report.SetVariable(name, text)) io.err << "teplix-cli: warning: no label or cell is named '" << name << "'\n";
+        if (!report.SetVariable(name, text))
+            io.err << "teplix-cli: warning: no label or cell is named '" << name << "'\n";
 
     std::string error;
-    const bool ok = r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi, error)
-                                  : WriteReportPng(report, QString::fromStdString(r.png), r.dpi, r.zoom, error);
+    const bool ok =
+        r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi, error)
+                      : WriteReportPng(report, QString::fromStdString(r.png), r.dpi, r.zoom, error);
     if (!ok) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;

@@ -15,21 +15,25 @@ constexpr const char* kUsage = "vst show FILE.vst";
 std::string EscapeLineFeeds(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
 
 int RunVst(const std::vector<std::string>& args, Io& io) {
-    if (args.size() != 2 || args[0] != "show") return UsageError(io, kUsage, "expected: show FILE.vst");
+    if (args.size() != 2 || args[0] != "show")
+        return UsageError(io, kUsage, "expected: show FILE.vst");
     QFile file(QString::fromStdString(args[1]));
     if (!file.open(QIODevice::ReadOnly)) {
         io.err << "teplix-cli: " << args[1] << ": " << file.errorString().toStdString() << "\n";
         return 1;
     }
     const QByteArray bytes = file.readAll();
-    const auto contents = ReadVstFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto contents =
+        ReadVstFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!contents) {
         io.err << "teplix-cli: " << args[1] << ": " << kVstFormatError << "\n";
         return 1;

@@ -20,7 +20,9 @@ struct PainterPen final : RepDevicePen {
     QPen pen;
 };
 
-QColor ToQColor(RepColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(RepColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 // Coordinates beyond this are clipped before they reach Qt, whose rasteriser works in fixed point.
 constexpr double kBound = 1 << 22;
@@ -37,8 +39,10 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     const double ox = x0, oy = y0;
@@ -73,14 +77,16 @@ QString MapFaceName(const std::string& faceName) {
     if (base.endsWith(" cyr")) base.chop(4);
     if (base == "arial" || base == "ms sans serif" || base == "helvetica") return "Liberation Sans";
     if (base == "arial narrow") return "Liberation Sans Narrow";
-    if (base == "times new roman" || base == "times" || base == "ms serif") return "Liberation Serif";
+    if (base == "times new roman" || base == "times" || base == "ms serif")
+        return "Liberation Serif";
     if (base == "courier new" || base == "courier") return "Liberation Mono";
     return face.isEmpty() ? QString("Liberation Sans") : face;
 }
 
 QFont MakeQFont(const RepLogFont& lf) {
     QFont font(MapFaceName(lf.faceName));
-    font.setWeight(static_cast<QFont::Weight>(lf.weight <= 0 ? 400 : std::clamp(lf.weight, 1, 1000)));
+    font.setWeight(
+        static_cast<QFont::Weight>(lf.weight <= 0 ? 400 : std::clamp(lf.weight, 1, 1000)));
     font.setItalic(lf.italic != 0);
     font.setUnderline(lf.underline != 0);
     font.setStrikeOut(lf.strikeOut != 0);
@@ -95,14 +101,20 @@ QFont MakeQFont(const RepLogFont& lf) {
 
 int QtTextFlags(unsigned format) {
     int flags = 0;
-    if (format & dt::kCenter) flags |= Qt::AlignHCenter;
-    else if (format & dt::kRight) flags |= Qt::AlignRight;
-    else flags |= Qt::AlignLeft;
+    if (format & dt::kCenter)
+        flags |= Qt::AlignHCenter;
+    else if (format & dt::kRight)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
     if (format & dt::kSingleLine) {
         flags |= Qt::TextSingleLine;
-        if (format & dt::kVCenter) flags |= Qt::AlignVCenter;
-        else if (format & dt::kBottom) flags |= Qt::AlignBottom;
-        else flags |= Qt::AlignTop;
+        if (format & dt::kVCenter)
+            flags |= Qt::AlignVCenter;
+        else if (format & dt::kBottom)
+            flags |= Qt::AlignBottom;
+        else
+            flags |= Qt::AlignTop;
     } else {
         flags |= Qt::AlignTop;
         if (format & dt::kWordBreak) flags |= Qt::TextWordWrap;
@@ -119,14 +131,23 @@ PainterDevice::PainterDevice(QPainter& painter, std::optional<QRect> visible)
         visible_ = *visible;
     } else {
         const QPaintDevice* device = painter.device();
-        visible_ = painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+        visible_ =
+            painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     }
 }
 
-int PainterDevice::LogPixelsX() const { return painter_.device()->logicalDpiX(); }
-int PainterDevice::LogPixelsY() const { return painter_.device()->logicalDpiY(); }
-int PainterDevice::HorzRes() const { return painter_.device()->width(); }
-int PainterDevice::VertRes() const { return painter_.device()->height(); }
+int PainterDevice::LogPixelsX() const {
+    return painter_.device()->logicalDpiX();
+}
+int PainterDevice::LogPixelsY() const {
+    return painter_.device()->logicalDpiY();
+}
+int PainterDevice::HorzRes() const {
+    return painter_.device()->width();
+}
+int PainterDevice::VertRes() const {
+    return painter_.device()->height();
+}
 
 std::unique_ptr<RepDeviceFont> PainterDevice::CreateFont(const RepLogFont& font) {
     if (std::abs(static_cast<long long>(font.height)) > kMaxPixels) return nullptr;
@@ -157,7 +178,9 @@ void PainterDevice::SetWindowOrg(int ox, int oy) {
     originY_ = oy;
 }
 
-void PainterDevice::MoveTo(RepPoint p) { position_ = QPoint(Sub32(p.x, originX_), Sub32(p.y, originY_)); }
+void PainterDevice::MoveTo(RepPoint p) {
+    position_ = QPoint(Sub32(p.x, originX_), Sub32(p.y, originY_));
+}
 
 void PainterDevice::LineTo(RepPoint p) {
     const QPoint to(Sub32(p.x, originX_), Sub32(p.y, originY_));

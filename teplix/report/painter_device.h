@@ -20,7 +20,7 @@ QFont MakeQFont(const RepLogFont& font);
 int QtTextFlags(unsigned format);
 
 class PainterDevice final : public RepDevice {
-public:
+  public:
     // Fonts or pens taller or wider than this many pixels are refused, as devices refuse them.
     static constexpr int kMaxPixels = 10000;
 
@@ -43,7 +43,7 @@ public:
     void FillSolidRect(const RepRect& rect, RepColor color) override;
     bool RectVisible(const RepRect& rect) const override;
 
-private:
+  private:
     QRect Device(const RepRect& r) const;
 
     QPainter& painter_;

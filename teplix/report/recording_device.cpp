@@ -33,16 +33,22 @@ std::unique_ptr<RepDevicePen> RecordingDevice::CreatePen(int width) {
     return std::make_unique<RecordedPen>(width);
 }
 
-RepDeviceFont* RecordingDevice::SelectFont(RepDeviceFont* font) { return std::exchange(font_, font); }
+RepDeviceFont* RecordingDevice::SelectFont(RepDeviceFont* font) {
+    return std::exchange(font_, font);
+}
 
-RepDevicePen* RecordingDevice::SelectPen(RepDevicePen* pen) { return std::exchange(pen_, pen); }
+RepDevicePen* RecordingDevice::SelectPen(RepDevicePen* pen) {
+    return std::exchange(pen_, pen);
+}
 
 void RecordingDevice::SetWindowOrg(int ox, int oy) {
     originX_ = ox;
     originY_ = oy;
 }
 
-void RecordingDevice::MoveTo(RepPoint p) { position_ = Device(p); }
+void RecordingDevice::MoveTo(RepPoint p) {
+    position_ = Device(p);
+}
 
 void RecordingDevice::LineTo(RepPoint p) {
     RecordedOp op;

@@ -13,18 +13,18 @@ namespace teplix {
 struct RecordedOp {
     enum class Kind { Line, Text, Fill };
     Kind kind = Kind::Line;
-    RepPoint from;       // Line
-    RepPoint to;         // Line
-    RepRect rect;        // Text, Fill
-    std::string text;    // Text
-    unsigned flags = 0;  // Text
-    RepColor color = 0;  // Fill
+    RepPoint from;                   // Line
+    RepPoint to;                     // Line
+    RepRect rect;                    // Text, Fill
+    std::string text;                // Text
+    unsigned flags = 0;              // Text
+    RepColor color = 0;              // Fill
     std::optional<RepLogFont> font;  // Text: the selected font, none for the device default
     std::optional<int> penWidth;     // Line: the selected pen, none for the device default
 };
 
 class RecordingDevice final : public RepDevice {
-public:
+  public:
     // Resolution and printable area; `clip` (device pixels) defaults to everything.
     RecordingDevice(int dpiX, int dpiY, int horzRes = 0, int vertRes = 0);
 
@@ -51,7 +51,7 @@ public:
     std::vector<RepLogFont> createdFonts;
     std::vector<int> createdPens;
 
-private:
+  private:
     RepPoint Device(RepPoint p) const { return {Sub32(p.x, originX_), Sub32(p.y, originY_)}; }
 
     int dpiX_, dpiY_, horzRes_, vertRes_;

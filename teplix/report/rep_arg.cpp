@@ -14,7 +14,9 @@ int DigitValue(char c) {
     return 99;
 }
 
-bool IsHexDigit(char c) { return DigitValue(c) < 16; }
+bool IsHexDigit(char c) {
+    return DigitValue(c) < 16;
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ bool ReadRepNumber(std::string_view text, std::int32_t& value) {
     if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
     int base = 10;
     if (i < text.size() && text[i] == '0') {
-        if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && IsHexDigit(text[i + 2])) {
+        if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+            IsHexDigit(text[i + 2])) {
             base = 16;
             i += 2;
         } else {
@@ -68,7 +71,8 @@ CRepArgs CRepArgs::FromCp1251(std::string_view argumentText) {
         arg.value = 0;
         if (!piece.empty() && piece.front() == '"') {
             // The quotes go; what they held is kept exactly as written.
-            const std::string_view inner = piece.size() >= 2 ? piece.substr(1, piece.size() - 2) : std::string_view{};
+            const std::string_view inner =
+                piece.size() >= 2 ? piece.substr(1, piece.size() - 2) : std::string_view{};
             arg.text = Cp1251ToUtf8(inner);
         } else {
             std::string upper(piece);
@@ -80,7 +84,8 @@ CRepArgs CRepArgs::FromCp1251(std::string_view argumentText) {
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < argumentText.size(); ++i) {
-        if (argumentText[i] == '"') quoted = !quoted;
+        if (argumentText[i] == '"')
+            quoted = !quoted;
         else if (argumentText[i] == ',' && !quoted) {
             add(argumentText.substr(start, i - start));
             start = i + 1;

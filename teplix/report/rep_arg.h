@@ -22,7 +22,7 @@ struct CRepArg {
 };
 
 class CRepArgs {
-public:
+  public:
     CRepArgs() = default;
     explicit CRepArgs(std::vector<CRepArg> args) : args_(std::move(args)) {}
 
@@ -37,7 +37,7 @@ public:
     // True when some text argument equals `word` exactly.
     bool HasWord(std::string_view word) const;
 
-private:
+  private:
     std::vector<CRepArg> args_;
 };
 

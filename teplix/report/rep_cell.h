@@ -8,14 +8,14 @@
 namespace teplix {
 
 class CRepCell final : public CRepLabel {
-public:
+  public:
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindCell; }
 
     std::int32_t ColumnSpan() const { return xCells_; }
     std::int32_t RowSpan() const { return yCells_; }
 
-private:
+  private:
     std::int32_t xCells_ = 1;
     std::int32_t yCells_ = 1;
 };

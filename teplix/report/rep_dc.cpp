@@ -26,7 +26,9 @@ RepRect CRepDC::ToDevice(const RepRect& r) const {
     return {ToDeviceX(r.left), ToDeviceY(r.top), ToDeviceX(r.right), ToDeviceY(r.bottom)};
 }
 
-RepPoint CRepDC::ToDevice(RepPoint p) const { return {ToDeviceX(p.x), ToDeviceY(p.y)}; }
+RepPoint CRepDC::ToDevice(RepPoint p) const {
+    return {ToDeviceX(p.x), ToDeviceY(p.y)};
+}
 
 void CRepDC::MoveTo(RepPoint p) {
     if (device_) device_->MoveTo(ToDevice(p));
@@ -66,8 +68,12 @@ bool CRepDC::IsVisible(const RepRect& rect) const {
     return device_->RectVisible(d);
 }
 
-RepDeviceFont* CRepDC::SelectFont(RepDeviceFont* font) { return device_ ? device_->SelectFont(font) : nullptr; }
+RepDeviceFont* CRepDC::SelectFont(RepDeviceFont* font) {
+    return device_ ? device_->SelectFont(font) : nullptr;
+}
 
-RepDevicePen* CRepDC::SelectPen(RepDevicePen* pen) { return device_ ? device_->SelectPen(pen) : nullptr; }
+RepDevicePen* CRepDC::SelectPen(RepDevicePen* pen) {
+    return device_ ? device_->SelectPen(pen) : nullptr;
+}
 
 }  // namespace teplix

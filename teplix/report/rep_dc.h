@@ -10,7 +10,7 @@
 namespace teplix {
 
 class CRepDC {
-public:
+  public:
     // Pixels per inch from the device's logical resolution.
     void AttachScreen(RepDevice& device);
     // Pixels per inch such that 209.0 mm across and 295.0 mm down fill the printable area.
@@ -37,7 +37,7 @@ public:
     RepDeviceFont* SelectFont(RepDeviceFont* font);
     RepDevicePen* SelectPen(RepDevicePen* pen);
 
-private:
+  private:
     RepDevice* device_ = nullptr;
     int ppiX_ = 96;
     int ppiY_ = 96;

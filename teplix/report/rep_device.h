@@ -57,21 +57,22 @@ struct RepLogFont {
 
 // DrawText format flags (values of the Windows call).
 namespace dt {
-constexpr unsigned kLeft = 0x0, kCenter = 0x1, kRight = 0x2, kTop = 0x0, kVCenter = 0x4, kBottom = 0x8,
-                   kWordBreak = 0x10, kSingleLine = 0x20, kExpandTabs = 0x40, kNoClip = 0x100, kNoPrefix = 0x800;
+constexpr unsigned kLeft = 0x0, kCenter = 0x1, kRight = 0x2, kTop = 0x0, kVCenter = 0x4,
+                   kBottom = 0x8, kWordBreak = 0x10, kSingleLine = 0x20, kExpandTabs = 0x40,
+                   kNoClip = 0x100, kNoPrefix = 0x800;
 }
 
 class RepDeviceFont {
-public:
+  public:
     virtual ~RepDeviceFont() = default;
 };
 class RepDevicePen {
-public:
+  public:
     virtual ~RepDevicePen() = default;
 };
 
 class RepDevice {
-public:
+  public:
     virtual ~RepDevice() = default;
 
     virtual int LogPixelsX() const = 0;

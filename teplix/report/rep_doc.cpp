@@ -16,20 +16,27 @@ struct TemplateNames {
 };
 
 constexpr TemplateNames kTemplates[] = {
-    {16, "report1H_1.rpt", nullptr},    {17, "report1H_2.rpt", nullptr},     {18, "report1D_1.rpt", nullptr},
-    {19, "report1D_2.rpt", nullptr},    {32, "report2H.rpt", "rep2H.rpt"},    {33, "report2D.rpt", "rep2D.rpt"},
-    {48, "report3H_1.rpt", nullptr},    {49, "report3H_2.rpt", nullptr},     {50, "report3D_1.rpt", nullptr},
-    {51, "report3D_2.rpt", nullptr},    {64, "report4H_1.rpt", nullptr},     {66, "report4D_1.rpt", nullptr},
-    {80, "report5H.rpt", "rep5H.rpt"},  {81, "report5D.rpt", "rep5D.rpt"},   {82, "report5H_2.rpt", nullptr},
-    {83, "report5D_2.rpt", nullptr},    {96, "report6H.rpt", "rep6H.rpt"},   {97, "report6D.rpt", "rep6D.rpt"},
-    {112, "report7H_1.rpt", nullptr},   {113, "report7H_2.rpt", nullptr},    {114, "report7D_1.rpt", nullptr},
-    {115, "report7D_2.rpt", nullptr},   {128, "report14H_1.rpt", nullptr},   {129, "report8H_2.rpt", nullptr},
-    {130, "report14D_1.rpt", nullptr},  {131, "report8D_2.rpt", nullptr},    {144, "report10H_1.rpt", "rep10H_1.rpt"},
-    {145, "report9H_2.rpt", nullptr},   {146, "report10D_1.rpt", "rep10D_1.rpt"}, {147, "report9D_2.rpt", nullptr},
-    {160, "report12H.rpt", nullptr},    {161, "report12D.rpt", nullptr},     {176, "report11H_1.rpt", nullptr},
-    {177, "report11H_2.rpt", nullptr},  {178, "report11D_1.rpt", nullptr},   {179, "report11D_2.rpt", nullptr},
-    {192, "report13H.rpt", "rep13H.rpt"}, {193, "report13D.rpt", "rep13D.rpt"}, {208, "report15H_3.rpt", nullptr},
-    {209, "report15H_2.rpt", nullptr},  {210, "report15D_3.rpt", nullptr},   {211, "report15D_2.rpt", nullptr},
+    {16, "report1H_1.rpt", nullptr},          {17, "report1H_2.rpt", nullptr},
+    {18, "report1D_1.rpt", nullptr},          {19, "report1D_2.rpt", nullptr},
+    {32, "report2H.rpt", "rep2H.rpt"},        {33, "report2D.rpt", "rep2D.rpt"},
+    {48, "report3H_1.rpt", nullptr},          {49, "report3H_2.rpt", nullptr},
+    {50, "report3D_1.rpt", nullptr},          {51, "report3D_2.rpt", nullptr},
+    {64, "report4H_1.rpt", nullptr},          {66, "report4D_1.rpt", nullptr},
+    {80, "report5H.rpt", "rep5H.rpt"},        {81, "report5D.rpt", "rep5D.rpt"},
+    {82, "report5H_2.rpt", nullptr},          {83, "report5D_2.rpt", nullptr},
+    {96, "report6H.rpt", "rep6H.rpt"},        {97, "report6D.rpt", "rep6D.rpt"},
+    {112, "report7H_1.rpt", nullptr},         {113, "report7H_2.rpt", nullptr},
+    {114, "report7D_1.rpt", nullptr},         {115, "report7D_2.rpt", nullptr},
+    {128, "report14H_1.rpt", nullptr},        {129, "report8H_2.rpt", nullptr},
+    {130, "report14D_1.rpt", nullptr},        {131, "report8D_2.rpt", nullptr},
+    {144, "report10H_1.rpt", "rep10H_1.rpt"}, {145, "report9H_2.rpt", nullptr},
+    {146, "report10D_1.rpt", "rep10D_1.rpt"}, {147, "report9D_2.rpt", nullptr},
+    {160, "report12H.rpt", nullptr},          {161, "report12D.rpt", nullptr},
+    {176, "report11H_1.rpt", nullptr},        {177, "report11H_2.rpt", nullptr},
+    {178, "report11D_1.rpt", nullptr},        {179, "report11D_2.rpt", nullptr},
+    {192, "report13H.rpt", "rep13H.rpt"},     {193, "report13D.rpt", "rep13D.rpt"},
+    {208, "report15H_3.rpt", nullptr},        {209, "report15H_2.rpt", nullptr},
+    {210, "report15D_3.rpt", nullptr},        {211, "report15D_2.rpt", nullptr},
 };
 
 constexpr const char* kUnsupportedScheme = "Схема не поддерживается!";       // string 137
@@ -39,10 +46,12 @@ constexpr const char* kSaveFailed = "Не удалось сохранить до
 
 }  // namespace
 
-CRepDoc::CRepDoc(StatementSettings& settings, Messages& messages) : settings_(settings), messages_(messages) {}
+CRepDoc::CRepDoc(StatementSettings& settings, Messages& messages)
+    : settings_(settings), messages_(messages) {}
 
 void CRepDoc::AddView(CRepDocView* view) {
-    if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+    if (view && std::find(views_.begin(), views_.end(), view) == views_.end())
+        views_.push_back(view);
 }
 
 void CRepDoc::RemoveView(CRepDocView* view) {
@@ -62,7 +71,8 @@ CReport* CRepDoc::Report() {
 std::optional<std::string> CRepDoc::TemplateFileName(std::int32_t code, int vidP1P2) {
     for (const TemplateNames& t : kTemplates) {
         if (t.code != code) continue;
-        return std::string(vidP1P2 != 1 && t.withoutPressures ? t.withoutPressures : t.withPressures);
+        return std::string(vidP1P2 != 1 && t.withoutPressures ? t.withoutPressures
+                                                              : t.withPressures);
     }
     return std::nullopt;
 }
@@ -70,7 +80,8 @@ std::optional<std::string> CRepDoc::TemplateFileName(std::int32_t code, int vidP
 std::optional<std::string> CRepDoc::TemplatePath(std::int32_t code) const {
     const auto file = TemplateFileName(code, settings_.VidP1P2());
     if (!file) return std::nullopt;
-    return settings_.ProgramFolder() + (settings_.Tnarabotki() == 1 ? "reports/" : "reports1/") + *file;
+    return settings_.ProgramFolder() + (settings_.Tnarabotki() == 1 ? "reports/" : "reports1/") +
+           *file;
 }
 
 bool CRepDoc::LoadTemplateByCode(std::int32_t code) {
@@ -143,8 +154,9 @@ bool CRepDoc::OnOpenDocument(const std::string& path) {
 bool CRepDoc::OnSaveDocument(const std::string& path) {
     const std::string bytes = Serialize();
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                                static_cast<qint64>(bytes.size()) ||
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
         !file.commit()) {
         messages_.Show(kSaveFailed, MsgIcon::Error);
         return false;

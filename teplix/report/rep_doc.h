@@ -15,13 +15,14 @@
 
 namespace teplix {
 
-// Document type string 135: title, document name, new-file name, filter, extension, type id, type name.
+// Document type string 135: title, document name, new-file name, filter, extension, type id, type
+// name.
 inline constexpr const char* kRepDocTypeString =
     "\nВедомость\nRep\nВедомость (*.vst) \n.vst\nRep.Document\nRep Document";
 
 // What a statement document needs of each of its views.
 class CRepDocView {
-public:
+  public:
     virtual ~CRepDocView() = default;
     virtual CReport& Report() = 0;
     // The page or its texts changed: recompute scroll sizes and repaint.
@@ -31,7 +32,7 @@ public:
 };
 
 class CRepDoc {
-public:
+  public:
     CRepDoc(StatementSettings& settings, Messages& messages);
     CRepDoc(const CRepDoc&) = delete;
     CRepDoc& operator=(const CRepDoc&) = delete;
@@ -63,8 +64,9 @@ public:
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
 
-    // Commands 32799 and 32802 after their dialogs: the number reaches "ABONNUM", the name "SYSTEM".
-    // Before dialog 140 opens, the number to show: the network address when ABON_485 is 1.
+    // Commands 32799 and 32802 after their dialogs: the number reaches "ABONNUM", the name
+    // "SYSTEM". Before dialog 140 opens, the number to show: the network address when ABON_485
+    // is 1.
     std::int32_t SubscriberNumberForDialog();
     void ApplySubscriberNumber(bool equalsNetworkAddress, std::int32_t number);
     void ApplySystemName(const std::string& name);
@@ -72,7 +74,7 @@ public:
     StatementSettings& Settings() { return settings_; }
     Messages& UserMessages() { return messages_; }
 
-private:
+  private:
     StatementSettings& settings_;
     Messages& messages_;
     std::vector<CRepDocView*> views_;

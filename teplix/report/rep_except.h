@@ -9,7 +9,7 @@
 namespace teplix {
 
 class CRepExcept : public std::exception {
-public:
+  public:
     CRepExcept() : message_("Ошибка создания отчета.") {}
     explicit CRepExcept(std::string message) : message_(std::move(message)) {}
 
@@ -17,7 +17,7 @@ public:
     const std::string& Message() const { return message_; }
     void ShowError(Messages& messages) const { messages.Show(message_, MsgIcon::Error); }
 
-private:
+  private:
     std::string message_;
 };
 

@@ -12,7 +12,7 @@ namespace teplix {
 class CRepDC;
 
 class CRepFont final : public CRepItem {
-public:
+  public:
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindFont; }
 
@@ -22,7 +22,7 @@ public:
     void Realize(CRepDC& dc);
     RepDeviceFont* DeviceFont() const { return deviceFont_.get(); }
 
-private:
+  private:
     std::int32_t number_ = 0;
     RepLogFont logFont_;
     std::unique_ptr<RepDeviceFont> deviceFont_;

@@ -7,7 +7,9 @@
 namespace teplix {
 namespace {
 
-std::string Indexed(const std::string& base, std::int32_t a) { return base + "[" + std::to_string(a) + "]"; }
+std::string Indexed(const std::string& base, std::int32_t a) {
+    return base + "[" + std::to_string(a) + "]";
+}
 
 std::string Indexed(const std::string& base, std::int32_t a, std::int32_t b) {
     return base + "[" + std::to_string(a) + "," + std::to_string(b) + "]";
@@ -32,7 +34,8 @@ void CRepGrid::Dimension(std::int32_t rows, std::int32_t columns) {
     columnWidths_.assign(columns_, 0);
 }
 
-void CRepGrid::ApplyToCells(CRepKey& key, const CRepArgs& args, std::int32_t row, std::int32_t column) {
+void CRepGrid::ApplyToCells(CRepKey& key, const CRepArgs& args, std::int32_t row,
+                            std::int32_t column) {
     const std::size_t cursor = key.Cursor();
     for (std::int32_t r = 0; r < rows_; ++r) {
         if (row != kAll && r != row) continue;
@@ -127,9 +130,11 @@ void CRepGrid::Layout() {
         for (std::int32_t c = 0; c < columns_; ++c) {
             CRepCell& cell = *Cell(r, c);
             std::int32_t width = 0;
-            for (std::int32_t k = c; k < columns_ && k - c < cell.ColumnSpan(); ++k) width = Add32(width, columnWidths_[k]);
+            for (std::int32_t k = c; k < columns_ && k - c < cell.ColumnSpan(); ++k)
+                width = Add32(width, columnWidths_[k]);
             std::int32_t height = 0;
-            for (std::int32_t k = r; k < rows_ && k - r < cell.RowSpan(); ++k) height = Add32(height, rowHeights_[k]);
+            for (std::int32_t k = r; k < rows_ && k - r < cell.RowSpan(); ++k)
+                height = Add32(height, rowHeights_[k]);
             cell.SetRect({x, y, Add32(x, width), Add32(y, height)});
             x = Add32(x, columnWidths_[c]);
         }
@@ -159,7 +164,8 @@ CRepObject* CRepGrid::FindByName(const std::string& name) {
             std::int32_t row = 0;
             std::int32_t column = 0;
             if (ReadRepNumber(std::string_view(name).substr(open + 1, comma - open - 1), row) &&
-                ReadRepNumber(std::string_view(name).substr(comma + 1, close - comma - 1), column)) {
+                ReadRepNumber(std::string_view(name).substr(comma + 1, close - comma - 1),
+                              column)) {
                 if (CRepCell* cell = Cell(row, column)) return cell;
             }
         }

@@ -12,7 +12,7 @@
 namespace teplix {
 
 class CRepGrid final : public CRepObject {
-public:
+  public:
     // Larger grids are refused (no cells), so that a damaged template can neither exhaust memory
     // nor take long: every statement on all cells costs one pass. Statements use about 1500.
     static constexpr std::int64_t kMaxCells = 16384;
@@ -35,7 +35,7 @@ public:
     // Gives every cell its rectangle from the rows, columns and spans.
     void Layout();
 
-private:
+  private:
     void Dimension(std::int32_t rows, std::int32_t columns);
     void ApplyToCells(CRepKey& key, const CRepArgs& args, std::int32_t row, std::int32_t column);
     void RowStatement(CRepKey& key, const CRepArgs& args);

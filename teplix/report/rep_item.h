@@ -19,7 +19,7 @@ enum RepKind : int {
 };
 
 class CRepItem {
-public:
+  public:
     virtual void SetProperty(CRepKey& key, const CRepArgs& args) = 0;
     virtual int ObjectKind() const = 0;
     virtual ~CRepItem() = default;

@@ -16,7 +16,7 @@ struct CRepKeyItem {
 };
 
 class CRepKey {
-public:
+  public:
     // Parses key text (upper-cased here) such as "ROW[2].CELLS.TEXT".
     explicit CRepKey(std::string_view keyText);
 
@@ -27,7 +27,7 @@ public:
     void Rewind(std::size_t cursor) { cursor_ = cursor; }
     const std::vector<CRepKeyItem>& Items() const { return items_; }
 
-private:
+  private:
     std::vector<CRepKeyItem> items_;
     std::size_t cursor_ = 0;
 };

@@ -54,14 +54,16 @@ void CRepLabel::Draw(CRepDC& dc) {
     RepDevicePen* previousPen = devicePen ? dc.SelectPen(devicePen) : nullptr;
 
     if (!transparent_) dc.FillSolidRect(r, kRepWhite);
-    const RepRect inner{Add32(r.left, marginLeft_), Add32(r.top, marginTop_), Sub32(r.right, marginRight_),
-                        Sub32(r.bottom, marginBottom_)};
+    const RepRect inner{Add32(r.left, marginLeft_), Add32(r.top, marginTop_),
+                        Sub32(r.right, marginRight_), Sub32(r.bottom, marginBottom_)};
     dc.DrawText(text_, inner, format_);
 
     dc.MoveTo({r.left, r.top});
     auto side = [&dc](bool drawn, RepPoint to) {
-        if (drawn) dc.LineTo(to);
-        else dc.MoveTo(to);
+        if (drawn)
+            dc.LineTo(to);
+        else
+            dc.MoveTo(to);
     };
     side(borders_ & border::kTop, {r.right, r.top});
     side(borders_ & border::kRight, {r.right, r.bottom});
@@ -86,7 +88,8 @@ void CRepLabel::SaveValue(std::string& out) const {
     // A record is name, "=", text and a zero byte: a text ends at its first zero byte, and a
     // name holding "=" could not be read back under its own name, so it is not stored.
     const std::string text = text_.substr(0, text_.find('\0'));
-    if (name_.empty() || text.empty() || name_.find('=') != std::string::npos || name_.find('\0') != std::string::npos)
+    if (name_.empty() || text.empty() || name_.find('=') != std::string::npos ||
+        name_.find('\0') != std::string::npos)
         return;
     out += Utf8ToCp1251(name_);
     out += '=';
@@ -94,7 +97,9 @@ void CRepLabel::SaveValue(std::string& out) const {
     out += '\0';
 }
 
-RepRect CRepLabel::Rect() const { return {left_, top_, Add32(left_, width_), Add32(top_, height_)}; }
+RepRect CRepLabel::Rect() const {
+    return {left_, top_, Add32(left_, width_), Add32(top_, height_)};
+}
 
 void CRepLabel::SetRect(const RepRect& rect) {
     left_ = rect.left;

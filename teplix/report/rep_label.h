@@ -13,7 +13,7 @@ constexpr int kLeft = 1, kRight = 2, kTop = 4, kBottom = 8, kAll = 15;
 }
 
 class CRepLabel : public CRepObject {
-public:
+  public:
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindLabel; }
     void Draw(CRepDC& dc) override;
@@ -33,7 +33,7 @@ public:
     void SetFontNumber(std::int32_t n) { font_ = n; }
     void SetPenNumber(std::int32_t n) { pen_ = n; }
 
-private:
+  private:
     std::int32_t top_ = 0, left_ = 0, width_ = 0, height_ = 0;
     std::int32_t marginLeft_ = 0, marginTop_ = 0, marginRight_ = 0, marginBottom_ = 0;
     int borders_ = border::kAll;

@@ -7,9 +7,12 @@ namespace teplix {
 
 void CRepLine::SetProperty(CRepKey& key, const CRepArgs& args) {
     const std::string& name = key.Current().name;
-    if (name == "PEN") pen_ = args.Int(0);
-    else if (name == "POINT1") start_ = {args.Int(0), args.Int(1)};
-    else if (name == "POINT2") end_ = {args.Int(0), args.Int(1)};
+    if (name == "PEN")
+        pen_ = args.Int(0);
+    else if (name == "POINT1")
+        start_ = {args.Int(0), args.Int(1)};
+    else if (name == "POINT2")
+        end_ = {args.Int(0), args.Int(1)};
 }
 
 void CRepLine::Draw(CRepDC& dc) {

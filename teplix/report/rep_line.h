@@ -8,7 +8,7 @@
 namespace teplix {
 
 class CRepLine final : public CRepObject {
-public:
+  public:
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindLine; }
     void Draw(CRepDC& dc) override;
@@ -17,7 +17,7 @@ public:
     RepPoint End() const { return end_; }
     std::int32_t PenNumber() const { return pen_; }
 
-private:
+  private:
     RepPoint start_;
     RepPoint end_;
     std::int32_t pen_ = 0;

@@ -2,6 +2,8 @@
 
 namespace teplix {
 
-CRepObject* CRepObject::FindByName(const std::string& name) { return name == name_ ? this : nullptr; }
+CRepObject* CRepObject::FindByName(const std::string& name) {
+    return name == name_ ? this : nullptr;
+}
 
 }  // namespace teplix

@@ -12,7 +12,7 @@ class CRepDC;
 class CRepResources;
 
 class CRepObject : public CRepItem {
-public:
+  public:
     void SetProperty(CRepKey&, const CRepArgs&) override {}
     int ObjectKind() const override { return kRepKindObject; }
 
@@ -31,7 +31,7 @@ public:
     const std::string& Name() const { return name_; }
     const CRepResources* Owner() const { return owner_; }
 
-protected:
+  protected:
     std::string name_;
     const CRepResources* owner_ = nullptr;
 };

@@ -6,8 +6,10 @@ namespace teplix {
 
 void CRepPen::SetProperty(CRepKey& key, const CRepArgs& args) {
     const std::string& name = key.Current().name;
-    if (name == "NUMBER") number_ = args.Int(0);
-    else if (name == "WIDTH") width_ = args.Int(0);
+    if (name == "NUMBER")
+        number_ = args.Int(0);
+    else if (name == "WIDTH")
+        width_ = args.Int(0);
 }
 
 void CRepPen::Realize(CRepDC& dc) {

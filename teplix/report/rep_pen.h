@@ -12,7 +12,7 @@ namespace teplix {
 class CRepDC;
 
 class CRepPen final : public CRepItem {
-public:
+  public:
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindPen; }
 
@@ -21,7 +21,7 @@ public:
     void Realize(CRepDC& dc);
     RepDevicePen* DevicePen() const { return devicePen_.get(); }
 
-private:
+  private:
     std::int32_t number_ = 0;
     std::unique_ptr<RepDevicePen> devicePen_;
     std::int32_t width_ = 0;

@@ -10,7 +10,7 @@
 namespace teplix {
 
 class CRepResources {
-public:
+  public:
     std::vector<CRepFont> fonts;
     std::vector<CRepPen> pens;
 

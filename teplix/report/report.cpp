@@ -28,7 +28,8 @@ int CReport::LoadTemplate(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) return -1;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) return -1;
-    LoadTemplateText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    LoadTemplateText(
+        std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     return 0;
 }
 
@@ -47,11 +48,16 @@ void CReport::LoadTemplateText(std::string_view content) {
         }
         Finish(current, target);
         const std::string& type = args.Text(0);
-        if (type == "REPORTLABEL") current = std::make_unique<CRepLabel>();
-        else if (type == "REPORTGRID") current = std::make_unique<CRepGrid>();
-        else if (type == "REPORTLINE") current = std::make_unique<CRepLine>();
-        else if (type == "FONT") current = std::make_unique<CRepFont>();
-        else if (type == "PEN") current = std::make_unique<CRepPen>();
+        if (type == "REPORTLABEL")
+            current = std::make_unique<CRepLabel>();
+        else if (type == "REPORTGRID")
+            current = std::make_unique<CRepGrid>();
+        else if (type == "REPORTLINE")
+            current = std::make_unique<CRepLine>();
+        else if (type == "FONT")
+            current = std::make_unique<CRepFont>();
+        else if (type == "PEN")
+            current = std::make_unique<CRepPen>();
         target = type == "REPORT" ? static_cast<CRepItem*>(this) : current.get();
     }
     Finish(current, target);
@@ -61,8 +67,12 @@ void CReport::Finish(std::unique_ptr<CRepItem>& current, CRepItem*& target) {
     target = nullptr;
     if (!current) return;
     switch (current->ObjectKind()) {
-        case kRepKindFont: resources_.fonts.push_back(std::move(static_cast<CRepFont&>(*current))); break;
-        case kRepKindPen: resources_.pens.push_back(std::move(static_cast<CRepPen&>(*current))); break;
+        case kRepKindFont:
+            resources_.fonts.push_back(std::move(static_cast<CRepFont&>(*current)));
+            break;
+        case kRepKindPen:
+            resources_.pens.push_back(std::move(static_cast<CRepPen&>(*current)));
+            break;
         default: {
             std::unique_ptr<CRepObject> object(static_cast<CRepObject*>(current.release()));
             object->SetOwner(&resources_);

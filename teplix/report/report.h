@@ -14,7 +14,7 @@
 namespace teplix {
 
 class CReport final : public CRepItem {
-public:
+  public:
     CReport() = default;
     CReport(const CReport&) = delete;
     CReport& operator=(const CReport&) = delete;
@@ -52,7 +52,7 @@ public:
     const CRepResources& Resources() const { return resources_; }
     CRepDC& DC() { return dc_; }
 
-private:
+  private:
     void Finish(std::unique_ptr<CRepItem>& current, CRepItem*& target);
     void RealizeResources();
 

@@ -16,7 +16,8 @@ constexpr qint64 kMaxImagePixels = qint64{20000} * 20000;
 
 }  // namespace
 
-PrintingScope::PrintingScope(CReport& report) : report_(report), zoom_(report.Zoom()), printing_(report.Printing()) {
+PrintingScope::PrintingScope(CReport& report)
+    : report_(report), zoom_(report.Zoom()), printing_(report.Printing()) {
     report_.SetZoom(100);
     report_.SetPrinting(true);
 }
@@ -69,7 +70,8 @@ bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        error = "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+        error =
+            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
         return false;
     }
     return true;
@@ -78,14 +80,15 @@ bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std
 void ConfigurePdfWriter(QPdfWriter& writer, int dpi) {
     writer.setResolution(dpi);
     writer.setCreator("Teplix");
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0.5, 1.0, 0.5, 1.0),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0.5, 1.0, 0.5, 1.0), QPageLayout::Millimeter));
 }
 
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+        error =
+            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
         return false;
     }
     {
@@ -98,7 +101,8 @@ bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& 
         }
     }
     if (!file.commit()) {
-        error = "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+        error =
+            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
         return false;
     }
     return true;

@@ -15,13 +15,13 @@ namespace teplix {
 // While alive, the report draws as for printing: zoom 100 and the printing flag set. The zoom
 // and the flag are restored afterwards.
 class PrintingScope {
-public:
+  public:
     explicit PrintingScope(CReport& report);
     ~PrintingScope();
     PrintingScope(const PrintingScope&) = delete;
     PrintingScope& operator=(const PrintingScope&) = delete;
 
-private:
+  private:
     CReport& report_;
     std::uint16_t zoom_;
     bool printing_;

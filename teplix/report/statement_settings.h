@@ -8,7 +8,7 @@
 namespace teplix {
 
 class StatementSettings {
-public:
+  public:
     virtual ~StatementSettings() = default;
     // The program's own folder, ending with a path separator.
     virtual std::string ProgramFolder() const = 0;

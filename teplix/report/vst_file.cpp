@@ -5,9 +5,11 @@
 namespace teplix {
 
 std::optional<std::int32_t> ReadVstHeader(std::string_view bytes) {
-    if (bytes.size() < kVstRecordsOffset || bytes.substr(0, kVstHeader.size()) != kVstHeader) return std::nullopt;
+    if (bytes.size() < kVstRecordsOffset || bytes.substr(0, kVstHeader.size()) != kVstHeader)
+        return std::nullopt;
     std::uint32_t code = 0;
-    for (int i = 3; i >= 0; --i) code = (code << 8) | static_cast<unsigned char>(bytes[kVstHeader.size() + i]);
+    for (int i = 3; i >= 0; --i)
+        code = (code << 8) | static_cast<unsigned char>(bytes[kVstHeader.size() + i]);
     return static_cast<std::int32_t>(code);
 }
 
@@ -24,7 +26,8 @@ std::optional<VstContents> ReadVstFile(std::string_view bytes) {
     VstContents contents;
     contents.code = *code;
     std::string_view rest = bytes.substr(kVstRecordsOffset);
-    for (std::size_t zero; (zero = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(zero + 1))
+    for (std::size_t zero; (zero = rest.find('\0')) != std::string_view::npos;
+         rest.remove_prefix(zero + 1))
         contents.records.push_back(Cp1251ToUtf8(rest.substr(0, zero)));
     return contents;
 }

@@ -20,8 +20,8 @@ QString FindKey(QSettings& settings, const QString& group, const QString& name) 
     return found;
 }
 
-int ReadInt(QSettings& settings, const char* group, const char* name, int fallback, int low = INT32_MIN,
-            int high = INT32_MAX) {
+int ReadInt(QSettings& settings, const char* group, const char* name, int fallback,
+            int low = INT32_MIN, int high = INT32_MAX) {
     const QString key = FindKey(settings, group, name);
     if (key.isEmpty()) return fallback;
     bool ok = false;
@@ -29,7 +29,8 @@ int ReadInt(QSettings& settings, const char* group, const char* name, int fallba
     return ok && value >= low && value <= high ? static_cast<int>(value) : fallback;
 }
 
-std::string ReadString(QSettings& settings, const char* group, const char* name, const std::string& fallback) {
+std::string ReadString(QSettings& settings, const char* group, const char* name,
+                       const std::string& fallback) {
     const QString key = FindKey(settings, group, name);
     return key.isEmpty() ? fallback : settings.value(key).toString().toStdString();
 }
@@ -78,15 +79,16 @@ bool SettingsStore::WriteProfileSettings(QSettings& settings) const {
 }
 
 std::unique_ptr<QSettings> OpenTeplixSettings() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kSettingsOrganization,
-                                       kApplicationTitle);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       kSettingsOrganization, kApplicationTitle);
 }
 
 SettingsStore& TeplixSettings() {
     static SettingsStore store = [] {
         SettingsStore s;
         if (QCoreApplication::instance())
-            s.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString();
+            s.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/")
+                                  .toStdString();
         return s;
     }();
     return store;

@@ -16,7 +16,7 @@ inline constexpr const char* kSettingsOrganization = "Zel";
 inline constexpr const char* kApplicationTitle = "Обмен данными с теплосчетчиком";
 
 class SettingsStore final : public StatementSettings {
-public:
+  public:
     // [Port]
     int com = 2;
     int baudRate = 9600;
@@ -30,8 +30,8 @@ public:
     int vidP1P2 = 0;
     int vidTime = 0;
     // Process-wide values that are not stored.
-    bool pulseDialing = true;  // dial mode: pulse when the program starts
-    int networkAddress = 0;    // the meter's current network address, kept by the shell
+    bool pulseDialing = true;   // dial mode: pulse when the program starts
+    int networkAddress = 0;     // the meter's current network address, kept by the shell
     std::string programFolder;  // the executable's folder with a trailing separator
 
     // Missing or unreadable values take their defaults; reading never fails. Value names are

@@ -1,6 +1,6 @@
 // teplix-cli render and vst show, run as the program users run.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +33,10 @@ Result RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     const auto errPath = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<std::string> all{TEPLIX_CLI};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -54,9 +56,10 @@ Result RunCli(const std::vector<std::string>& args, const std::filesystem::path&
 }
 
 class ReportCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("teplix_cli_report_" + std::to_string(getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("teplix_cli_report_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -66,14 +69,15 @@ protected:
     }
 
     std::filesystem::path dir_;
-    const std::string template_ = std::string(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt";
+    const std::string template_ =
+        std::string(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt";
 };
 
 // Width and height from a PNG's header.
 std::pair<unsigned, unsigned> PngSize(const std::string& png) {
     auto be32 = [&png](std::size_t at) {
-        return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 | (unsigned char)png[at + 2] << 8 |
-               (unsigned char)png[at + 3];
+        return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 |
+               (unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
     };
     if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
     return {be32(16), be32(20)};
@@ -81,7 +85,9 @@ std::pair<unsigned, unsigned> PngSize(const std::string& png) {
 
 TEST_F(ReportCommands, RenderToPngAndPdf) {
     const auto png = (dir_ / "s.png").string();
-    Result r = RunCli({"render", template_, "--set", "ABONNUM=57", "--set", "SYSTEM=Отопление\\nI", "--png", png}, dir_);
+    Result r = RunCli(
+        {"render", template_, "--set", "ABONNUM=57", "--set", "SYSTEM=Отопление\\nI", "--png", png},
+        dir_);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(PngSize(Slurp(png)), (std::pair<unsigned, unsigned>{789, 1114}));
 
@@ -123,8 +129,8 @@ TEST_F(ReportCommands, RenderRefusesBadArguments) {
 TEST_F(ReportCommands, VstShow) {
     const std::string z(1, '\0');
     // "Ит" in Windows-1251; a record with a line feed; an unterminated tail is no record.
-    Write("a.vst", std::string("Vandrel Report File Ver. 2.0") + z + std::string("\x51\0\0\0", 4) + "A=b\nc" + z +
-                       "\xC8\xF2=x" + z + "tail");
+    Write("a.vst", std::string("Vandrel Report File Ver. 2.0") + z + std::string("\x51\0\0\0", 4) +
+                       "A=b\nc" + z + "\xC8\xF2=x" + z + "tail");
     Result r = RunCli({"vst", "show", (dir_ / "a.vst").string()}, dir_);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "code 81\nA=b\\nc\nИт=x\n");

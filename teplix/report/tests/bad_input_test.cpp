@@ -49,25 +49,31 @@ TEST(BadInput, ArbitraryBytesAsTemplate) {
         std::string bytes;
         const int length = static_cast<int>(random() % 400);
         for (int i = 0; i < length; ++i) {
-            bytes += round % 2 ? static_cast<char>(random() % 256) : alphabet[random() % (sizeof alphabet - 1)];
+            bytes += round % 2 ? static_cast<char>(random() % 256)
+                               : alphabet[random() % (sizeof alphabet - 1)];
         }
         Exercise(bytes);
         // The sample with a few bytes changed.
         std::string mutated = sample;
-        for (int k = 0; k < 8; ++k) mutated[random() % mutated.size()] = static_cast<char>(random() % 256);
+        for (int k = 0; k < 8; ++k)
+            mutated[random() % mutated.size()] = static_cast<char>(random() % 256);
         Exercise(mutated);
     }
 }
 
 TEST(BadInput, HostileValues) {
     const char* templates[] = {
-        "OBJECT=REPORTLABEL\nRECT=2147483647,-2147483648,2147483647,2147483647\nTEXT=\"x\"\nMARGINS=-2147483648,0,0,0\n",
+        "OBJECT=REPORTLABEL\nRECT=2147483647,-2147483648,2147483647,2147483647\nTEXT="
+        "\"x\"\nMARGINS=-2147483648,0,0,0\n",
         "OBJECT=REPORTLINE\nPOINT1=-2147483648,-2147483648\nPOINT2=2147483647,2147483647\n",
-        "OBJECT=FONT\nSIZE=2147483647\nOBJECT=FONT\nNUMBER=1\nSIZE=-2147483648\nOBJECT=REPORTLABEL\nTEXT=\"a\"\n"
+        "OBJECT=FONT\nSIZE=2147483647\nOBJECT=FONT\nNUMBER=1\nSIZE=-2147483648\nOBJECT="
+        "REPORTLABEL\nTEXT=\"a\"\n"
         "RECT=0,0,100,100\nOBJECT=REPORTLABEL\nFONT=1\nTEXT=\"b\"\nRECT=0,0,100,100\n",
-        "OBJECT=PEN\nWIDTH=2147483647\nOBJECT=PEN\nNUMBER=1\nWIDTH=-5\nOBJECT=REPORTLINE\nPOINT2=100,100\n"
+        "OBJECT=PEN\nWIDTH=2147483647\nOBJECT=PEN\nNUMBER=1\nWIDTH=-5\nOBJECT=REPORTLINE\nPOINT2="
+        "100,100\n"
         "OBJECT=REPORTLINE\nPEN=1\nPOINT2=100,100\n",
-        "OBJECT=REPORTGRID\nDIM=128,128\nDEFROWHEIGHT=2147483647\nDEFCOLWIDTH=2147483647\nCELLS.XCELLS=2147483647\n"
+        "OBJECT=REPORTGRID\nDIM=128,128\nDEFROWHEIGHT=2147483647\nDEFCOLWIDTH=2147483647\nCELLS."
+        "XCELLS=2147483647\n"
         "CELLS.YCELLS=-1\nNAME=G\n",
         "OBJECT=REPORTGRID\nDIM=2147483647,2147483647\nOBJECT=REPORTGRID\nDIM=-2147483648,-1\n",
         "OBJECT=REPORT\nSIZE=2147483647,-2147483648\nBKCOLOR=-1,-1,-1\n",

@@ -18,7 +18,9 @@ namespace {
 
 using Kind = RecordedOp::Kind;
 
-void Load(CReport& report, const std::string& utf8) { report.LoadTemplateText(Utf8ToCp1251(utf8)); }
+void Load(CReport& report, const std::string& utf8) {
+    report.LoadTemplateText(Utf8ToCp1251(utf8));
+}
 
 std::vector<RecordedOp> OpsOf(const std::vector<RecordedOp>& ops, Kind kind) {
     std::vector<RecordedOp> out;
@@ -27,7 +29,9 @@ std::vector<RecordedOp> OpsOf(const std::vector<RecordedOp>& ops, Kind kind) {
     return out;
 }
 
-std::string SampleTemplate() { return std::string(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt"; }
+std::string SampleTemplate() {
+    return std::string(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt";
+}
 
 TEST(ReportDrawing, PageSizesAndConversions) {
     CReport report;
@@ -80,7 +84,8 @@ TEST(ReportDrawing, LabelOperationsInOrder) {
     CReport report;
     Load(report,
          "OBJECT=FONT\nNUMBER=1\nSIZE=-40\nSTYLE=BOLD\nOBJECT=PEN\nNUMBER=2\nWIDTH=10\n"
-         "OBJECT=REPORTLABEL\nRECT=254,508,762,254\nTEXT=\"abc\"\nFONT=1\nPEN=2\nMARGINS=25,0,50,0\n");
+         "OBJECT=REPORTLABEL\nRECT=254,508,762,254\nTEXT=\"abc\"\nFONT=1\nPEN=2\nMARGINS=25,0,50,"
+         "0\n");
     RecordingDevice screen(96, 96);
     report.Draw(screen);
     // 254 units = 1 inch = 96 px; 762 = 288 px.
@@ -112,9 +117,10 @@ TEST(ReportDrawing, LabelOperationsInOrder) {
 
 TEST(ReportDrawing, BordersTransparencyAndMissingResources) {
     CReport report;
-    Load(report,
-         "OBJECT=REPORTLABEL\nRECT=0,0,254,254\nBORDERS=TOP,BOTTOM\nBKMODE=TRANSPARENT\nTEXT=\"t\"\n"
-         "FONT=9\nPEN=9\n");
+    Load(
+        report,
+        "OBJECT=REPORTLABEL\nRECT=0,0,254,254\nBORDERS=TOP,BOTTOM\nBKMODE=TRANSPARENT\nTEXT=\"t\"\n"
+        "FONT=9\nPEN=9\n");
     RecordingDevice screen(96, 96);
     report.Draw(screen);
     ASSERT_EQ(screen.ops.size(), 3u);  // no fill: what lies under it stays visible
@@ -151,8 +157,8 @@ TEST(ReportDrawing, PrepareDeviceAndThreeDimensionalRectangles) {
     report.DC().Draw3dRect({0, 0, 254, 254}, RepRgb(255, 255, 255), RepRgb(128, 128, 128));
     const auto fills = OpsOf(screen.ops, Kind::Fill);
     ASSERT_EQ(fills.size(), 4u);
-    EXPECT_EQ(fills[0].rect, (RepRect{0, 0, 95, 1}));   // top
-    EXPECT_EQ(fills[1].rect, (RepRect{0, 0, 1, 95}));   // left
+    EXPECT_EQ(fills[0].rect, (RepRect{0, 0, 95, 1}));    // top
+    EXPECT_EQ(fills[1].rect, (RepRect{0, 0, 1, 95}));    // left
     EXPECT_EQ(fills[2].rect, (RepRect{95, 0, 96, 96}));  // right
     EXPECT_EQ(fills[3].rect, (RepRect{0, 95, 96, 96}));  // bottom
     EXPECT_EQ(fills[3].color, RepRgb(128, 128, 128));
@@ -160,7 +166,9 @@ TEST(ReportDrawing, PrepareDeviceAndThreeDimensionalRectangles) {
 
 TEST(ReportDrawing, InvisibleLabelsAreSkipped) {
     CReport report;
-    Load(report, "OBJECT=REPORTLABEL\nRECT=0,0,100,100\nOBJECT=REPORTLABEL\nRECT=2000,2000,50,50\nTEXT=\"far\"\n");
+    Load(report,
+         "OBJECT=REPORTLABEL\nRECT=0,0,100,100\nOBJECT=REPORTLABEL\nRECT=2000,2000,50,50\nTEXT="
+         "\"far\"\n");
     RecordingDevice screen(96, 96);
     screen.SetClip({0, 0, 200, 200});
     report.Draw(screen);
@@ -178,7 +186,8 @@ TEST(ReportDrawing, PrintMarginsMoveThePrintedPageOnly) {
         const RepRect r = OpsOf(device.ops, Kind::Text).at(0).rect;
         return RepPoint{r.left, r.top};  // far corners may differ by the truncation of the sums
     };
-    const std::string withMargins = "OBJECT=REPORT\nPRINTMARGINS=50,100\nOBJECT=REPORTLABEL\nRECT=0,0,100,100\nTEXT=\"x\"\n";
+    const std::string withMargins =
+        "OBJECT=REPORT\nPRINTMARGINS=50,100\nOBJECT=REPORTLABEL\nRECT=0,0,100,100\nTEXT=\"x\"\n";
     const std::string shifted = "OBJECT=REPORTLABEL\nRECT=50,100,100,100\nTEXT=\"x\"\n";
     const std::string plain = "OBJECT=REPORTLABEL\nRECT=0,0,100,100\nTEXT=\"x\"\n";
     EXPECT_EQ(draw(withMargins, true), draw(shifted, true));
@@ -211,12 +220,14 @@ TEST(ReportDrawing, GridLayoutSpansAndDrawingOrder) {
     // Rows: spans downwards, rows drawn from the last.
     CReport rows;
     Load(rows,
-         "OBJECT=REPORTGRID\nDIM=3,1\nDEFCOLWIDTH=100\nROW[0].HEIGHT=10\nROW[1].HEIGHT=20\nROW[2].HEIGHT=30\n"
+         "OBJECT=REPORTGRID\nDIM=3,1\nDEFCOLWIDTH=100\nROW[0].HEIGHT=10\nROW[1].HEIGHT=20\nROW[2]."
+         "HEIGHT=30\n"
          "CELL[0,0].YCELLS=2\nCELL[1,0].YCELLS=5\n");
     auto& g = dynamic_cast<CRepGrid&>(*rows.Objects()[0]);
     g.Layout();
     EXPECT_EQ(g.Cell(0, 0)->Rect(), (RepRect{0, 0, 100, 30}));
-    EXPECT_EQ(g.Cell(1, 0)->Rect(), (RepRect{0, 10, 100, 60}));  // a span past the grid stops at its end
+    EXPECT_EQ(g.Cell(1, 0)->Rect(),
+              (RepRect{0, 10, 100, 60}));  // a span past the grid stops at its end
     EXPECT_EQ(g.Cell(2, 0)->Rect(), (RepRect{0, 30, 100, 60}));
 
     // A grid without cells draws nothing and answers no name.
@@ -270,13 +281,15 @@ TEST(ReportValues, StoreAndLoadRecords) {
     report.SetVariable("G[0,1]", "c");
     std::string out;
     report.StoreValues(out);
-    const std::string expected = Utf8ToCp1251("SYSTEM=Отопление") + std::string(1, '\0') + "G[0,1]=c" +
-                                 std::string(1, '\0') + "G[1,0]=a\nb" + std::string(1, '\0');
+    const std::string expected = Utf8ToCp1251("SYSTEM=Отопление") + std::string(1, '\0') +
+                                 "G[0,1]=c" + std::string(1, '\0') + "G[1,0]=a\nb" +
+                                 std::string(1, '\0');
     EXPECT_EQ(out, expected);
 
     CReport again;
     Load(again, "OBJECT=REPORTLABEL\nNAME=SYSTEM\nOBJECT=REPORTGRID\nDIM=2,2\nNAME=G\n");
-    again.LoadValues(out + Utf8ToCp1251("=skipped") + '\0' + "noequals" + '\0' + "UNKNOWN=x" + '\0' + "G[0,0]=tail");
+    again.LoadValues(out + Utf8ToCp1251("=skipped") + '\0' + "noequals" + '\0' + "UNKNOWN=x" +
+                     '\0' + "G[0,0]=tail");
     std::string reStored;
     again.StoreValues(reStored);
     EXPECT_EQ(reStored, expected);  // the unterminated tail is ignored

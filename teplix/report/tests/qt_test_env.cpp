@@ -12,7 +12,7 @@ void FailOnQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& 
 }
 
 class QtEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
@@ -27,7 +27,7 @@ public:
         app_.reset();
     }
 
-private:
+  private:
     std::unique_ptr<QApplication> app_;
 };
 

@@ -51,17 +51,19 @@ std::string ReadFile(const QString& path) {
 // A program folder with "reports/" and "reports1/"; each template names its label after its
 // folder and file, so a test sees which one was read.
 class StatementDocument : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         settings_.folder = dir_.path().toStdString() + "/";
         for (const char* folder : {"reports", "reports1"}) {
             QDir(dir_.path()).mkdir(folder);
             for (const char* file : {"report5D.rpt", "rep5D.rpt", "report5H_2.rpt", "rep2H.rpt"}) {
-                const std::string text = std::string("OBJECT=REPORTLABEL\nNAME=\"WHICH\"\nTEXT=\"") + folder + "/" +
-                                         file + "\"\nOBJECT=REPORTLABEL\nNAME=SYSTEM\nOBJECT=REPORTLABEL\n"
-                                         "NAME=ABONNUM\nOBJECT=REPORTLABEL\nNAME=\"empty\"\n"
-                                         "OBJECT=REPORTGRID\nDIM=3,3\nNAME=\"Grid1\"\nROW[1].NAME=R\n";
+                const std::string text =
+                    std::string("OBJECT=REPORTLABEL\nNAME=\"WHICH\"\nTEXT=\"") + folder + "/" +
+                    file +
+                    "\"\nOBJECT=REPORTLABEL\nNAME=SYSTEM\nOBJECT=REPORTLABEL\n"
+                    "NAME=ABONNUM\nOBJECT=REPORTLABEL\nNAME=\"empty\"\n"
+                    "OBJECT=REPORTGRID\nDIM=3,3\nNAME=\"Grid1\"\nROW[1].NAME=R\n";
                 WriteFile(dir_.filePath(QString(folder) + "/" + file), Utf8ToCp1251(text));
             }
         }
@@ -85,8 +87,8 @@ TEST_F(StatementDocument, TemplateChoiceByCodeAndSettings) {
         const char* which;
     };
     const Case cases[] = {
-        {81, 0, 0, "reports1/rep5D.rpt"},     {81, 1, 0, "reports1/report5D.rpt"},
-        {81, 2, 1, "reports/rep5D.rpt"},      {81, 1, 1, "reports/report5D.rpt"},
+        {81, 0, 0, "reports1/rep5D.rpt"},      {81, 1, 0, "reports1/report5D.rpt"},
+        {81, 2, 1, "reports/rep5D.rpt"},       {81, 1, 1, "reports/report5D.rpt"},
         {82, 0, 0, "reports1/report5H_2.rpt"}, {82, 1, 1, "reports/report5H_2.rpt"},
         {32, 0, 2, "reports1/rep2H.rpt"},
     };
@@ -104,8 +106,10 @@ TEST_F(StatementDocument, TemplateChoiceByCodeAndSettings) {
     EXPECT_TRUE(messages_.shown.empty());
 
     // Every code of the table has a name; neighbours of the table have none.
-    for (std::int32_t code : {16, 19, 66, 131, 147, 193, 211}) EXPECT_TRUE(CRepDoc::TemplateFileName(code, 1));
-    for (std::int32_t code : {0, 15, 20, 65, 67, 212, -16}) EXPECT_FALSE(CRepDoc::TemplateFileName(code, 1));
+    for (std::int32_t code : {16, 19, 66, 131, 147, 193, 211})
+        EXPECT_TRUE(CRepDoc::TemplateFileName(code, 1));
+    for (std::int32_t code : {0, 15, 20, 65, 67, 212, -16})
+        EXPECT_FALSE(CRepDoc::TemplateFileName(code, 1));
     EXPECT_EQ(*CRepDoc::TemplateFileName(144, 0), "rep10H_1.rpt");
     EXPECT_EQ(*CRepDoc::TemplateFileName(145, 0), "report9H_2.rpt");
 }
@@ -143,9 +147,10 @@ TEST_F(StatementDocument, VstRoundTripIsByteExact) {
         EXPECT_EQ(doc.PathName(), path.toStdString());
     }
     const std::string z(1, '\0');
-    const std::string expected = std::string("Vandrel Report File Ver. 2.0") + z + std::string("\x51\0\0\0", 4) +
-                                 Utf8ToCp1251("WHICH=reports1/rep5D.rpt") + z + Utf8ToCp1251("SYSTEM=Отопление") + z +
-                                 Utf8ToCp1251("Grid1[0,0]=Итого:") + z + "R[2]=1.5\n-0.25" + z;
+    const std::string expected =
+        std::string("Vandrel Report File Ver. 2.0") + z + std::string("\x51\0\0\0", 4) +
+        Utf8ToCp1251("WHICH=reports1/rep5D.rpt") + z + Utf8ToCp1251("SYSTEM=Отопление") + z +
+        Utf8ToCp1251("Grid1[0,0]=Итого:") + z + "R[2]=1.5\n-0.25" + z;
     EXPECT_EQ(ReadFile(path), expected);
 
     HeadlessView view;
@@ -167,15 +172,21 @@ TEST_F(StatementDocument, BadVstFilesOpenNothing) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"another version", std::string("Vandrel Report File Ver. 1.0") + z + std::string("\x51\0\0\0", 4),
+        {"another version",
+         std::string("Vandrel Report File Ver. 1.0") + z + std::string("\x51\0\0\0", 4),
          {"Ошибка формата файла!"}},
-        {"header without its zero", std::string("Vandrel Report File Ver. 2.0X") + std::string("\x51\0\0\0", 4),
+        {"header without its zero",
+         std::string("Vandrel Report File Ver. 2.0X") + std::string("\x51\0\0\0", 4),
          {"Ошибка формата файла!"}},
         {"ends in the header", good.substr(0, 20), {"Ошибка формата файла!"}},
         {"ends in the code", good.substr(0, 31), {"Ошибка формата файла!"}},
         {"empty", "", {"Ошибка формата файла!"}},
-        {"unsupported code", VstHeaderBytes(65) + "A=b" + z, {"Схема не поддерживается!", "Ошибка формата файла!"}},
-        {"missing template", VstHeaderBytes(16), {"Ошибка загрузки файла отчета.", "Ошибка формата файла!"}},
+        {"unsupported code",
+         VstHeaderBytes(65) + "A=b" + z,
+         {"Схема не поддерживается!", "Ошибка формата файла!"}},
+        {"missing template",
+         VstHeaderBytes(16),
+         {"Ошибка загрузки файла отчета.", "Ошибка формата файла!"}},
     };
     for (const Case& c : cases) {
         const QString path = dir_.filePath("bad.vst");
@@ -187,7 +198,8 @@ TEST_F(StatementDocument, BadVstFilesOpenNothing) {
         EXPECT_FALSE(doc.OnOpenDocument(path.toStdString())) << c.what;
         EXPECT_TRUE(doc.LoadFailed()) << c.what;
         ASSERT_EQ(messages.shown.size(), c.messages.size()) << c.what;
-        for (std::size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(messages.shown[i].text, c.messages[i]) << c.what;
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(messages.shown[i].text, c.messages[i]) << c.what;
     }
     RecordingMessages messages;
     HeadlessView view;
@@ -202,8 +214,9 @@ TEST_F(StatementDocument, RecordsFillByNameAndByIndex) {
     HeadlessView view;
     CRepDoc doc(settings_, messages_);
     doc.AddView(&view);
-    doc.Serialize(VstHeaderBytes(82) + "Grid1[2,1]=by index" + z + "R[0]=by row name" + z + "NOBODY=x" + z + "=y" + z +
-                  "no equals" + z + "empty=" + z + "SYSTEM=a=b" + z + "SYSTEM=tail");
+    doc.Serialize(VstHeaderBytes(82) + "Grid1[2,1]=by index" + z + "R[0]=by row name" + z +
+                  "NOBODY=x" + z + "=y" + z + "no equals" + z + "empty=" + z + "SYSTEM=a=b" + z +
+                  "SYSTEM=tail");
     ASSERT_FALSE(doc.LoadFailed());
     std::string text;
     auto* grid = doc.Report()->Objects().at(4).get();

@@ -42,12 +42,13 @@ struct Settings final : StatementSettings {
 };
 
 class StatementView : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         QDir(dir_.path()).mkdir("reports1");
-        ASSERT_TRUE(QFile::copy(QString(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt",
-                                dir_.filePath("reports1/rep5D.rpt")));
+        ASSERT_TRUE(
+            QFile::copy(QString(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt",
+                        dir_.filePath("reports1/rep5D.rpt")));
         settings_.folder = dir_.path().toStdString() + "/";
         view_ = new CRepView(&doc_);
         frame_ = new CRepFrame(view_);
@@ -101,7 +102,8 @@ TEST_F(StatementView, ScrollSizesFollowThePageAndTheZoom) {
     view_->OnCommand(cmd::kZoom);
     EXPECT_EQ(view_->Report().Zoom(), 50);
     const RepPoint half = view_->Report().GetPageSize(dpi, view_->viewport()->logicalDpiY());
-    EXPECT_EQ(view_->verticalScrollBar()->maximum(), std::max(0, half.y - view_->viewport()->height()));
+    EXPECT_EQ(view_->verticalScrollBar()->maximum(),
+              std::max(0, half.y - view_->viewport()->height()));
 
     view_->SetDialogRunner([](QDialog& d) {
         dynamic_cast<ZoomDialog&>(d).Edit()->setText("200");
@@ -150,10 +152,12 @@ TEST_F(StatementView, ArrowKeysScrollByTenPixelsInsideTheRange) {
     Key(Qt::Key_Down);
     ASSERT_EQ(down->value(), 40);
     const QImage scrolled = view_->viewport()->grab().toImage();
-    if (const char* keep = std::getenv("TEPLIX_KEEP_GRABS")) scrolled.save(QString(keep) + "/view_scrolled.png");
+    if (const char* keep = std::getenv("TEPLIX_KEEP_GRABS"))
+        scrolled.save(QString(keep) + "/view_scrolled.png");
     int differing = 0;
     for (int y = 0; y + 40 < top.height(); ++y)
-        for (int x = 0; x < top.width(); ++x) differing += top.pixel(x, y + 40) != scrolled.pixel(x, y);
+        for (int x = 0; x < top.width(); ++x)
+            differing += top.pixel(x, y + 40) != scrolled.pixel(x, y);
     EXPECT_EQ(differing, 0);
 }
 

@@ -16,7 +16,9 @@ namespace teplix {
 namespace {
 
 // Template text in UTF-8, handed to the report as the Windows-1251 file it would be.
-void Load(CReport& report, const std::string& utf8) { report.LoadTemplateText(Utf8ToCp1251(utf8)); }
+void Load(CReport& report, const std::string& utf8) {
+    report.LoadTemplateText(Utf8ToCp1251(utf8));
+}
 
 const CRepLabel& OnlyLabel(const CReport& report) {
     EXPECT_EQ(report.Objects().size(), 1u);
@@ -36,11 +38,24 @@ TEST(TemplateNumberRule, DecimalHexOctalAndTexts) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"", true, 0},          {"0", true, 0},           {"12", true, 12},        {"+7", true, 7},
-        {"-15", true, -15},     {"0x10", true, 16},       {"0X1f", true, 31},      {"-0x10", true, -16},
-        {"010", true, 8},       {"08", false, 0},         {"09", false, 0},        {"0x", false, 0},
-        {"12a", false, 12},     {"+", false, 0},          {"-", false, 0},         {"abc", false, 0},
-        {"99999999999", true, 2147483647},                {"-99999999999", true, -2147483647 - 1},
+        {"", true, 0},
+        {"0", true, 0},
+        {"12", true, 12},
+        {"+7", true, 7},
+        {"-15", true, -15},
+        {"0x10", true, 16},
+        {"0X1f", true, 31},
+        {"-0x10", true, -16},
+        {"010", true, 8},
+        {"08", false, 0},
+        {"09", false, 0},
+        {"0x", false, 0},
+        {"12a", false, 12},
+        {"+", false, 0},
+        {"-", false, 0},
+        {"abc", false, 0},
+        {"99999999999", true, 2147483647},
+        {"-99999999999", true, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         std::int32_t value = -1;
@@ -82,7 +97,8 @@ TEST(TemplateKey, ItemsIndicesAndDots) {
 
     // Reading indices stops at the first one that is not wholly a number.
     EXPECT_EQ(CRepKey("A[1,2x,3]").Current().indices, (std::array<std::int32_t, 5>{1, 2, 0, 0, 0}));
-    EXPECT_EQ(CRepKey("A[1,2,3,4,5,6]").Current().indices, (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(CRepKey("A[1,2,3,4,5,6]").Current().indices,
+              (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));
     // The last character is taken for the bracket, whatever it is.
     EXPECT_EQ(CRepKey("A[12").Current().indices[0], 1);
     // A dot at the start of the rest ends the splitting.
@@ -166,10 +182,12 @@ TEST(TemplateLanguage, LabelTextEdgeCases) {
     for (const Case& c : cases) EXPECT_EQ(LabelText(c.statement), c.text) << c.statement;
 
     CReport report;
-    Load(report, "OBJECT=REPORTLABEL\nTEXT=\"kept\"\nTEXT=\nOBJECT=REPORTLABEL\nTEXT=\"x\"\nTEXT=\"\"\n");
+    Load(report,
+         "OBJECT=REPORTLABEL\nTEXT=\"kept\"\nTEXT=\nOBJECT=REPORTLABEL\nTEXT=\"x\"\nTEXT=\"\"\n");
     ASSERT_EQ(report.Objects().size(), 2u);
-    EXPECT_EQ(dynamic_cast<const CRepLabel&>(*report.Objects()[0]).Text(), "kept");  // TEXT= does not clear
-    EXPECT_EQ(dynamic_cast<const CRepLabel&>(*report.Objects()[1]).Text(), "");      // TEXT="" does
+    EXPECT_EQ(dynamic_cast<const CRepLabel&>(*report.Objects()[0]).Text(),
+              "kept");  // TEXT= does not clear
+    EXPECT_EQ(dynamic_cast<const CRepLabel&>(*report.Objects()[1]).Text(), "");  // TEXT="" does
 }
 
 TEST(TemplateLanguage, LabelKeysAndDefaults) {
@@ -207,7 +225,8 @@ TEST(TemplateLanguage, LabelKeysAndDefaults) {
 
     CReport full;
     Load(full,
-         "OBJECT=REPORTLABEL\nNAME=abc\nRECT=10,20,300,40\nFONT=2\nPEN=3\nBKMODE=OPAQUE\nBKMODE=TRANSPARENT\n");
+         "OBJECT=REPORTLABEL\nNAME=abc\nRECT=10,20,300,40\nFONT=2\nPEN=3\nBKMODE=OPAQUE\nBKMODE="
+         "TRANSPARENT\n");
     const CRepLabel& l = OnlyLabel(full);
     EXPECT_EQ(l.Name(), "ABC");
     EXPECT_EQ(l.Rect(), (RepRect{10, 20, 310, 60}));
@@ -322,8 +341,9 @@ TEST(TemplateLanguage, GridDimensions) {
         const char* dim;
         int rows, columns;
     };
-    const Case cases[] = {{"3,4", 3, 4}, {"0,4", 0, 0}, {"-1,-4", 0, 0}, {"5", 0, 0}, {"100000,100000", 0, 0},
-                          {"128,128", 128, 128}, {"129,128", 0, 0}};
+    const Case cases[] = {{"3,4", 3, 4},    {"0,4", 0, 0},           {"-1,-4", 0, 0},
+                          {"5", 0, 0},      {"100000,100000", 0, 0}, {"128,128", 128, 128},
+                          {"129,128", 0, 0}};
     for (const Case& c : cases) {
         CReport report;
         Load(report, std::string("OBJECT=REPORTGRID\nDIM=") + c.dim + "\n");
@@ -347,7 +367,8 @@ TEST(TemplateLanguage, LoadTemplateFromFiles) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // Windows-1251 on disk, CR LF breaks, no break after the last line.
-    file.write(QByteArray::fromStdString(Utf8ToCp1251("OBJECT=REPORTLABEL\r\nNAME=\"Итог\"\r\nTEXT=ab")));
+    file.write(
+        QByteArray::fromStdString(Utf8ToCp1251("OBJECT=REPORTLABEL\r\nNAME=\"Итог\"\r\nTEXT=ab")));
     file.close();
 
     CReport report;
@@ -357,7 +378,7 @@ TEST(TemplateLanguage, LoadTemplateFromFiles) {
 
     EXPECT_EQ(report.LoadTemplate(dir.filePath("missing.rpt").toStdString()), -1);
     EXPECT_EQ(report.LoadTemplate(dir.path().toStdString()), -1);  // a folder is no template
-    EXPECT_EQ(report.Objects().size(), 1u);                         // unchanged
+    EXPECT_EQ(report.Objects().size(), 1u);                        // unchanged
 
     // A second template adds to what the report holds.
     EXPECT_EQ(report.LoadTemplate(path.toStdString()), 0);

@@ -11,10 +11,13 @@ namespace teplix {
 
 using DialogRunner = std::function<int(QDialog&)>;
 
-inline int RunDialog(const DialogRunner& run, QDialog& dialog) { return run ? run(dialog) : dialog.exec(); }
+inline int RunDialog(const DialogRunner& run, QDialog& dialog) {
+    return run ? run(dialog) : dialog.exec();
+}
 
 // The framework's range check of a whole-number edit: on a bad value the user is told the range,
 // the edit gets the focus with its text selected, and false keeps the dialog open.
-bool CheckWholeNumber(QLineEdit& edit, long long low, long long high, Messages& messages, long long& value);
+bool CheckWholeNumber(QLineEdit& edit, long long low, long long high, Messages& messages,
+                      long long& value);
 
 }  // namespace teplix

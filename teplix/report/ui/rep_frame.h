@@ -9,12 +9,12 @@ class CRepView;
 
 class CRepFrame final : public QMdiSubWindow {
     Q_OBJECT
-public:
+  public:
     // Takes the view as its widget; the frame starts hidden, ShowFrame shows it.
     explicit CRepFrame(CRepView* view, QWidget* parent = nullptr);
     CRepView* View() const { return view_; }
 
-private:
+  private:
     CRepView* view_;
 };
 

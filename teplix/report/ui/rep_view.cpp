@@ -34,7 +34,9 @@ RecordingMessages& Unattended() {
 CRepView::CRepView(CRepDoc* document, Messages* messages, QWidget* parent)
     : QAbstractScrollArea(parent),
       document_(document),
-      messages_(messages ? messages : document ? &document->UserMessages() : &Unattended()) {
+      messages_(messages   ? messages
+                : document ? &document->UserMessages()
+                           : &Unattended()) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     if (document_) document_->AddView(this);
@@ -91,11 +93,21 @@ void CRepView::keyPressEvent(QKeyEvent* event) {
     QScrollBar* across = horizontalScrollBar();
     QScrollBar* down = verticalScrollBar();
     switch (event->key()) {
-        case Qt::Key_Left: across->setValue(across->value() - kArrowStep); break;
-        case Qt::Key_Right: across->setValue(across->value() + kArrowStep); break;
-        case Qt::Key_Up: down->setValue(down->value() - kArrowStep); break;
-        case Qt::Key_Down: down->setValue(down->value() + kArrowStep); break;
-        default: QAbstractScrollArea::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            across->setValue(across->value() - kArrowStep);
+            break;
+        case Qt::Key_Right:
+            across->setValue(across->value() + kArrowStep);
+            break;
+        case Qt::Key_Up:
+            down->setValue(down->value() - kArrowStep);
+            break;
+        case Qt::Key_Down:
+            down->setValue(down->value() + kArrowStep);
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
 }
 
@@ -121,19 +133,33 @@ void CRepView::contextMenuEvent(QContextMenuEvent* event) {
 
 bool CRepView::OnCommand(int id) {
     switch (id) {
-        case cmd::kZoom: OnZoom(); return true;
-        case cmd::kSubscriberNumber: OnSubscriberNumber(); return true;
-        case cmd::kSystemName: OnSystemName(); return true;
-        case cmd::kFilePrint: OnFilePrint(); return true;
-        case cmd::kFilePrintDirect: OnFilePrintDirect(); return true;
-        case cmd::kFilePrintPreview: OnFilePrintPreview(); return true;
-        default: return false;
+        case cmd::kZoom:
+            OnZoom();
+            return true;
+        case cmd::kSubscriberNumber:
+            OnSubscriberNumber();
+            return true;
+        case cmd::kSystemName:
+            OnSystemName();
+            return true;
+        case cmd::kFilePrint:
+            OnFilePrint();
+            return true;
+        case cmd::kFilePrintDirect:
+            OnFilePrintDirect();
+            return true;
+        case cmd::kFilePrintPreview:
+            OnFilePrintPreview();
+            return true;
+        default:
+            return false;
     }
 }
 
 void CRepView::OnZoom() {
     ZoomDialog dialog(report_.Zoom(), *messages_, this);
-    if (RunDialog(run_, dialog) == QDialog::Accepted) report_.SetZoom(static_cast<std::uint16_t>(dialog.Zoom()));
+    if (RunDialog(run_, dialog) == QDialog::Accepted)
+        report_.SetZoom(static_cast<std::uint16_t>(dialog.Zoom()));
     UpdateScrollSizes();
     viewport()->update();
 }
@@ -142,7 +168,8 @@ void CRepView::OnSubscriberNumber() {
     if (!document_) return;
     StatementSettings& settings = document_->Settings();
     const std::int32_t number = document_->SubscriberNumberForDialog();
-    SubscriberDialog dialog(number, settings.Abon485() == 1, settings.NetworkAddress(), *messages_, this);
+    SubscriberDialog dialog(number, settings.Abon485() == 1, settings.NetworkAddress(), *messages_,
+                            this);
     if (RunDialog(run_, dialog) != QDialog::Accepted) return;
     document_->ApplySubscriberNumber(dialog.EqualsAddress()->isChecked(), dialog.Number());
 }
@@ -186,7 +213,8 @@ void CRepView::OnFilePrintDirect(QPrinter* printer) {
 void CRepView::OnFilePrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PrintTo(*p); });
     RunDialog(run_, preview);
 }
 

@@ -27,7 +27,7 @@ constexpr int kFilePrintPreview = 57609;
 
 class CRepView final : public QAbstractScrollArea, public CRepDocView {
     Q_OBJECT
-public:
+  public:
     // With a document the view registers as one of its views; messages go to `messages`, or
     // to the document's when none is given.
     explicit CRepView(CRepDoc* document, Messages* messages = nullptr, QWidget* parent = nullptr);
@@ -54,13 +54,13 @@ public:
     // One page as printed: zoom 100 and printing set while it draws, restored afterwards.
     bool PrintTo(QPrinter& printer);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     void UpdateScrollSizes();
 
     CRepDoc* document_;

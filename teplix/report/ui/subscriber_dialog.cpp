@@ -11,8 +11,8 @@
 
 namespace teplix {
 
-SubscriberDialog::SubscriberDialog(std::int32_t number, bool equalsAddress, int networkAddress, Messages& messages,
-                                   QWidget* parent)
+SubscriberDialog::SubscriberDialog(std::int32_t number, bool equalsAddress, int networkAddress,
+                                   Messages& messages, QWidget* parent)
     : QDialog(parent),
       edit_(new QLineEdit(QString::number(number), this)),
       equals_(new QCheckBox("Равен сетевому адресу", this)),

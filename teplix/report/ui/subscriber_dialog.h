@@ -14,16 +14,16 @@ namespace teplix {
 
 class SubscriberDialog final : public QDialog {
     Q_OBJECT
-public:
-    SubscriberDialog(std::int32_t number, bool equalsAddress, int networkAddress, Messages& messages,
-                     QWidget* parent = nullptr);
+  public:
+    SubscriberDialog(std::int32_t number, bool equalsAddress, int networkAddress,
+                     Messages& messages, QWidget* parent = nullptr);
 
-    QLineEdit* Edit() const { return edit_; }              // 1003
+    QLineEdit* Edit() const { return edit_; }             // 1003
     QCheckBox* EqualsAddress() const { return equals_; }  // 1030
     std::int32_t Number() const { return number_; }
     void accept() override;
 
-private:
+  private:
     void OnEqualsAddressClicked();
 
     QLineEdit* edit_;

@@ -31,6 +31,8 @@ SystemNameDialog::SystemNameDialog(QWidget* parent) : QDialog(parent), combo_(ne
     combo_->setFocus();
 }
 
-std::string SystemNameDialog::Name() const { return combo_->currentText().toStdString(); }
+std::string SystemNameDialog::Name() const {
+    return combo_->currentText().toStdString();
+}
 
 }  // namespace teplix

@@ -10,13 +10,13 @@ namespace teplix {
 
 class SystemNameDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SystemNameDialog(QWidget* parent = nullptr);
 
     QComboBox* Combo() const { return combo_; }  // 1009
     std::string Name() const;
 
-private:
+  private:
     QComboBox* combo_;
 };
 

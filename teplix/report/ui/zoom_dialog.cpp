@@ -11,7 +11,10 @@
 namespace teplix {
 
 ZoomDialog::ZoomDialog(int zoom, Messages& messages, QWidget* parent)
-    : QDialog(parent), edit_(new QLineEdit(QString::number(zoom), this)), messages_(messages), zoom_(zoom) {
+    : QDialog(parent),
+      edit_(new QLineEdit(QString::number(zoom), this)),
+      messages_(messages),
+      zoom_(zoom) {
     setWindowTitle("Установка масштаба");
     setObjectName("137");
     edit_->setObjectName("1003");

@@ -11,14 +11,14 @@ namespace teplix {
 
 class ZoomDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     ZoomDialog(int zoom, Messages& messages, QWidget* parent = nullptr);
 
     QLineEdit* Edit() const { return edit_; }  // 1003
     int Zoom() const { return zoom_; }
     void accept() override;
 
-private:
+  private:
     QLineEdit* edit_;
     Messages& messages_;
     int zoom_;

@@ -1,3 +1,5 @@
+#include "shell/settings_store.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,14 +8,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "shell/settings_store.h"
 #include "shell/ui/statement_options_dialog.h"
 
 namespace teplix {
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance()) return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,7 +24,9 @@ protected:
         static QApplication app(argc, argv);
     }
 
-    std::unique_ptr<QSettings> Open() { return std::make_unique<QSettings>(path_, QSettings::IniFormat); }
+    std::unique_ptr<QSettings> Open() {
+        return std::make_unique<QSettings>(path_, QSettings::IniFormat);
+    }
 
     QTemporaryDir dir_;
     QString path_ = dir_.filePath("teplix.ini");
@@ -64,7 +67,7 @@ TEST_F(SettingsStoreTest, WriteThenReadKeepsEveryValue) {
     {
         auto s = Open();
         EXPECT_EQ(s->value("Port/BAUDRATE").toInt(), 38400);  // written back under this name
-        EXPECT_EQ(s->value("Port/DEVNUM").toInt(), 1234);      // the current address
+        EXPECT_EQ(s->value("Port/DEVNUM").toInt(), 1234);     // the current address
         EXPECT_EQ(s->value("Settings/ADDR_TYPE").toInt(), 1);
     }
     SettingsStore read;
