@@ -273,5 +273,22 @@ TEST_F(StatementView, ShowFrameActivatesTheChildWindow) {
     EXPECT_EQ(doc_.Report(), &view_->Report());
 }
 
+TEST_F(StatementView, StatementFrameOwnsItsDocument) {
+    QMdiArea area;
+    area.show();
+    CRepFrame* frame = CreateStatementFrame(settings_, messages_, &area);
+    ASSERT_NE(frame->Document(), nullptr);
+    EXPECT_EQ(frame->Document()->Report(), &frame->View()->Report());
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(frame->Document()->LoadTemplateByCode(81));
+    frame->Document()->SetVariable("ABONNUM", "5");
+    frame->Document()->ShowFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(area.activeSubWindow(), frame);
+    frame->close();  // deletes view, document and frame; sanitizers watch the order
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
 }  // namespace
 }  // namespace teplix

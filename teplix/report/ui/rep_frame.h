@@ -1,7 +1,14 @@
-// CRepFrame: the statement's child window in the main window's MDI area.
+// CRepFrame: the statement's child window in the main window's MDI area. It owns the statement
+// document it shows, so that closing the window closes the statement.
 #pragma once
 
 #include <QMdiSubWindow>
+#include <memory>
+
+#include "base/messages.h"
+#include "report/rep_doc.h"
+
+class QMdiArea;
 
 namespace teplix {
 
@@ -10,12 +17,22 @@ class CRepView;
 class CRepFrame final : public QMdiSubWindow {
     Q_OBJECT
   public:
-    // Takes the view as its widget; the frame starts hidden, ShowFrame shows it.
-    explicit CRepFrame(CRepView* view, QWidget* parent = nullptr);
+    // Takes the view as its widget and, when given, the document; the frame starts hidden.
+    explicit CRepFrame(CRepView* view, std::unique_ptr<CRepDoc> document = nullptr,
+                       QWidget* parent = nullptr);
+    ~CRepFrame() override;
+
     CRepView* View() const { return view_; }
+    CRepDoc* Document() const { return document_.get(); }
 
   private:
     CRepView* view_;
+    std::unique_ptr<CRepDoc> document_;
 };
+
+// A new statement: document, view and hidden frame, added to `area` when one is given. The
+// caller loads the template, fills it and calls ShowFrame; closing the frame deletes it all.
+CRepFrame* CreateStatementFrame(StatementSettings& settings, Messages& messages,
+                                QMdiArea* area = nullptr);
 
 }  // namespace teplix
