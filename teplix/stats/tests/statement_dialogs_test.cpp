@@ -1,0 +1,68 @@
+// Dialogs 138, 139 and 144 of the statement command.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QRadioButton>
+
+#include "stats/ui/date_dialog.h"
+#include "stats/ui/system_dialog.h"
+
+namespace teplix {
+namespace {
+
+class StatementDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance()) return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "teplix_stats_tests";
+        static char* argv[] = {name, nullptr};
+        // Kept until the process ends: other tests of the executable may need it too.
+        app_ = new QApplication(argc, argv);
+    }
+    static inline QApplication* app_ = nullptr;
+};
+
+TEST_F(StatementDialogs, SystemDialogStartsAtSystemIAndWeightedAndOffersWhatTheSchemeHas) {
+    struct Case {
+        int dialogScheme;
+        bool two, g;
+    };
+    for (const Case c : {Case{4, true, true}, Case{13, false, true}, Case{1, true, false}, Case{2, false, false},
+                         Case{20, false, false}}) {
+        CSystemDialog dialog(c.dialogScheme);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Выберите систему");
+        EXPECT_TRUE(dialog.SystemButton(StatementSystem::I)->isEnabled());
+        EXPECT_EQ(dialog.SystemButton(StatementSystem::II)->isEnabled(), c.two) << c.dialogScheme;
+        EXPECT_EQ(dialog.SystemButton(StatementSystem::G)->isEnabled(), c.g) << c.dialogScheme;
+        const SystemChoice choice = dialog.Choice();
+        EXPECT_EQ(choice.system, StatementSystem::I);
+        EXPECT_EQ(choice.type, TemperatureType::Weighted);
+    }
+    CSystemDialog dialog(15);
+    dialog.SystemButton(StatementSystem::G)->setChecked(true);
+    dialog.TypeButton(TemperatureType::Plain)->setChecked(true);
+    EXPECT_EQ(dialog.Choice().system, StatementSystem::G);
+    EXPECT_EQ(dialog.Choice().type, TemperatureType::Plain);
+    EXPECT_TRUE(dialog.SystemButton(StatementSystem::I)->isEnabled());
+    EXPECT_FALSE(dialog.SystemButton(StatementSystem::I)->isChecked());
+}
+
+TEST_F(StatementDialogs, DateDialogsGiveTheirDatesAsMidnight) {
+    CDateDialog one(false, {2024, 3, 5, 0, 0, 0}, {2024, 3, 5, 0, 0, 0});
+    EXPECT_EQ(one.windowTitle().toStdString(), "Создание ведомости");
+    EXPECT_EQ(one.First(), (DateTime{2024, 3, 5, 0, 0, 0}));
+    EXPECT_EQ(one.Last(), one.First());
+    CDateDialog two(true, {2024, 3, 1, 0, 0, 0}, {2024, 3, 31, 0, 0, 0});
+    const auto edits = two.findChildren<QDateEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    edits[1]->setDate(QDate(2024, 3, 10));
+    EXPECT_EQ(two.First(), (DateTime{2024, 3, 1, 0, 0, 0}));
+    EXPECT_EQ(two.Last(), (DateTime{2024, 3, 10, 0, 0, 0}));
+    EXPECT_EQ(edits[0]->displayFormat().toStdString(), "dd.MM.yy");
+}
+
+}  // namespace
+}  // namespace teplix

@@ -1,0 +1,48 @@
+#include "stats/ui/date_dialog.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace teplix {
+namespace {
+
+QDateEdit* DateEdit(const DateTime& d, QWidget* parent) {
+    auto* edit = new QDateEdit(QDate(d.year, d.month, d.day), parent);
+    edit->setDisplayFormat("dd.MM.yy");
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+DateTime FromQDate(const QDate& d) { return {d.year(), d.month(), d.day(), 0, 0, 0}; }
+
+}  // namespace
+
+CDateDialog::CDateDialog(bool twoDates, const DateTime& first, const DateTime& last, QWidget* parent)
+    : QDialog(parent), first_(DateEdit(first, this)) {
+    setWindowTitle("Создание ведомости");
+    auto* form = new QFormLayout;
+    if (twoDates) {
+        last_ = DateEdit(last, this);
+        form->addRow("Дата 1:", first_);
+        form->addRow("Дата 2:", last_);
+    } else {
+        form->addRow("Введите дату:", first_);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    first_->setFocus();
+}
+
+DateTime CDateDialog::First() const { return FromQDate(first_->date()); }
+DateTime CDateDialog::Last() const { return last_ ? FromQDate(last_->date()) : First(); }
+
+}  // namespace teplix
