@@ -13,8 +13,24 @@ struct Duration {
     constexpr Duration() = default;
     constexpr Duration(int h, int m) : hours(h), minutes(m) {}
 
-    // hours += h, minutes += m, then minutes are carried into 0..59.
-    void Add(int h, int m);
+    // hours += h, minutes += m, then minutes are carried into 0..59. Inline: durations are
+    // added in every hour of every statement.
+    constexpr void Add(int h, int m) {
+        // 64-bit so that any pair of ints sums without overflow before the carry.
+        long long hh = static_cast<long long>(hours) + h;
+        long long mm = static_cast<long long>(minutes) + m;
+        if (mm >= 60) {
+            hh += mm / 60;
+            mm %= 60;
+        }
+        if (mm < 0) {
+            const long long borrow = (-mm + 59) / 60;
+            mm += borrow * 60;
+            hh -= borrow;
+        }
+        hours = static_cast<int>(hh);
+        minutes = static_cast<int>(mm);
+    }
     void Subtract(int h, int m) { Add(-h, -m); }
 
     Duration& operator+=(Duration d) {

@@ -1,24 +1,16 @@
 #include "stats/round_to.h"
 
-#include <cmath>
-
 namespace teplix {
-
-double PowerOfTen(int n) {
-    static constexpr double kPos[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    static constexpr double kNeg[] = {1e0,  1e-1, 1e-2, 1e-3, 1e-4, 1e-5,
-                                      1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
-    if (n >= 0 && n <= 10) return kPos[n];
-    if (n < 0 && n >= -10) return kNeg[-n];
-    return std::pow(10.0, n);
-}
 
 double RoundTo(double x, int n) {
     if (x == 0 || n < 0) return x;
     const double scale = PowerOfTen(n);
     const double y = x * scale;
     const double down = std::floor(y);
-    return (y - down >= 0.5 ? std::ceil(y) : down) / scale;
+    // A fractional part of at least one half means y is no integer, so its ceiling is
+    // exactly down + 1. Written without a branch: the fractional part is random data.
+    const double up = y - down >= 0.5 ? 1.0 : 0.0;
+    return (down + up) / scale;
 }
 
 }  // namespace teplix

@@ -14,6 +14,9 @@ void StatRecordSet::Assign(const StatSettings& settings, std::span<const StatRec
     if (records.empty()) return;
     records_.assign(records.begin(), records.end());
     settings_ = settings;
+    decoded_.resize(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        decoded_[i] = StatRecordView(&records_[i], &settings_).DecodeIntegrators();
 }
 
 int StatRecordSet::FindRecord(const DateTime& t, FindOp op) const {

@@ -17,6 +17,7 @@ enum class FindOp { Less, LessOrEqual, GreaterOrEqual, Greater, Equal };
 // "<", "<=", ">=", ">"; any other text means equality.
 FindOp FindOpFromText(std::string_view op);
 
+// Copies share nothing with their source.
 class StatRecordSet {
 public:
     StatRecordSet() = default;
@@ -33,8 +34,9 @@ public:
 
     // The empty view for an index outside 0..Count()-1.
     StatRecordView View(int i) const {
-        return i >= 0 && i < Count() ? StatRecordView(&records_[static_cast<std::size_t>(i)], &settings_)
-                                     : StatRecordView();
+        if (i < 0 || i >= Count()) return StatRecordView();
+        const auto at = static_cast<std::size_t>(i);
+        return StatRecordView(&records_[at], &settings_, &decoded_[at]);
     }
 
     // Index of the first record (scanning backwards for < and <=, forwards otherwise) whose
@@ -47,6 +49,8 @@ public:
 private:
     StatSettings settings_;
     std::vector<StatRecord> records_;
+    // Each record's heat and mass, decoded once: every hour row reads two records.
+    std::vector<DecodedIntegrators> decoded_;
 };
 
 }  // namespace teplix

@@ -50,7 +50,7 @@ int ClassOfChannel(const StatRecord& r, int ch) {
 
 }  // namespace
 
-DecodedValue StatRecordView::Heat(int k) const {
+DecodedValue StatRecordView::DecodeHeat(int k) const {
     if (!record_ || k < 1 || k > 4) return {};
     const StatRecord& r = *record_;
     const int dn1 = ClassOfChannel(r, 1);
@@ -83,7 +83,7 @@ DecodedValue StatRecordView::Heat(int k) const {
     }
 }
 
-DecodedValue StatRecordView::Mass(int k) const {
+DecodedValue StatRecordView::DecodeMass(int k) const {
     if (!record_ || k < 1 || k > 4) return {};
     const StatRecord& r = *record_;
     if (k <= 2) {
@@ -107,16 +107,20 @@ DecodedValue StatRecordView::FineMass(int k) const {
     return Rounded(x * (f ? 0.00001 : 0.0001) * PowerOfTen(c), f ? 5 - c : 4 - c);
 }
 
+DecodedIntegrators StatRecordView::DecodeIntegrators() const {
+    DecodedIntegrators d;
+    for (int k = 1; k <= 4; ++k) {
+        d.heat[static_cast<std::size_t>(k - 1)] = DecodeHeat(k);
+        d.mass[static_cast<std::size_t>(k - 1)] = DecodeMass(k);
+    }
+    return d;
+}
+
 Duration StatRecordView::TON() const {
     if (!record_) return {};
     // A converted record holds 24 bits of hours; only a damaged file could hold more.
     const std::uint32_t hours = std::min<std::uint32_t>(record_->TonHours(), INT_MAX);
     return {static_cast<int>(hours), record_->TonMinutes()};
-}
-
-Duration StatRecordView::Register(TimeRegister reg) const {
-    if (!record_) return {};
-    return {record_->RegisterHours(reg), record_->RegisterMinutes(reg)};
 }
 
 }  // namespace teplix

@@ -1,6 +1,9 @@
 // One record decoded into engineering units with the settings of its batch.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "base/date_time.h"
 #include "stats/duration.h"
 #include "stats/stat_record.h"
@@ -15,6 +18,11 @@ struct DecodedValue {
     int decimals = 0;
 };
 
+// Heat and mass of channels 1..4 of one record, decoded once for a record set.
+struct DecodedIntegrators {
+    std::array<DecodedValue, 4> heat{}, mass{};
+};
+
 // An empty view (record or settings missing) reads 0 everywhere, 0 decimals, and the time
 // 2000-01-01 00:00. Channels are 1..4, temperatures 1..5, pressures 1..2; other numbers read 0.
 class StatRecordView {
@@ -23,6 +31,12 @@ public:
     StatRecordView(const StatRecord* record, const StatSettings* settings)
         : record_(record && settings ? record : nullptr),
           settings_(record && settings ? settings : nullptr) {}
+    // A view whose heat and mass were decoded in advance (by DecodeIntegrators()).
+    StatRecordView(const StatRecord* record, const StatSettings* settings,
+                   const DecodedIntegrators* decoded)
+        : StatRecordView(record, settings) {
+        decoded_ = record_ ? decoded : nullptr;
+    }
 
     bool IsEmpty() const { return record_ == nullptr; }
     const StatRecord* Record() const { return record_; }
@@ -30,9 +44,14 @@ public:
     DateTime Time() const { return record_ ? record_->Time() : DateTime{2000, 1, 1, 0, 0, 0}; }
 
     // Heat in Gcal, mass in t, fine hourly mass in t.
-    DecodedValue Heat(int k) const;
-    DecodedValue Mass(int k) const;
+    DecodedValue Heat(int k) const {
+        return decoded_ && k >= 1 && k <= 4 ? decoded_->heat[static_cast<std::size_t>(k - 1)] : DecodeHeat(k);
+    }
+    DecodedValue Mass(int k) const {
+        return decoded_ && k >= 1 && k <= 4 ? decoded_->mass[static_cast<std::size_t>(k - 1)] : DecodeMass(k);
+    }
     DecodedValue FineMass(int k) const;
+    DecodedIntegrators DecodeIntegrators() const;
 
     double Q(int k) const { return Heat(k).value; }
     int QPrecision(int k) const { return Heat(k).decimals; }
@@ -67,15 +86,21 @@ public:
 
     // Total time the meter has been on, and the cumulative time registers.
     Duration TON() const;
-    Duration Register(TimeRegister r) const;
+    Duration Register(TimeRegister r) const {
+        return record_ ? Duration{record_->RegisterHours(r), record_->RegisterMinutes(r)} : Duration{};
+    }
 
     int ER12K() const { return record_ ? record_->ER12K() : 0; }
     int ER22K() const { return record_ ? record_->ER22K() : 0; }
     int ER32K() const { return record_ ? record_->ER32K() : 0; }
 
 private:
+    DecodedValue DecodeHeat(int k) const;
+    DecodedValue DecodeMass(int k) const;
+
     const StatRecord* record_ = nullptr;
     const StatSettings* settings_ = nullptr;
+    const DecodedIntegrators* decoded_ = nullptr;
 };
 
 }  // namespace teplix

@@ -5,28 +5,6 @@
 
 namespace teplix {
 
-void StatementRow::Reset() {
-    for (int i = 0; i < kCellCount; ++i) {
-        cells[static_cast<std::size_t>(i)] = ValueCell{};
-        cells[static_cast<std::size_t>(i)].decimals = i >= static_cast<int>(Cell::t1) ? 2 : 0;
-    }
-    errors = 0;
-    spans.fill(Duration{});
-    schemeCode = 0;
-}
-
-std::uint8_t StatementRow::ErrorBit(int system, int code) {
-    // Per system: code 3 is the lowest bit, then codes 1, 2 and 4.
-    static constexpr int kBitOfCode[kErrorCodes + 1] = {-1, 1, 2, 0, 3};
-    if ((system != 1 && system != 2) || code < 1 || code > kErrorCodes) return 0;
-    return static_cast<std::uint8_t>(1u << (kBitOfCode[code] + (system - 1) * 4));
-}
-
-void StatementRow::SetError(int system, int code, bool on) {
-    const std::uint8_t bit = ErrorBit(system, code);
-    errors = static_cast<std::uint8_t>(on ? errors | bit : errors & ~bit);
-}
-
 std::string StatementRow::ErrorsText(int system) const {
     std::string text;
     for (int code : {1, 2, 3}) {
@@ -106,8 +84,9 @@ void SetErrorWord(StatementRow& row, int scheme, const StatRecordView& r) {
 void SetIntegrators(StatementRow& row, const StatRecordView& r, const StatRecordView& p) {
     for (int k = 1; k <= 4; ++k) {
         ValueCell& q = row[static_cast<Cell>(static_cast<int>(Cell::Q1) + k - 1)];
-        q.value = r.Q(k) - p.Q(k);
-        q.decimals = r.QPrecision(k);
+        const DecodedValue now = r.Heat(k);
+        q.value = now.value - p.Q(k);
+        q.decimals = now.decimals;
         q.shown = q.counted = k <= 2 ? q.value > 0 : q.value >= 0;
     }
     for (int k = 1; k <= 4; ++k) {

@@ -26,11 +26,7 @@ struct StatementTotal : StatementRow {
     int hours = 0;  // hours summed, missing ones included
     std::array<Average, kAverageCount> averages{};
 
-    void Reset() {
-        StatementRow::Reset();
-        hours = 0;
-        averages.fill(Average{});
-    }
+    void Reset() { *this = StatementTotal(); }
 
     // Shows all 19 cells before the total is printed.
     void MarkAll();
