@@ -1,0 +1,95 @@
+// A 31-day daily statement from a 4096-record statistics file: template load, computation and
+// fill, and the same written as a PDF page.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "archive/archive_generator.h"
+#include "base/messages.h"
+#include "report/report_render.h"
+#include "stats/rep_doc_statement.h"
+#include "stats/stat_doc.h"
+#include "stats/statement_start.h"
+
+namespace {
+
+using namespace teplix;
+
+class BenchSettings final : public StatementSettings {
+public:
+    std::string ProgramFolder() const override {
+        return (std::filesystem::path(__FILE__).parent_path().parent_path() / "teplix").string() + "/";
+    }
+    int Tnarabotki() const override { return 1; }
+    int VidP1P2() const override { return 1; }
+    int Abon485() const override { return 0; }
+    void SetAbon485(int) override {}
+    std::int32_t AbonNum() const override { return 0; }
+    void SetAbonNum(std::int32_t) override {}
+    int NetworkAddress() const override { return 0; }
+};
+
+// The statistics document of a scheme-1 meter read from a .sta file of 4096 records.
+CStatDoc& Statistics() {
+    static RecordingMessages messages;
+    static CStatDoc doc(messages);
+    if (doc.Count() == 0) {
+        sim::ArchiveOptions o;
+        o.schemeCode = 1;
+        o.start = {2024, 1, 1, 0, 0, 0};
+        o.hours = 4095;
+        o.timerRecords = 0;
+        const sim::Bytes sta = sim::StaBytes(sim::GenerateArchive(o));
+        if (!doc.Load(sta) || doc.Count() != 4096) std::abort();
+    }
+    return doc;
+}
+
+const StatementDates kMarch{{2024, 3, 1, 0, 0, 0}, {2024, 3, 31, 0, 0, 0}};
+
+void Statement(HeadlessStatement& statement) {
+    if (!statement.LoadTemplateByCode(18)) std::abort();
+    const StatRecordSet set = Statistics().RecordSet();
+    ComputeStatement(StatementKind::Daily, set, kMarch, StatementOptions{}, statement.Sink());
+}
+
+void BM_DailyStatement31Days(benchmark::State& state) {
+    BenchSettings settings;
+    RecordingMessages messages;
+    Statistics();
+    for (auto _ : state) {
+        HeadlessStatement statement(settings, messages);
+        Statement(statement);
+        benchmark::DoNotOptimize(statement.Report().Objects().size());
+    }
+}
+BENCHMARK(BM_DailyStatement31Days)->Unit(benchmark::kMillisecond);
+
+void BM_DailyStatement31DaysToPdf(benchmark::State& state) {
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_statement";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);  // lives until the process ends
+    }
+    BenchSettings settings;
+    RecordingMessages messages;
+    Statistics();
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("statement.pdf");
+    for (auto _ : state) {
+        HeadlessStatement statement(settings, messages);
+        Statement(statement);
+        std::string error;
+        if (!WriteReportPdf(statement.Report(), pdf, 300, error)) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_DailyStatement31DaysToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
