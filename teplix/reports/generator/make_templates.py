@@ -274,9 +274,14 @@ class Grid:
 
 def table_columns(st: Statement) -> list[Column]:
     cols = [Column("DATE" if st.daily else "TIME", "Дата" if st.daily else "Время", "", "key")]
+    both = len(st.systems) > 1
     for key in st.columns:
         if st.daily and key in st.split:
             cols.extend(SPLIT_COLUMNS[key])
+        elif both and COLUMNS[key].kind in ("time", "errors"):
+            # With both systems in one table, say which system a column belongs to.
+            col = COLUMNS[key]
+            cols.append(Column(col.name, col.title + (" I" if key.endswith("1") else " II"), col.unit, col.kind))
         else:
             cols.append(COLUMNS[key])
     return cols
