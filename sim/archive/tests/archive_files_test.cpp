@@ -1,4 +1,6 @@
 // Byte images of a generated archive: record dates, .sta, timer image, .tmr, FLASH and dump.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,7 +316,7 @@ TEST(ArchiveFiles, FlashWrapsAroundAndErasesTheSectorBeingWritten) {
 }
 
 TEST(ArchiveFiles, WriteFileWholeReplacesOrReportsAndLeavesNoTemporaryFile) {
-    const std::string dir = ::testing::TempDir() + "archgen_write";
+    const std::string dir = ::testing::TempDir() + "archgen_write_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/out.fls";

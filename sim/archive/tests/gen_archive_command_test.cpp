@@ -1,6 +1,8 @@
 // The gen-archive command line: argument checks and the files it writes.
 #include "archive/gen_archive_command.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,7 +94,7 @@ TEST(GenArchiveCommand, RefusesBadArgumentsWithTheReason) {
 class GenArchiveRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = ::testing::TempDir() + "gen_archive_run";
+        dir_ = ::testing::TempDir() + "gen_archive_run_" + std::to_string(::getpid());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
