@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <bit>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "current/record_files.h"
 #include "link/com_port_resolver.h"
 #include "link/exchange_chains.h"
+#include "link/line_transcript.h"
 #include "link/meter_protocol.h"
 #include "link/termios_line.h"
 #include "stats/archive_record.h"
@@ -22,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "read (statistics [--from DD.MM.YY --to DD.MM.YY] | current | tech | dump | type | speed) "
-    "--port COMn|PATH [--speed 9600] [--address N] [--palm] [--blocks 1,2] [-o OUT]";
+    "--port COMn|PATH [--speed 9600] [--address N] [--palm] [--blocks 1,2] [-o OUT] "
+    "[--transcript FILE]";
 
 struct ReadOptions {
     std::string what;
@@ -33,6 +36,7 @@ struct ReadOptions {
     unsigned blocks = 0b0001;
     std::optional<DateTime> from, to;
     std::string out;
+    std::string transcript;  // every byte on the line, as hex lines
 };
 
 // Message boxes become lines on standard error; a question is answered with OK.
@@ -166,6 +170,7 @@ std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
         ++i;
         if (a == "--port") o.port = v;
         else if (a == "-o") o.out = v;
+        else if (a == "--transcript") o.transcript = v;
         else if (a == "--speed") {
             const auto n = ParseNumber(v, 1200, 115200);
             if (!n) return "bad --speed " + v;
@@ -208,6 +213,17 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     TermiosLineOpener opener(resolver, clock);
     CMeterPort port(opener);
     port.SetPalmMode(o.palm);
+    std::ofstream transcriptFile;
+    std::optional<HexTranscript> transcript;
+    if (!o.transcript.empty()) {
+        transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
+        if (!transcriptFile) {
+            io.err << "teplix-cli: cannot write " << o.transcript << "\n";
+            return 1;
+        }
+        transcript.emplace(transcriptFile, clock);
+        port.SetTranscript(&*transcript);
+    }
     StreamMessages messages(io.err);
     NoPanes panes;
     PortCommands commands(port, messages, panes);

@@ -41,6 +41,9 @@ void ExchangeChains::StartWorker(WorkerProc proc) {
 }
 
 bool ExchangeChains::StartChain() {
+    // One chain at a time (the menu disables the commands meanwhile); cyclic ticks continue
+    // their own chain.
+    if (workerRunning_ || (busy_ && !cyclic_)) return false;
     if (!port_.PortOpen()) {
         messages_.Show(kNoPort, MsgIcon::Error);
         return false;
@@ -78,6 +81,7 @@ void ExchangeChains::ToggleCyclic() {
         StopCyclic();
         return;
     }
+    if (busy_) return;
     if (!port_.PortOpen()) {
         messages_.Show(kNoPort, MsgIcon::Error);
         return;
@@ -115,6 +119,7 @@ void ExchangeChains::DetectSpeed() {
 }
 
 void ExchangeChains::SetSpeed(std::uint32_t speed) {
+    if (busy_) return;
     if (messages_.Show("Установить скорость в приборе?", MsgIcon::Question, MsgButtons::OkCancel) !=
         MsgAnswer::Ok) {
         port_.ApplyBaud(speed);

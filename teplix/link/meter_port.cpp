@@ -55,12 +55,14 @@ bool CMeterPort::ClearErrors() { return line_ && line_->ClearErrors(); }
 
 bool CMeterPort::Read(std::uint8_t* buffer, std::size_t count, std::size_t* transferred) {
     const std::size_t n = line_ ? line_->Read(buffer, count) : 0;
+    if (transcript_ && n > 0) transcript_->Record(LineTranscript::Direction::Received, buffer, n);
     if (transferred) *transferred = n;
     return line_ && n == count;
 }
 
 bool CMeterPort::Write(const std::uint8_t* data, std::size_t count, std::size_t* transferred) {
     const std::size_t n = line_ ? line_->Write(data, count) : 0;
+    if (transcript_ && n > 0) transcript_->Record(LineTranscript::Direction::Sent, data, n);
     if (transferred) *transferred = n;
     return line_ && n == count;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/line_transcript.h"
 #include "link/serial_line.h"
 
 namespace teplix {
@@ -46,6 +47,8 @@ public:
     bool ApplySettings(const LineSettings& settings);
     bool Purge();
     bool ClearErrors();
+    // Every byte read or written goes to the sink while one is set (nullptr: off).
+    void SetTranscript(LineTranscript* transcript) { transcript_ = transcript; }
 
     // Meter protocol ---------------------------------------------------------------------
     bool SelectDevice();
@@ -80,6 +83,7 @@ private:
     std::uint32_t speed_ = 9600;
     int address_ = 0;
     bool palmMode_ = false;
+    LineTranscript* transcript_ = nullptr;
 };
 
 }  // namespace teplix

@@ -418,3 +418,24 @@ TEST(RecordSelection, DateRangeAndSort) {
 
 }  // namespace
 }  // namespace teplix
+
+namespace teplix {
+namespace {
+
+TEST(ExchangeChains, ACommandWhileAChainRunsStartsNothing) {
+    ChainFixture f(4);
+    ASSERT_TRUE(sim::LoadBlock(f.meter, 0, TimerImage(0), {}));
+    f.ui.blocks = 1;
+    f.chains.ReadCurrent();
+    f.chains.ReadStatistics();  // ignored: the first chain owns the port
+    f.chains.MemoryDump();
+    f.chains.SetSpeed(19200);
+    f.chains.RunUntilIdle();
+    EXPECT_EQ(f.ui.current.size(), 1u);
+    EXPECT_TRUE(f.ui.statistics.empty());
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_FALSE(f.chains.Busy());
+}
+
+}  // namespace
+}  // namespace teplix

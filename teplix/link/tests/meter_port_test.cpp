@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <sstream>
+
+#include "link/com_port_resolver.h"
+#include "link/line_transcript.h"
 
 #include "link/meter_frame.h"
 #include "link/meter_protocol.h"
@@ -294,6 +298,62 @@ TEST(MeterProtocol, MeterAtAnotherSpeedIsSilent) {
     EXPECT_FALSE(f.port.ReadFlash(&b, 0, 1));
     ASSERT_TRUE(f.port.SetBaud(19200));
     EXPECT_TRUE(f.port.ReadFlash(&b, 0, 1));
+}
+
+}  // namespace
+}  // namespace teplix
+
+namespace teplix {
+namespace {
+
+TEST(MeterPort, PalmModeReadsWithMarkParityThroughout) {
+    testing::LinkFixture f(4);
+    f.meter.Flash()[7] = 0x77;
+    f.port.SetPalmMode(true);
+    ASSERT_TRUE(f.Open());
+    std::uint8_t b[8];
+    ASSERT_TRUE(f.port.ReadFlash(b, 0, 8));
+    EXPECT_EQ(b[7], 0x77);
+    for (const auto& w : f.Line().writes) EXPECT_EQ(w.parity, Parity::Mark);
+}
+
+TEST(MeterPort, TranscriptSeesEveryByte) {
+    testing::LinkFixture f;
+    f.meter.Timer()[0] = 0x42;
+    ASSERT_TRUE(f.Open());
+    std::ostringstream out;
+    HexTranscript transcript(out, f.clock);
+    f.port.SetTranscript(&transcript);
+    std::uint8_t b;
+    ASSERT_TRUE(f.port.ReadTimer(&b, 0, 1));
+    f.port.SetTranscript(nullptr);
+    ASSERT_TRUE(f.port.ReadTimer(&b, 0, 1));
+    EXPECT_EQ(out.str(),
+              "      0 ms >> 05 00 FB\n"
+              "      0 ms << 70\n"
+              "      0 ms >> 04 FB 03 00 00 01 FC\n"
+              "      0 ms << 70\n"
+              "      0 ms << 42\n"
+              "      0 ms << BE\n");
+}
+
+TEST(ComPortResolver, DefaultsAndMapping) {
+    const ComPortResolver plain;
+    EXPECT_EQ(plain.Resolve(1), "/dev/ttyS0");
+    EXPECT_EQ(plain.Resolve(10), "/dev/ttyS9");
+    EXPECT_EQ(plain.Resolve(0), std::nullopt);
+
+    const ComPortResolver mapped = ComPortResolver::FromEntries(
+        {{"COM3", "/dev/ttyUSB0"}, {"com12", "/dev/pts/4"}, {"COMX", "/dev/null"}, {"LPT1", "/dev/lp0"}, {"COM0", "/dev/pts/9"}});
+    EXPECT_EQ(mapped.Resolve(3), "/dev/ttyUSB0");
+    EXPECT_EQ(mapped.Resolve(12), "/dev/pts/4");
+    EXPECT_EQ(mapped.Resolve(0), "/dev/pts/9");
+    EXPECT_EQ(mapped.Resolve(4), "/dev/ttyS3");
+
+    EXPECT_EQ(ComPortResolver::ParsePortName("COM255"), 255);
+    EXPECT_EQ(ComPortResolver::ParsePortName("COM"), std::nullopt);
+    EXPECT_EQ(ComPortResolver::ParsePortName("/dev/ttyS0"), std::nullopt);
+    EXPECT_EQ(ComPortResolver::ParsePortName("COM1x"), std::nullopt);
 }
 
 }  // namespace

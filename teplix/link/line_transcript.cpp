@@ -1,0 +1,23 @@
+#include "link/line_transcript.h"
+
+#include <cstdio>
+#include <string>
+
+namespace teplix {
+
+void HexTranscript::Record(Direction direction, const std::uint8_t* data, std::size_t size) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%7lld ms %s", static_cast<long long>((clock_.Now() - start_).count()),
+                  direction == Direction::Sent ? ">>" : "<<");
+    std::string line = head;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < size; ++i) {
+        line += ' ';
+        line += kHex[data[i] >> 4];
+        line += kHex[data[i] & 0x0F];
+    }
+    std::lock_guard lock(mutex_);
+    out_ << line << '\n';
+}
+
+}  // namespace teplix
