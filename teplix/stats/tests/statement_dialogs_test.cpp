@@ -19,8 +19,11 @@ protected:
         static int argc = 1;
         static char name[] = "teplix_stats_tests";
         static char* argv[] = {name, nullptr};
-        // Kept until the process ends: other tests of the executable may need it too.
         app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
     }
     static inline QApplication* app_ = nullptr;
 };
