@@ -23,7 +23,7 @@ StatRecord ConvertArchiveRecord(std::span<const std::uint8_t, kArchiveRecordSize
         r[3] = static_cast<std::uint8_t>(BcdValue(a[3]));
     }
     for (std::size_t i = 4; i < 20; ++i) r[i] = a[i];  // Q1..Q4, G1..G4 fractions
-    for (std::size_t k = 0; k < 9; ++k)  // G1..G4, Q1..Q4 integer parts, TON hours
+    for (std::size_t k = 0; k < 9; ++k)                // G1..G4, Q1..Q4 integer parts, TON hours
         le::PutU32(r, 20 + 4 * k, le::U24(a, 20 + 3 * k));
     r[56] = a[47];
     for (std::size_t k = 0; k < 10; ++k) {  // time registers

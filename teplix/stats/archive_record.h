@@ -20,8 +20,12 @@ struct ArchiveRecord {
 static_assert(sizeof(ArchiveRecord) == kArchiveRecordSize);
 
 // Value of a BCD byte as the meter's decoder reads it: high nibble * 10 + low nibble.
-inline int BcdValue(std::uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-inline bool IsBcd(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
+inline int BcdValue(std::uint8_t b) {
+    return (b >> 4) * 10 + (b & 0x0F);
+}
+inline bool IsBcd(std::uint8_t b) {
+    return (b >> 4) <= 9 && (b & 0x0F) <= 9;
+}
 
 // The calendar date of the archive's BCD day, month and year bytes, or nothing when the
 // bytes are not BCD or name no real date within 1970..2037 (the range the meter's clock and

@@ -7,12 +7,14 @@ namespace teplix {
 namespace {
 
 // "%5.3f": three decimals always make at least five characters, so no padding is left.
-std::string Format3(double value) { return FormatDecimals(value, 3); }
+std::string Format3(double value) {
+    return FormatDecimals(value, 3);
+}
 
 // Heat of a system's unmeasured hours and losses, summed as the meter program sums them:
 // in single precision.
 class SystemEstimate {
-public:
+  public:
     explicit SystemEstimate(ReportVariables& out) : out_(out) {}
     void Term(const char* name, double value) {
         sum_ += static_cast<float>(value);
@@ -20,7 +22,7 @@ public:
     }
     double Sum() const { return sum_; }
 
-private:
+  private:
     ReportVariables& out_;
     float sum_ = 0;
 };
@@ -49,7 +51,9 @@ ReportVariables HeatConsumption(const StatementTotal& period, const StatSettings
     };
     const bool seasonShare = params.SeasonLengthValid();
     const double days = params.seasonDaysInPeriod;
-    auto perSeason = [&](double annual) { return seasonShare ? days * annual / params.seasonLength : 0.0; };
+    auto perSeason = [&](double annual) {
+        return seasonShare ? days * annual / params.seasonLength : 0.0;
+    };
 
     ReportVariables out;
     SystemEstimate s1(out), s2(out);
@@ -57,8 +61,10 @@ ReportVariables HeatConsumption(const StatementTotal& period, const StatSettings
     s2.Term("Q2mn", g3minPercent * g3max / 100 * (t3 - t4) * hours(Span::T2min) / 1000);
     s1.Term("Q1mx", g1max * (t1 - t2) * hours(Span::T1max) / 1000);
     s2.Term("Q2mx", g3max * (t3 - t4) * hours(Span::T2max) / 1000);
-    s1.Term("Q1to", params.idleOver15Days ? idleRate() * hours(Span::T1err) : share(q1, Span::T1err));
-    s2.Term("Q2to", params.idleOver15Days ? idleRate() * hours(Span::T2err) : share(q34, Span::T2err));
+    s1.Term("Q1to",
+            params.idleOver15Days ? idleRate() * hours(Span::T1err) : share(q1, Span::T1err));
+    s2.Term("Q2to",
+            params.idleOver15Days ? idleRate() * hours(Span::T2err) : share(q34, Span::T2err));
     if (params.heatingSeason) {
         const double losses = perSeason(params.annualPipeLosses);
         s1.Term("Q1tb", losses);

@@ -16,14 +16,14 @@ struct ContractParams {
     static constexpr int kMaxSeasonLength = 360;
 
     bool heatingSeason = false;
-    bool idleOver15Days = false;    // "Время неработы в течении года > 15 суток"
-    float annualPipeLosses = 0;     // Gcal
-    int seasonLength = 213;         // days of the heating season in the year, 1..360
-    int seasonDaysInPeriod = 0;     // heating-season days in the reporting period
-    float airTemperature = 0;       // degC
-    float hotWaterLoad = 0;         // average daily hot-water load, Gcal/h
-    float heatingLoad = 0;          // design heating and ventilation load, Gcal/h
-    float normativeLeak = 0;        // normative annual leak, t
+    bool idleOver15Days = false;  // "Время неработы в течении года > 15 суток"
+    float annualPipeLosses = 0;  // Gcal
+    int seasonLength = 213;      // days of the heating season in the year, 1..360
+    int seasonDaysInPeriod = 0;  // heating-season days in the reporting period
+    float airTemperature = 0;    // degC
+    float hotWaterLoad = 0;      // average daily hot-water load, Gcal/h
+    float heatingLoad = 0;       // design heating and ventilation load, Gcal/h
+    float normativeLeak = 0;     // normative annual leak, t
 
     bool SeasonLengthValid() const {
         return seasonLength >= kMinSeasonLength && seasonLength <= kMaxSeasonLength;

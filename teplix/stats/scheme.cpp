@@ -7,7 +7,9 @@ constexpr int kNumber[kMaxSchemeCode + 1] = {0, 1, 2, 3, 4, 5, 2, 5, 6, 7, 1, 8,
 
 }  // namespace
 
-int SchemeNumber(int code) { return IsKnownScheme(code) ? kNumber[code] : 0; }
+int SchemeNumber(int code) {
+    return IsKnownScheme(code) ? kNumber[code] : 0;
+}
 
 bool SchemeStarred(int code, int variant) {
     return code == 6 || code == 7 || code == 10 || code == 14 || (code == 3 && variant > 1);

@@ -8,7 +8,9 @@ namespace teplix {
 inline constexpr int kMinSchemeCode = 1;
 inline constexpr int kMaxSchemeCode = 15;
 
-inline bool IsKnownScheme(int code) { return code >= kMinSchemeCode && code <= kMaxSchemeCode; }
+inline bool IsKnownScheme(int code) {
+    return code >= kMinSchemeCode && code <= kMaxSchemeCode;
+}
 
 // The scheme number shown to users (code 6 is scheme 2*, so its number is 2); 0 when unknown.
 int SchemeNumber(int code);

@@ -23,7 +23,7 @@ std::string Quoted(const std::string& text) {
 }
 
 class JsonLine {
-public:
+  public:
     explicit JsonLine(std::ostream& out) : out_(out) { out_ << '{'; }
     ~JsonLine() { out_ << "}\n"; }
     JsonLine(const JsonLine&) = delete;
@@ -35,7 +35,7 @@ public:
     }
     void Text(const std::string& key, const std::string& text) { Raw(key, Quoted(text)); }
 
-private:
+  private:
     std::ostream& out_;
     bool first_ = true;
 };
@@ -43,7 +43,9 @@ private:
 }  // namespace
 
 void WriteSettingsListing(const StatSettings& s, std::uint32_t count, std::ostream& out) {
-    auto line = [&](const char* name, const std::string& value) { out << name << ": " << value << '\n'; };
+    auto line = [&](const char* name, const std::string& value) {
+        out << name << ": " << value << '\n';
+    };
     auto number = [&](const char* name, long long value) { line(name, std::to_string(value)); };
     number("records", count);
     number("serial_number", s.SerialNumber());
@@ -85,7 +87,8 @@ void WriteRecordListing(const StatSettings& settings, std::span<const StatRecord
         const StatRecordView v(&records[i], &settings);
         JsonLine json(out);
         json.Raw("index", std::to_string(i));
-        json.Raw("time", records[i].HasValidTime() ? Quoted(v.Time().Format("%Y-%m-%d %H:%M")) : "null");
+        json.Raw("time",
+                 records[i].HasValidTime() ? Quoted(v.Time().Format("%Y-%m-%d %H:%M")) : "null");
         for (int k = 1; k <= 4; ++k) {
             const std::string n = std::to_string(k);
             json.Text("Q" + n, FormatDecimals(v.Q(k), v.QPrecision(k)));
@@ -99,7 +102,8 @@ void WriteRecordListing(const StatSettings& settings, std::span<const StatRecord
             json.Text("FineM" + n, FormatDecimals(v.FineM(k), v.FineMPrecision(k)));
         }
         for (int k = 1; k <= 5; ++k)
-            json.Text("T" + std::to_string(k), FormatDecimals(v.T(k), StatRecordView::kTemperatureDecimals));
+            json.Text("T" + std::to_string(k),
+                      FormatDecimals(v.T(k), StatRecordView::kTemperatureDecimals));
         json.Text("P1", FormatDecimals(v.P1(), StatRecordView::kTemperatureDecimals));
         json.Text("P2", FormatDecimals(v.P2(), StatRecordView::kTemperatureDecimals));
         json.Text("TON", v.TON().Text());
@@ -110,7 +114,8 @@ void WriteRecordListing(const StatSettings& settings, std::span<const StatRecord
         json.Text("ER32K", StatGridCellText(records[i], 22));
         std::string raw = "{";
         for (int c = 0; c < kStatGridColumns; ++c)
-            raw += (c ? "," : "") + Quoted(StatGridTitle(c)) + ":" + Quoted(StatGridCellText(records[i], c));
+            raw += (c ? "," : "") + Quoted(StatGridTitle(c)) + ":" +
+                   Quoted(StatGridCellText(records[i], c));
         json.Raw("raw", raw + "}");
     }
 }

@@ -16,7 +16,8 @@ std::vector<DateTime> StatisticsDates(std::span<const StatRecord> records) {
 
 std::string DateListText(const DateTime& date) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", date.day, date.month, ((date.year % 100) + 100) % 100);
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", date.day, date.month,
+                  ((date.year % 100) + 100) % 100);
     return buf;
 }
 

@@ -13,7 +13,7 @@ namespace teplix {
 // Where a load reads from: exactly n bytes or nothing, and how many bytes are left, so that
 // a count can be checked against the file before anything is allocated.
 class CStatDoc::Source {
-public:
+  public:
     virtual ~Source() = default;
     virtual bool Read(std::uint8_t* to, std::size_t n) = 0;
     virtual std::uint64_t Remaining() const = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class CStatDoc::SpanSource final : public Source {
-public:
+  public:
     explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     bool Read(std::uint8_t* to, std::size_t n) override {
         if (n > bytes_.size() - at_) return false;
@@ -31,19 +31,19 @@ public:
     }
     std::uint64_t Remaining() const override { return bytes_.size() - at_; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
 
 class CStatDoc::FileSource final : public Source {
-public:
+  public:
     explicit FileSource(QFile& file) : file_(file) {}
     bool Read(std::uint8_t* to, std::size_t n) override {
         std::size_t done = 0;
         while (done < n) {
-            const qint64 got = file_.read(reinterpret_cast<char*>(to) + done,
-                                          static_cast<qint64>(n - done));
+            const qint64 got =
+                file_.read(reinterpret_cast<char*>(to) + done, static_cast<qint64>(n - done));
             if (got < 0) failed_ = true;
             if (got <= 0) return false;
             done += static_cast<std::size_t>(got);
@@ -56,7 +56,7 @@ public:
     }
     bool Failed() const override { return failed_; }
 
-private:
+  private:
     QFile& file_;
     bool failed_ = false;
 };
@@ -168,8 +168,8 @@ bool CStatDoc::SaveDocument(const std::string& path) {
     QSaveFile file(QString::fromStdString(path));
     const bool written =
         file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
-            static_cast<qint64>(bytes.size()) &&
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
         file.commit();
     if (!written) {
         Error(kMsgSaveError + path);

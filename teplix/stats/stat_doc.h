@@ -21,13 +21,14 @@ inline constexpr std::string_view kStaHeaderV0021{"Stat File Ver. 0.0.2.1", 23};
 
 inline constexpr const char* kMsgFormatError = "Ошибка формата файла!";
 inline constexpr const char* kMsgNoMemory = "Недостаточно памяти для размещения статистики!";
-inline constexpr const char* kMsgTruncated = "Файл статистики обрезан: в нём меньше данных, чем указано в заголовке.";
+inline constexpr const char* kMsgTruncated =
+    "Файл статистики обрезан: в нём меньше данных, чем указано в заголовке.";
 inline constexpr const char* kMsgReadError = "Ошибка чтения файла статистики.";
 inline constexpr const char* kMsgOpenError = "Не удалось открыть файл: ";
 inline constexpr const char* kMsgSaveError = "Не удалось сохранить файл: ";
 
 class CStatDoc {
-public:
+  public:
     explicit CStatDoc(Messages& messages) : messages_(messages) {}
     virtual ~CStatDoc() = default;
     CStatDoc(const CStatDoc&) = delete;
@@ -61,13 +62,13 @@ public:
     // Called whenever the document's content changes, so its views can refill.
     void SetViewsUpdatedHook(std::function<void()> hook) { viewsUpdated_ = std::move(hook); }
 
-protected:
+  protected:
     // Makes room for count records; throws std::bad_alloc when there is no memory for them.
     virtual void ReserveRecords(std::vector<StatRecord>& records, std::size_t count) {
         records.reserve(count);
     }
 
-private:
+  private:
     class Source;
     class SpanSource;
     class FileSource;

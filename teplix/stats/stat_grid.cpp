@@ -6,13 +6,15 @@ namespace teplix {
 namespace {
 
 constexpr const char* kTitles[kStatGridColumns] = {
-    "TIME DATA", "Q1",    "Q2",    "Q3",    "Q4",    "G1",    "G2",    "G3",    "G4",    "TON",
-    "TRB1",      "TMIN1", "TMAX1", "TDT1",  "TER1",  "TRB2",  "TMIN2", "TMAX2", "TDT2",  "TER2",
-    "ER12K",     "ER22K", "ER32K", "RSHT1", "RSHT2", "RSHT3", "RSHT4", "POWR1", "POWR2", "POWR3",
-    "POWR4",     "TSP1",  "TSP2",  "TSP3",  "TSP4",  "TSP5",  "PRS1",  "PRS2",  "DIAM1", "DIAM2",
-    "ZDOP",      "TTER12"};
+    "TIME DATA", "Q1",    "Q2",    "Q3",    "Q4",    "G1",    "G2",    "G3",    "G4",
+    "TON",       "TRB1",  "TMIN1", "TMAX1", "TDT1",  "TER1",  "TRB2",  "TMIN2", "TMAX2",
+    "TDT2",      "TER2",  "ER12K", "ER22K", "ER32K", "RSHT1", "RSHT2", "RSHT3", "RSHT4",
+    "POWR1",     "POWR2", "POWR3", "POWR4", "TSP1",  "TSP2",  "TSP3",  "TSP4",  "TSP5",
+    "PRS1",      "PRS2",  "DIAM1", "DIAM2", "ZDOP",  "TTER12"};
 
-std::string Number(unsigned long long v) { return std::to_string(v); }
+std::string Number(unsigned long long v) {
+    return std::to_string(v);
+}
 
 std::string HoursMinutes(unsigned long hours, int minutes) {
     char buf[32];
@@ -35,11 +37,13 @@ std::string StatGridTitle(int column) {
 std::string StatGridCellText(const StatRecord& r, int column) {
     char buf[32];
     if (column == 0) {
-        std::snprintf(buf, sizeof buf, "%02d:00 %02d/%02d/%02d", r.Hour(), r.Day(), r.Month(), r.Year());
+        std::snprintf(buf, sizeof buf, "%02d:00 %02d/%02d/%02d", r.Hour(), r.Day(), r.Month(),
+                      r.Year());
         return buf;
     }
     if (column >= 1 && column <= 4) return Integrator(r.QInteger(column), r.QFraction(column));
-    if (column >= 5 && column <= 8) return Integrator(r.GInteger(column - 4), r.GFraction(column - 4));
+    if (column >= 5 && column <= 8)
+        return Integrator(r.GInteger(column - 4), r.GFraction(column - 4));
     if (column == 9) return HoursMinutes(r.TonHours(), r.TonMinutes());
     if (column >= 10 && column <= 19) {
         const auto reg = static_cast<TimeRegister>(column - 10);

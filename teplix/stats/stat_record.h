@@ -55,7 +55,7 @@ struct StatRecord {
     DateTime Time() const;
     bool HasValidTime() const { return Time().IsValid(); }
 
-private:
+  private:
     static bool Channel(int k) { return k >= 1 && k <= 4; }
     static std::size_t RegisterAt(TimeRegister r) { return 58 + 4 * static_cast<std::size_t>(r); }
     const std::uint8_t* p() const { return bytes.data(); }
@@ -67,6 +67,8 @@ inline int FullYear(int twoDigitYear) {
     return twoDigitYear < 39 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
-inline DateTime StatRecord::Time() const { return {FullYear(Year()), Month(), Day(), Hour(), 0, 0}; }
+inline DateTime StatRecord::Time() const {
+    return {FullYear(Year()), Month(), Day(), Hour(), 0, 0};
+}
 
 }  // namespace teplix

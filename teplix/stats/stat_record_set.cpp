@@ -36,11 +36,16 @@ int StatRecordSet::FindRecord(const DateTime& t, FindOp op) const {
         return -1;
     };
     switch (op) {
-        case FindOp::Less: return backwards([&](const DateTime& x) { return x < t; });
-        case FindOp::LessOrEqual: return backwards([&](const DateTime& x) { return x <= t; });
-        case FindOp::GreaterOrEqual: return forwards([&](const DateTime& x) { return x >= t; });
-        case FindOp::Greater: return forwards([&](const DateTime& x) { return x > t; });
-        case FindOp::Equal: break;
+        case FindOp::Less:
+            return backwards([&](const DateTime& x) { return x < t; });
+        case FindOp::LessOrEqual:
+            return backwards([&](const DateTime& x) { return x <= t; });
+        case FindOp::GreaterOrEqual:
+            return forwards([&](const DateTime& x) { return x >= t; });
+        case FindOp::Greater:
+            return forwards([&](const DateTime& x) { return x > t; });
+        case FindOp::Equal:
+            break;
     }
     return forwards([&](const DateTime& x) { return x == t; });
 }

@@ -19,7 +19,7 @@ FindOp FindOpFromText(std::string_view op);
 
 // Copies share nothing with their source.
 class StatRecordSet {
-public:
+  public:
     StatRecordSet() = default;
     StatRecordSet(const StatSettings& settings, std::span<const StatRecord> records) {
         Assign(settings, records);
@@ -46,7 +46,7 @@ public:
         return FindRecord(t, FindOpFromText(op));
     }
 
-private:
+  private:
     StatSettings settings_;
     std::vector<StatRecord> records_;
     // Each record's heat and mass, decoded once: every hour row reads two records.

@@ -12,7 +12,9 @@ namespace {
 // MWh-based heat integrators are shown in Gcal.
 constexpr double kMwhPerGcal = 1.163;
 
-DecodedValue Rounded(double value, int decimals) { return {RoundTo(value, decimals), decimals}; }
+DecodedValue Rounded(double value, int decimals) {
+    return {RoundTo(value, decimals), decimals};
+}
 
 double Integrator(std::uint32_t integer, std::uint16_t fraction) {
     return integer + fraction / 10000.0;
@@ -60,8 +62,10 @@ DecodedValue StatRecordView::DecodeHeat(int k) const {
     switch (settings_->SchemeCode()) {
         case 1:
         case 10:
-        case 11: return k == 2 ? HeatByClass(r, 2, dn1) : HeatByChannel(r, *settings_, k);
-        case 7: return k == 2 ? HeatByClass(r, 2, dn2) : HeatByChannel(r, *settings_, k);
+        case 11:
+            return k == 2 ? HeatByClass(r, 2, dn1) : HeatByChannel(r, *settings_, k);
+        case 7:
+            return k == 2 ? HeatByClass(r, 2, dn2) : HeatByChannel(r, *settings_, k);
         case 8:
             if (k == 4) return {};
             return k == 2 ? HeatByClass(r, 2, dn1) : HeatByChannel(r, *settings_, 3);
@@ -72,14 +76,17 @@ DecodedValue StatRecordView::DecodeHeat(int k) const {
         case 3:
         case 4:
         case 5:
-        case 12: return HeatByClass(r, k, k == 3 ? dn1 : dn2);
+        case 12:
+            return HeatByClass(r, k, k == 3 ? dn1 : dn2);
         case 14:
             if (k == 4) return {};
             return HeatByClass(r, k, dn1);
         case 2:
         case 6:
-        case 13: return k == 2 ? HeatByClass(r, 2, dn1) : DecodedValue{};
-        default: return {};
+        case 13:
+            return k == 2 ? HeatByClass(r, 2, dn1) : DecodedValue{};
+        default:
+            return {};
     }
 }
 

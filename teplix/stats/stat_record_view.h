@@ -26,7 +26,7 @@ struct DecodedIntegrators {
 // An empty view (record or settings missing) reads 0 everywhere, 0 decimals, and the time
 // 2000-01-01 00:00. Channels are 1..4, temperatures 1..5, pressures 1..2; other numbers read 0.
 class StatRecordView {
-public:
+  public:
     StatRecordView() = default;
     StatRecordView(const StatRecord* record, const StatSettings* settings)
         : record_(record && settings ? record : nullptr),
@@ -45,10 +45,12 @@ public:
 
     // Heat in Gcal, mass in t, fine hourly mass in t.
     DecodedValue Heat(int k) const {
-        return decoded_ && k >= 1 && k <= 4 ? decoded_->heat[static_cast<std::size_t>(k - 1)] : DecodeHeat(k);
+        return decoded_ && k >= 1 && k <= 4 ? decoded_->heat[static_cast<std::size_t>(k - 1)]
+                                            : DecodeHeat(k);
     }
     DecodedValue Mass(int k) const {
-        return decoded_ && k >= 1 && k <= 4 ? decoded_->mass[static_cast<std::size_t>(k - 1)] : DecodeMass(k);
+        return decoded_ && k >= 1 && k <= 4 ? decoded_->mass[static_cast<std::size_t>(k - 1)]
+                                            : DecodeMass(k);
     }
     DecodedValue FineMass(int k) const;
     DecodedIntegrators DecodeIntegrators() const;
@@ -87,14 +89,15 @@ public:
     // Total time the meter has been on, and the cumulative time registers.
     Duration TON() const;
     Duration Register(TimeRegister r) const {
-        return record_ ? Duration{record_->RegisterHours(r), record_->RegisterMinutes(r)} : Duration{};
+        return record_ ? Duration{record_->RegisterHours(r), record_->RegisterMinutes(r)}
+                       : Duration{};
     }
 
     int ER12K() const { return record_ ? record_->ER12K() : 0; }
     int ER22K() const { return record_ ? record_->ER22K() : 0; }
     int ER32K() const { return record_ ? record_->ER32K() : 0; }
 
-private:
+  private:
     DecodedValue DecodeHeat(int k) const;
     DecodedValue DecodeMass(int k) const;
 

@@ -23,11 +23,15 @@ std::size_t ColdWaterSource(int scheme, int variant) {
     constexpr std::size_t kT3 = 10, kT4 = 12, kT5 = 14;
     switch (scheme) {
         case 12:
-        case 15: return kT3;
-        case 5: return variant == 1 ? kT3 : 0;
+        case 15:
+            return kT3;
+        case 5:
+            return variant == 1 ? kT3 : 0;
         case 8:
-        case 9: return kT4;
-        default: return kT5;
+        case 9:
+            return kT4;
+        default:
+            return kT5;
     }
 }
 

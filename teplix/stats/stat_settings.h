@@ -45,7 +45,7 @@ struct StatSettings {
 
     int FirmwareVersionNumber() const;
 
-private:
+  private:
     static bool Ch34(int ch) { return ch == 3 || ch == 4; }
 };
 static_assert(sizeof(StatSettings) == kStatSettingsSize);

@@ -46,19 +46,28 @@ ErrorMasks ErrorMasksOf(int scheme) {
         case 1:
         case 7:
         case 10:
-        case 11: return {{0x87, 0x05, 0x0A, 0x01}, {0x99, 0x50, 0xA0, 0x02}};
+        case 11:
+            return {{0x87, 0x05, 0x0A, 0x01}, {0x99, 0x50, 0xA0, 0x02}};
         case 8:
-        case 9: return {{0x87, 0x05, 0x0A, 0x01}, {0x89, 0x50, 0xA0, 0x02}};
-        case 15: return {{0xE7, 0x05, 0x0A, 0x01}, {0x89, 0x50, 0xA0, 0x02}};
-        case 4: return {{0x83, 0x01, 0x02, 0x01}, {0x85, 0x04, 0x08, 0x02}};
-        case 3: return {{0x8B, 0x11, 0x22, 0x01}, {0x95, 0x44, 0x88, 0x02}};
-        case 14: return {{0x8B, 0x11, 0x22, 0x01}, {}};
+        case 9:
+            return {{0x87, 0x05, 0x0A, 0x01}, {0x89, 0x50, 0xA0, 0x02}};
+        case 15:
+            return {{0xE7, 0x05, 0x0A, 0x01}, {0x89, 0x50, 0xA0, 0x02}};
+        case 4:
+            return {{0x83, 0x01, 0x02, 0x01}, {0x85, 0x04, 0x08, 0x02}};
+        case 3:
+            return {{0x8B, 0x11, 0x22, 0x01}, {0x95, 0x44, 0x88, 0x02}};
+        case 14:
+            return {{0x8B, 0x11, 0x22, 0x01}, {}};
         case 2:
         case 5:
         case 6:
-        case 12: return {{0xE7, 0x05, 0x0A, 0x01}, {}};
-        case 13: return {{0x87, 0x05, 0x0A, 0x01}, {}};
-        default: return {};
+        case 12:
+            return {{0xE7, 0x05, 0x0A, 0x01}, {}};
+        case 13:
+            return {{0x87, 0x05, 0x0A, 0x01}, {}};
+        default:
+            return {};
     }
 }
 
@@ -126,13 +135,13 @@ void SetMassDifference(StatementRow& row, Cell a, Cell b, Cell positive, Cell re
 // Mass-weighted temperatures: each formula needs its cells counted, else the record's own
 // hourly average stands in.
 class WeightedTemperatures {
-public:
+  public:
     WeightedTemperatures(StatementRow& row, const StatRecordView& r, const StatSettings& s)
         : row_(row), r_(r), ch3f_(s.FrequencyInput(3)), ch4f_(s.FrequencyInput(4)) {}
 
     void Compute(int scheme);
 
-private:
+  private:
     bool Counted(std::initializer_list<Cell> cells) const {
         for (Cell c : cells)
             if (!row_[c].counted) return false;
@@ -194,7 +203,9 @@ void WeightedTemperatures::Compute(int scheme) {
             break;
         case 2:
         case 6:
-        case 13: SupplyReturn(C::Q2); break;
+        case 13:
+            SupplyReturn(C::Q2);
+            break;
         case 3:
         case 4:
             if (Counted({C::Q2, C::Q4, C::M2})) {
@@ -206,7 +217,9 @@ void WeightedTemperatures::Compute(int scheme) {
             }
             SupplyReturn(C::Q3);
             break;
-        case 14: SupplyReturn(C::Q3); break;
+        case 14:
+            SupplyReturn(C::Q3);
+            break;
         case 5:
         case 12:
             if (scheme == 12) Fallback(C::t3, 3, true);
@@ -266,7 +279,8 @@ void WeightedTemperatures::Compute(int scheme) {
                 Fallback(C::t4, 4);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -364,7 +378,9 @@ void SetMarks(StatementRow& row, int scheme, const StatRecordView& r) {
             T34();
             break;
         case 8:
-        case 9: mark(t34, m2, {C::t4}); [[fallthrough]];
+        case 9:
+            mark(t34, m2, {C::t4});
+            [[fallthrough]];
         case 2:
         case 12:
             A1(m1);
@@ -403,7 +419,8 @@ void SetMarks(StatementRow& row, int scheme, const StatRecordView& r) {
             A1(m1);
             T12();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -441,8 +458,7 @@ void SetMembership(StatementRow& row, int scheme) {
             break;
         case 6:
         case 13:
-            apply({C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12},
-                  {});
+            apply({C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {});
             break;
         case 8:
         case 9:
@@ -465,7 +481,8 @@ void SetMembership(StatementRow& row, int scheme) {
             apply({C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12},
                   {C::Q3, C::Q4, C::M3, C::t4, C::t5, C::dM34, C::ndM34});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

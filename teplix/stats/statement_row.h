@@ -11,21 +11,21 @@
 
 namespace teplix {
 
-// The 19 value cells in row order.
+// The 19 value cells in row order: heat Q1..Q4 (Gcal), mass M1..M4 (t), the mass
+// differences (positive part dM, non-positive part ndM), temperatures t1..t5 (degC), pressures.
+// clang-format off
 enum class Cell {
-    Q1, Q2, Q3, Q4,            // heat, Gcal
-    M1, M2, M3, M4,            // mass, t
-    dM12, ndM12, dM34, ndM34,  // mass differences: positive part, non-positive part
-    t1, t2, t3, t4, t5,        // degC
-    P1, P2                     // pressure
+    Q1, Q2, Q3, Q4,
+    M1, M2, M3, M4,
+    dM12, ndM12, dM34, ndM34,
+    t1, t2, t3, t4, t5,
+    P1, P2
 };
+// clang-format on
 inline constexpr int kCellCount = 19;
 
 // The ten durations in row order (note: the record's registers order Tmin before Tmax).
-enum class Span {
-    T1narab, T1max, T1min, dT1min, T1err,
-    T2narab, T2max, T2min, dT2min, T2err
-};
+enum class Span { T1narab, T1max, T1min, dT1min, T1err, T2narab, T2max, T2min, dT2min, T2err };
 inline constexpr int kSpanCount = 10;
 
 // 0 "Средневзвешенная" (mass-weighted), 1 "Средняя" (plain average).
@@ -37,7 +37,8 @@ inline constexpr int kErrorCodes = 4;
 namespace detail {
 constexpr std::array<ValueCell, kCellCount> BlankCells() {
     std::array<ValueCell, kCellCount> cells{};
-    for (int i = static_cast<int>(Cell::t1); i < kCellCount; ++i) cells[static_cast<std::size_t>(i)].decimals = 2;
+    for (int i = static_cast<int>(Cell::t1); i < kCellCount; ++i)
+        cells[static_cast<std::size_t>(i)].decimals = 2;
     return cells;
 }
 }  // namespace detail

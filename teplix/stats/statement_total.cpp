@@ -29,25 +29,34 @@ std::array<Weight, 4> WeightingCells(int scheme) {
     switch (scheme) {
         case 1:
         case 7:
-        case 11: return {C::M1, C::M2, C::M3, C::M4};
+        case 11:
+            return {C::M1, C::M2, C::M3, C::M4};
         case 2:
-        case 6: return {C::M1, C::M2, C::M3, kNone};
+        case 6:
+            return {C::M1, C::M2, C::M3, kNone};
         case 3:
-        case 4: return {C::M1, C::M1, C::M2, C::M2};
-        case 14: return {C::M1, C::M1, kNone, kNone};
+        case 4:
+            return {C::M1, C::M1, C::M2, C::M2};
+        case 14:
+            return {C::M1, C::M1, kNone, kNone};
         case 8:
-        case 9: return {C::M1, C::M2, C::M3, C::M3};
-        case 10: return {C::M1, C::M1, C::M3, C::M4};
+        case 9:
+            return {C::M1, C::M2, C::M3, C::M3};
+        case 10:
+            return {C::M1, C::M1, C::M3, C::M4};
         case 5:
         case 12:
         case 13:
-        case 15: return {C::M1, C::M2, kNone, kNone};
-        default: return {kNone, kNone, kNone, kNone};
+        case 15:
+            return {C::M1, C::M2, kNone, kNone};
+        default:
+            return {kNone, kNone, kNone, kNone};
     }
 }
 
 void Accumulate(StatementTotal& total, const StatementRow& row, TemperatureType type, int hours) {
-    if (total.schemeCode == 0 || total.schemeCode == row.schemeCode) total.schemeCode = row.schemeCode;
+    if (total.schemeCode == 0 || total.schemeCode == row.schemeCode)
+        total.schemeCode = row.schemeCode;
     total.hours += hours;
 
     for (int i = static_cast<int>(Cell::Q1); i <= static_cast<int>(Cell::ndM34); ++i) {
@@ -60,7 +69,8 @@ void Accumulate(StatementTotal& total, const StatementRow& row, TemperatureType 
     total[Cell::ndM12].decimals = total[Cell::dM12].decimals;
     total[Cell::ndM34].decimals = total[Cell::dM34].decimals;
 
-    for (int i = 0; i < kSpanCount; ++i) total.spans[static_cast<std::size_t>(i)] += row.spans[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kSpanCount; ++i)
+        total.spans[static_cast<std::size_t>(i)] += row.spans[static_cast<std::size_t>(i)];
 
     const std::array<Weight, 4> weights = WeightingCells(total.schemeCode);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -76,8 +86,10 @@ void Accumulate(StatementTotal& total, const StatementRow& row, TemperatureType 
         if (p.counted && p.value != 0) total.averages[4 + k].Add(p.value, 1);
     }
 
-    constexpr Cell kAveraged[kAverageCount] = {Cell::t1, Cell::t2, Cell::t3, Cell::t4, Cell::P1, Cell::P2};
-    for (std::size_t k = 0; k < kAverageCount; ++k) total[kAveraged[k]].value = total.averages[k].Value();
+    constexpr Cell kAveraged[kAverageCount] = {Cell::t1, Cell::t2, Cell::t3,
+                                               Cell::t4, Cell::P1, Cell::P2};
+    for (std::size_t k = 0; k < kAverageCount; ++k)
+        total[kAveraged[k]].value = total.averages[k].Value();
     for (Cell c : {Cell::t1, Cell::t2, Cell::t3, Cell::t4, Cell::t5, Cell::P1, Cell::P2})
         total[c].shown = total[c].counted = true;
 }

@@ -9,7 +9,8 @@ std::string FormatDecimals(double value, int decimals) {
     char small[64];
     const int len = std::snprintf(small, sizeof small, "%.*f", n, value);
     if (len < 0) return {};
-    if (static_cast<std::size_t>(len) < sizeof small) return std::string(small, static_cast<std::size_t>(len));
+    if (static_cast<std::size_t>(len) < sizeof small)
+        return std::string(small, static_cast<std::size_t>(len));
     std::string big(static_cast<std::size_t>(len) + 1, '\0');
     std::snprintf(big.data(), big.size(), "%.*f", n, value);
     big.resize(static_cast<std::size_t>(len));

@@ -32,10 +32,8 @@ TEST(StatRecordView, HeatMassAndFineMassOfChannel1ByEverySizeClass) {
     };
     // Integrators: Q1 1163.5, G1 1234.5678, RSHT1 98765.
     const Case cases[] = {
-        {0, 0.1000430, 6, 1.23457, 5, 0.98765, 5},
-        {2, 1.000430, 5, 12.3457, 4, 9.8765, 4},
-        {8, 10.0043, 4, 123.457, 3, 98.765, 3},
-        {17, 100.043, 3, 1234.57, 2, 987.65, 2},
+        {0, 0.1000430, 6, 1.23457, 5, 0.98765, 5}, {2, 1.000430, 5, 12.3457, 4, 9.8765, 4},
+        {8, 10.0043, 4, 123.457, 3, 98.765, 3},    {17, 100.043, 3, 1234.57, 2, 987.65, 2},
         {26, 1000.43, 2, 1234.57, 2, 9876.5, 1},  // mass scale stops at class 3
     };
     for (const Case& c : cases) {
@@ -79,7 +77,7 @@ TEST(StatRecordView, Channels3And4ScaleByExponentAndInputKind) {
     };
     // Q3 int 11630 frac 5000, G3 int 5 frac 9999, RSHT3 12345.
     const Case cases[] = {
-        {0, false, 10.0, 0.05, 1.2345, 5, 4, 4},          // fraction ignored on a pulse input
+        {0, false, 10.0, 0.05, 1.2345, 5, 4, 4},       // fraction ignored on a pulse input
         {0, true, 1.000043, 0.006, 0.12345, 6, 5, 5},  // fraction added on a frequency input
         {2, false, 1000.0, 5.0, 123.45, 3, 2, 2},
         {2, true, 100.0043, 0.6, 12.345, 4, 3, 3},
@@ -209,7 +207,8 @@ TEST(StatRecordView, TemperaturesPressuresTimesAndErrorBytes) {
 TEST(StatRecordView, EmptyViewReadsZeroAndTheYear2000) {
     const StatRecord r = testing::Record(ArchiveFields{});
     const StatSettings s = SchemeSettings(1);
-    for (const StatRecordView& v : {StatRecordView(), StatRecordView(&r, nullptr), StatRecordView(nullptr, &s)}) {
+    for (const StatRecordView& v :
+         {StatRecordView(), StatRecordView(&r, nullptr), StatRecordView(nullptr, &s)}) {
         EXPECT_TRUE(v.IsEmpty());
         EXPECT_EQ(v.Time(), (DateTime{2000, 1, 1, 0, 0, 0}));
         for (int k = 1; k <= 4; ++k) {
@@ -290,8 +289,9 @@ TEST(StatSettingsFromCurrent, ColdWaterTemperatureFollowsTheScheme) {
                           {5, 2, 0},       {8, 0, 0x0444},  {9, 2, 0x0444}, {1, 0, -2731},
                           {3, 2, -2731},   {14, 0, -2731},  {0, 0, -2731}};
     for (const Case& c : cases)
-        EXPECT_EQ(StatSettingsFromCurrent(CurrentRecordBytes(c.scheme, c.variant)).ColdWaterTemperature(),
-                  c.expected)
+        EXPECT_EQ(
+            StatSettingsFromCurrent(CurrentRecordBytes(c.scheme, c.variant)).ColdWaterTemperature(),
+            c.expected)
             << c.scheme << "/" << c.variant;
 }
 
@@ -338,16 +338,26 @@ TEST(StatRecordSet, FindRecordScansInTheDirectionOfTheComparison) {
         int expected;
     };
     const Case cases[] = {
-        {ten, "<", 1},      {ten, "<=", 3},      {ten, ">=", 2},     {ten, ">", 4},
-        {ten, "=", 2},      {ten, "==", 2},      {ten, "", 2},       {eleven, "=", -1},
-        {eleven, "<", 3},   {eleven, ">=", 4},   {{2007, 6, 15, 8}, "<=", -1},
-        {{2007, 6, 15, 8}, "<", -1},             {{2007, 6, 15, 12}, ">", -1},
+        {ten, "<", 1},
+        {ten, "<=", 3},
+        {ten, ">=", 2},
+        {ten, ">", 4},
+        {ten, "=", 2},
+        {ten, "==", 2},
+        {ten, "", 2},
+        {eleven, "=", -1},
+        {eleven, "<", 3},
+        {eleven, ">=", 4},
+        {{2007, 6, 15, 8}, "<=", -1},
+        {{2007, 6, 15, 8}, "<", -1},
+        {{2007, 6, 15, 12}, ">", -1},
         // The record with the invalid date (first in the set) never qualifies.
         {{2000, 1, 1, 0}, "<", -1},
         {{1999, 1, 1, 0}, ">=", 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(set.FindRecord(c.t, c.op), c.expected) << c.t.Format("%d.%m.%Y %H") << " " << c.op;
+        EXPECT_EQ(set.FindRecord(c.t, c.op), c.expected)
+            << c.t.Format("%d.%m.%Y %H") << " " << c.op;
     EXPECT_EQ(set.FindRecord(ten, FindOp::LessOrEqual), 3);
     EXPECT_EQ(StatRecordSet().FindRecord(ten, "="), -1);
 }

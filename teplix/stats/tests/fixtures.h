@@ -12,7 +12,9 @@
 
 namespace teplix::testing {
 
-inline std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); }
+inline std::uint8_t Bcd(int v) {
+    return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10));
+}
 
 struct Hm {
     int hours = 0;
@@ -36,7 +38,8 @@ struct ArchiveFields {
 };
 
 inline void Put(std::uint8_t* p, std::size_t at, std::uint32_t v, int width) {
-    for (int i = 0; i < width; ++i) p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < width; ++i)
+        p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 inline ArchiveRecord BuildArchive(const ArchiveFields& f) {
@@ -74,7 +77,9 @@ inline ArchiveRecord BuildArchive(const ArchiveFields& f) {
     return a;
 }
 
-inline StatRecord Record(const ArchiveFields& f) { return ConvertArchiveRecord(BuildArchive(f)); }
+inline StatRecord Record(const ArchiveFields& f) {
+    return ConvertArchiveRecord(BuildArchive(f));
+}
 
 // Settings of a scheme; channels 3 and 4 on frequency inputs with exponent 0 unless changed.
 inline StatSettings SchemeSettings(int scheme, bool ch3Frequency = true, bool ch4Frequency = true) {

@@ -26,10 +26,14 @@ sim::ArchiveOptions MonthOf(int scheme, bool faults) {
     return o;
 }
 
-DateTime ToDateTime(const sim::SimDateTime& t) { return {t.year, t.month, t.day, t.hour, t.minute, t.second}; }
+DateTime ToDateTime(const sim::SimDateTime& t) {
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
 
 // A decoded value may differ from the model by one integrator step and the rounding.
-double Tolerance(double step, int decimals) { return step + 0.5 * PowerOfTen(-decimals) + 1e-9; }
+double Tolerance(double step, int decimals) {
+    return step + 0.5 * PowerOfTen(-decimals) + 1e-9;
+}
 
 class GeneratedArchive : public ::testing::TestWithParam<int> {};
 
@@ -42,7 +46,8 @@ TEST_P(GeneratedArchive, ConvertsLoadsAndBuildsRowsWithoutAMissingValue) {
 
     std::vector<StatRecord> records;
     for (std::size_t i = 0; i < archive.records.size(); ++i) {
-        records.push_back(ConvertArchiveRecord(std::span<const std::uint8_t, 128>(archive.records[i])));
+        records.push_back(
+            ConvertArchiveRecord(std::span<const std::uint8_t, 128>(archive.records[i])));
         ASSERT_EQ(records.back().bytes, expected[i]) << "record " << i;
     }
 
@@ -50,7 +55,8 @@ TEST_P(GeneratedArchive, ConvertsLoadsAndBuildsRowsWithoutAMissingValue) {
     CStatDoc doc(messages);
     ASSERT_TRUE(doc.Load(sim::StaBytes(archive)));
     ASSERT_EQ(doc.Count(), records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(doc.Records()[i].bytes, records[i].bytes);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(doc.Records()[i].bytes, records[i].bytes);
     EXPECT_EQ(doc.Settings().bytes, archive.settings);
     EXPECT_EQ(doc.Settings().SchemeCode(), scheme);
 
@@ -63,11 +69,16 @@ TEST_P(GeneratedArchive, ConvertsLoadsAndBuildsRowsWithoutAMissingValue) {
         ASSERT_EQ(v.Time(), ToDateTime(model.time));
         for (int k = 1; k <= 4; ++k) {
             const auto c = static_cast<std::size_t>(k - 1);
-            EXPECT_NEAR(v.Q(k), model.heatGcal[c], Tolerance(archive.resolution[c].heatGcal, v.QPrecision(k))) << "Q" << k;
-            EXPECT_NEAR(v.M(k), model.massT[c], Tolerance(archive.resolution[c].massT, v.MPrecision(k))) << "M" << k;
+            EXPECT_NEAR(v.Q(k), model.heatGcal[c],
+                        Tolerance(archive.resolution[c].heatGcal, v.QPrecision(k)))
+                << "Q" << k;
+            EXPECT_NEAR(v.M(k), model.massT[c],
+                        Tolerance(archive.resolution[c].massT, v.MPrecision(k)))
+                << "M" << k;
         }
         for (int k = 1; k <= 5; ++k)
-            EXPECT_NEAR(v.T(k), model.temperatureC[static_cast<std::size_t>(k - 1)], 0.0051) << "T" << k;
+            EXPECT_NEAR(v.T(k), model.temperatureC[static_cast<std::size_t>(k - 1)], 0.0051)
+                << "T" << k;
         if (i == 0) continue;
 
         const StatementRow row = BuildHourRow(set, i, TemperatureType::Weighted);
@@ -79,7 +90,9 @@ TEST_P(GeneratedArchive, ConvertsLoadsAndBuildsRowsWithoutAMissingValue) {
             const ValueCell& m = row[static_cast<Cell>(static_cast<int>(Cell::M1) + k - 1)];
             if (model.hourMassT[c] > 2 * archive.resolution[c].massT) {
                 EXPECT_TRUE(m.shown) << "M" << k;
-                EXPECT_NEAR(m.value, model.hourMassT[c], 2 * Tolerance(archive.resolution[c].massT, m.decimals)) << "M" << k;
+                EXPECT_NEAR(m.value, model.hourMassT[c],
+                            2 * Tolerance(archive.resolution[c].massT, m.decimals))
+                    << "M" << k;
             }
             const ValueCell& q = row[static_cast<Cell>(static_cast<int>(Cell::Q1) + k - 1)];
             if (model.hourHeatGcal[c] > 2 * archive.resolution[c].heatGcal) {
@@ -95,7 +108,8 @@ TEST_P(GeneratedArchive, ConvertsLoadsAndBuildsRowsWithoutAMissingValue) {
     }
     EXPECT_EQ(period.hours, 31 * 24);
     EXPECT_EQ(period[Span::T1narab], (Duration{31 * 24, 0}));
-    EXPECT_NEAR(period[Cell::Q1].value, archive.hours.back().heatGcal[0] - archive.hours.front().heatGcal[0],
+    EXPECT_NEAR(period[Cell::Q1].value,
+                archive.hours.back().heatGcal[0] - archive.hours.front().heatGcal[0],
                 2 * Tolerance(archive.resolution[0].heatGcal, period[Cell::Q1].decimals));
 }
 
@@ -109,7 +123,8 @@ TEST_P(GeneratedArchive, FaultsGapsAndErasedSlotsConvertAsTheGeneratorLaysThemOu
     std::size_t next = 0;
     for (std::size_t i = 0; i < archive.records.size(); ++i) {
         if (archive.hours[i].erased) continue;
-        records.push_back(ConvertArchiveRecord(std::span<const std::uint8_t, 128>(archive.records[i])));
+        records.push_back(
+            ConvertArchiveRecord(std::span<const std::uint8_t, 128>(archive.records[i])));
         ASSERT_LT(next, expected.size());
         EXPECT_EQ(records.back().bytes, expected[next++]) << "record " << i;
     }

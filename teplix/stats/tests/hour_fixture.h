@@ -12,7 +12,7 @@
 namespace teplix::testing {
 
 class HourFixture {
-public:
+  public:
     explicit HourFixture(int scheme) : settings(SchemeSettings(scheme)) {
         prev.hour = 9;
         cur.hour = 10;
@@ -35,7 +35,8 @@ public:
     void Mass(int k, double t) { AddTo(cur.gInt, cur.gFrac, k, t * 1e3); }
     // The record's averages t1..t5 in degC.
     void Temperatures(std::array<double, 5> t) {
-        for (std::size_t k = 0; k < 5; ++k) cur.tsp[k] = static_cast<std::uint16_t>(std::lround(t[k] * 100));
+        for (std::size_t k = 0; k < 5; ++k)
+            cur.tsp[k] = static_cast<std::uint16_t>(std::lround(t[k] * 100));
     }
     // Advances a time register by h:m during the hour.
     void Register(TimeRegister r, int h, int m) {
@@ -56,11 +57,12 @@ public:
     ArchiveFields prev, cur;
     StatSettings settings;
 
-private:
-    static void AddTo(std::array<std::uint32_t, 4>& ints, std::array<std::uint16_t, 4>& fracs, int k,
-                      double x) {
+  private:
+    static void AddTo(std::array<std::uint32_t, 4>& ints, std::array<std::uint16_t, 4>& fracs,
+                      int k, double x) {
         const auto i = static_cast<std::size_t>(k - 1);
-        const long long ten = std::llround(x * 1e4) + static_cast<long long>(ints[i]) * 10000 + fracs[i];
+        const long long ten =
+            std::llround(x * 1e4) + static_cast<long long>(ints[i]) * 10000 + fracs[i];
         ints[i] = static_cast<std::uint32_t>(ten / 10000);
         fracs[i] = static_cast<std::uint16_t>(ten % 10000);
     }

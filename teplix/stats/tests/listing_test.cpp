@@ -42,11 +42,28 @@ StatRecord SampleRecord() {
 TEST(StatGrid, EveryColumnShowsItsRawField) {
     const StatRecord r = SampleRecord();
     const std::pair<int, const char*> cells[] = {
-        {0, "07:00 05/03/09"}, {1, "167772159999"}, {2, "10002"},   {8, "400004"}, {9, "1234:05"},
-        {10, "12:03"},         {19, "65535:59"},    {20, "AB"},     {21, "C"},     {22, "0"},
-        {23, "11"},            {30, "24"},          {31, "6512"},   {35, "5"},     {36, "6000"},
-        {37, "4000"},          {38, "14"},          {39, "8"},      {40, "200"},   {41, "48:09"},
-        {42, ""},              {-1, ""},
+        {0, "07:00 05/03/09"},
+        {1, "167772159999"},
+        {2, "10002"},
+        {8, "400004"},
+        {9, "1234:05"},
+        {10, "12:03"},
+        {19, "65535:59"},
+        {20, "AB"},
+        {21, "C"},
+        {22, "0"},
+        {23, "11"},
+        {30, "24"},
+        {31, "6512"},
+        {35, "5"},
+        {36, "6000"},
+        {37, "4000"},
+        {38, "14"},
+        {39, "8"},
+        {40, "200"},
+        {41, "48:09"},
+        {42, ""},
+        {-1, ""},
     };
     for (const auto& [column, text] : cells) EXPECT_EQ(StatGridCellText(r, column), text) << column;
     EXPECT_EQ(StatGridTitle(0), "TIME DATA");
@@ -72,9 +89,10 @@ TEST(StaListing, SettingsOneNamedFieldALine) {
     std::ostringstream out;
     WriteSettingsListing(s, 3, out);
     const std::string text = out.str();
-    for (const char* line : {"records: 3\n", "serial_number: 654321\n", "scheme_code: 14\n", "scheme: 3*\n",
-                             "firmware_version: 1308\n", "ch3_frequency_input: 1\n", "ch4_frequency_input: 0\n",
-                             "size_code1: 14\n", "dn1: 50\n", "gmax1: 40.00\n", "cold_water_temperature: -5.00\n"})
+    for (const char* line :
+         {"records: 3\n", "serial_number: 654321\n", "scheme_code: 14\n", "scheme: 3*\n",
+          "firmware_version: 1308\n", "ch3_frequency_input: 1\n", "ch4_frequency_input: 0\n",
+          "size_code1: 14\n", "dn1: 50\n", "gmax1: 40.00\n", "cold_water_temperature: -5.00\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -90,10 +108,11 @@ TEST(StaListing, OneJsonLineARecordWithShownTexts) {
     ASSERT_TRUE(std::getline(lines, first));
     ASSERT_TRUE(std::getline(lines, second));
     EXPECT_FALSE(std::getline(lines, extra));
-    for (const char* part : {"{\"index\":0,\"time\":\"2009-03-05 07:00\",", "\"Q2\":\"0.0086\"", "\"M1\":\"1.000\"",
-                             "\"FineM1\":\"0.011\"", "\"T1\":\"65.12\"", "\"P1\":\"0.60\"", "\"TON\":\"1234:05\"",
-                             "\"TRB1\":\"12:03\"", "\"TER2\":\"65535:59\"", "\"ER12K\":\"AB\"",
-                             "\"raw\":{\"TIME DATA\":\"07:00 05/03/09\",\"Q1\":\"167772159999\","})
+    for (const char* part :
+         {"{\"index\":0,\"time\":\"2009-03-05 07:00\",", "\"Q2\":\"0.0086\"", "\"M1\":\"1.000\"",
+          "\"FineM1\":\"0.011\"", "\"T1\":\"65.12\"", "\"P1\":\"0.60\"", "\"TON\":\"1234:05\"",
+          "\"TRB1\":\"12:03\"", "\"TER2\":\"65535:59\"", "\"ER12K\":\"AB\"",
+          "\"raw\":{\"TIME DATA\":\"07:00 05/03/09\",\"Q1\":\"167772159999\","})
         EXPECT_NE(first.find(part), std::string::npos) << part;
     EXPECT_EQ(first.back(), '}');
     EXPECT_NE(second.find("\"time\":null"), std::string::npos);

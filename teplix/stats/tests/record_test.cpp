@@ -16,8 +16,12 @@ namespace {
 
 using testing::ArchiveFields;
 
-std::uint32_t U32At(const StatRecord& r, std::size_t at) { return le::U32(r.bytes.data(), at); }
-std::uint16_t U16At(const StatRecord& r, std::size_t at) { return le::U16(r.bytes.data(), at); }
+std::uint32_t U32At(const StatRecord& r, std::size_t at) {
+    return le::U32(r.bytes.data(), at);
+}
+std::uint16_t U16At(const StatRecord& r, std::size_t at) {
+    return le::U16(r.bytes.data(), at);
+}
 
 ArchiveFields DistinctFields() {
     ArchiveFields f;
@@ -34,8 +38,7 @@ ArchiveFields DistinctFields() {
         f.powr[k] = 0xD40000u + static_cast<std::uint32_t>(k);
     }
     f.ton = {0xE50102, 42};
-    for (int k = 0; k < 10; ++k)
-        f.registers[static_cast<std::size_t>(k)] = {0x1100 + k, 10 + k};
+    for (int k = 0; k < 10; ++k) f.registers[static_cast<std::size_t>(k)] = {0x1100 + k, 10 + k};
     f.er12 = 0x81;
     f.er22 = 0x42;
     f.er32 = 0x03;
@@ -125,12 +128,9 @@ struct DateCase {
 
 TEST(ConvertArchiveRecord, AcceptsOnlyRealBcdDatesWithin1970To2037) {
     const DateCase cases[] = {
-        {0x15, 0x06, 0x07, DateTime{2007, 6, 15}},
-        {0x01, 0x01, 0x05, DateTime{2005, 1, 1}},
-        {0x31, 0x12, 0x99, DateTime{1999, 12, 31}},
-        {0x01, 0x01, 0x70, DateTime{1970, 1, 1}},
-        {0x31, 0x12, 0x37, DateTime{2037, 12, 31}},
-        {0x29, 0x02, 0x04, DateTime{2004, 2, 29}},
+        {0x15, 0x06, 0x07, DateTime{2007, 6, 15}},  {0x01, 0x01, 0x05, DateTime{2005, 1, 1}},
+        {0x31, 0x12, 0x99, DateTime{1999, 12, 31}}, {0x01, 0x01, 0x70, DateTime{1970, 1, 1}},
+        {0x31, 0x12, 0x37, DateTime{2037, 12, 31}}, {0x29, 0x02, 0x04, DateTime{2004, 2, 29}},
         {0x29, 0x02, 0x00, DateTime{2000, 2, 29}},  // 2000 is a leap year
         {0x32, 0x01, 0x07, std::nullopt},           // day 32
         {0x01, 0x13, 0x07, std::nullopt},           // month 13
@@ -142,12 +142,12 @@ TEST(ConvertArchiveRecord, AcceptsOnlyRealBcdDatesWithin1970To2037) {
         {0x01, 0x01, 0x38, std::nullopt},           // 2038: past the covered range
         {0x31, 0x12, 0x69, std::nullopt},           // 1969
         {0x1A, 0x01, 0x07, std::nullopt},           // not BCD (would read as day 20)
-        {0x01, 0x0B, 0x07, std::nullopt},
-        {0x01, 0x01, 0xA1, std::nullopt},
-        {0xFF, 0xFF, 0xFF, std::nullopt},           // erased slot
+        {0x01, 0x0B, 0x07, std::nullopt},           {0x01, 0x01, 0xA1, std::nullopt},
+        {0xFF, 0xFF, 0xFF, std::nullopt},  // erased slot
     };
     for (const DateCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.day) + "." + std::to_string(c.month) + "." + std::to_string(c.year));
+        SCOPED_TRACE(std::to_string(c.day) + "." + std::to_string(c.month) + "." +
+                     std::to_string(c.year));
         EXPECT_EQ(ArchiveDate(c.day, c.month, c.year), c.date);
         ArchiveRecord a;
         a.bytes[0] = 0x05;
@@ -187,12 +187,12 @@ TEST(SizeCode, DiameterGmaxAndClassOfEveryCode) {
         int cls;
     };
     const Case cases[] = {
-        {0, 10, 0.25, 0},  {1, 10, 0.5, 0},   {2, 10, 1, 1},     {3, 15, 1.25, 1},
-        {4, 15, 2.5, 1},   {5, 15, 5, 1},     {6, 25, 2.5, 1},   {7, 25, 5, 1},
-        {8, 25, 10, 2},    {9, 32, 5, 1},     {10, 32, 10, 2},   {11, 32, 20, 2},
-        {12, 50, 10, 2},   {13, 50, 20, 2},   {14, 50, 40, 2},   {15, 80, 25, 2},
-        {16, 80, 50, 2},   {17, 80, 100, 3},  {18, 100, 50, 2},  {19, 100, 100, 3},
-        {20, 100, 200, 3}, {21, 150, 100, 3}, {22, 150, 200, 3}, {23, 150, 400, 3},
+        {0, 10, 0.25, 0},  {1, 10, 0.5, 0},   {2, 10, 1, 1},      {3, 15, 1.25, 1},
+        {4, 15, 2.5, 1},   {5, 15, 5, 1},     {6, 25, 2.5, 1},    {7, 25, 5, 1},
+        {8, 25, 10, 2},    {9, 32, 5, 1},     {10, 32, 10, 2},    {11, 32, 20, 2},
+        {12, 50, 10, 2},   {13, 50, 20, 2},   {14, 50, 40, 2},    {15, 80, 25, 2},
+        {16, 80, 50, 2},   {17, 80, 100, 3},  {18, 100, 50, 2},   {19, 100, 100, 3},
+        {20, 100, 200, 3}, {21, 150, 100, 3}, {22, 150, 200, 3},  {23, 150, 400, 3},
         {24, 200, 250, 3}, {25, 200, 500, 3}, {26, 200, 1000, 4}, {27, 0, 0, 0},
         {255, 0, 0, 0},    {-1, 0, 0, 0},
     };
@@ -210,15 +210,17 @@ TEST(RoundTo, HalvesRoundUpAlsoForNegativeValues) {
         double expected;
     };
     const Case cases[] = {
-        {0.125, 2, 0.13},   {-0.125, 2, -0.12}, {0.124, 2, 0.12}, {-0.126, 2, -0.13},
-        {2.5, 0, 3},        {-2.5, 0, -2},      {0, 3, 0},        {1.23456, -1, 1.23456},
+        {0.125, 2, 0.13},   {-0.125, 2, -0.12},     {0.124, 2, 0.12}, {-0.126, 2, -0.13},
+        {2.5, 0, 3},        {-2.5, 0, -2},          {0, 3, 0},        {1.23456, -1, 1.23456},
         {9.9999996, 6, 10}, {1234.5678, 1, 1234.6},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundTo(c.x, c.n), c.expected) << c.x << " " << c.n;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundTo(c.x, c.n), c.expected) << c.x << " " << c.n;
 }
 
 TEST(Scheme, NamesNumbersAndFirmwareVersion) {
-    const char* names[] = {"", "1", "2", "3", "4", "5", "2*", "5*", "6", "7", "1*", "8", "9", "10", "3*", "11"};
+    const char* names[] = {"",  "1", "2",  "3", "4", "5",  "2*", "5*",
+                           "6", "7", "1*", "8", "9", "10", "3*", "11"};
     for (int code = 1; code <= 15; ++code) EXPECT_EQ(SchemeName(code, 0), names[code]) << code;
     EXPECT_EQ(SchemeName(3, 1), "3");
     EXPECT_EQ(SchemeName(3, 2), "3*");

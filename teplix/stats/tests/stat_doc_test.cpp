@@ -1,4 +1,6 @@
 // The statistics document: filling, the .sta file of both versions, and refused files.
+#include "stats/stat_doc.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <random>
 
 #include "fixtures.h"
-#include "stats/stat_doc.h"
 
 namespace teplix {
 namespace {
@@ -19,13 +20,15 @@ using Bytes = std::vector<std::uint8_t>;
 std::vector<StatRecord> PatternRecords(int n, std::size_t size = kStatRecordSize) {
     std::vector<StatRecord> records(static_cast<std::size_t>(n));
     for (std::size_t r = 0; r < records.size(); ++r)
-        for (std::size_t i = 0; i < size; ++i) records[r].bytes[i] = static_cast<std::uint8_t>(r * 31 + i + 1);
+        for (std::size_t i = 0; i < size; ++i)
+            records[r].bytes[i] = static_cast<std::uint8_t>(r * 31 + i + 1);
     return records;
 }
 
 StatSettings PatternSettings() {
     StatSettings s;
-    for (std::size_t i = 0; i < kStatSettingsSize; ++i) s.bytes[i] = static_cast<std::uint8_t>(0xA0 + i);
+    for (std::size_t i = 0; i < kStatSettingsSize; ++i)
+        s.bytes[i] = static_cast<std::uint8_t>(0xA0 + i);
     return s;
 }
 
@@ -102,9 +105,9 @@ TEST_F(DocFixture, StoresVersion0030AndLoadsItBack) {
     ASSERT_EQ(file.size(), 23u + 4 + 2 * 156 + 40);
     EXPECT_EQ(std::memcmp(file.data(), "Stat File Ver. 0.0.3.0\0", 23), 0);
     EXPECT_EQ(le::U32(file.data(), 23), 2u);
-    EXPECT_EQ(file[27], 1);                 // first record byte
-    EXPECT_EQ(file[27 + 156], 32);          // second record
-    EXPECT_EQ(file[27 + 312], 0xA0);        // settings
+    EXPECT_EQ(file[27], 1);           // first record byte
+    EXPECT_EQ(file[27 + 156], 32);    // second record
+    EXPECT_EQ(file[27 + 312], 0xA0);  // settings
     EXPECT_EQ(file.back(), 0xA0 + 39);
 
     CStatDoc loaded(messages);
@@ -176,7 +179,7 @@ TEST_F(DocFixture, UnknownHeaderIsAFormatErrorAndChangesNothing) {
     const std::vector<Bytes> files = {
         withHeader("Stat File Ver. 0.0.3.1", 23),  // version digit
         withHeader("Stat File Ver. 0.0.2.0", 23),
-        withHeader("stat File Ver. 0.0.3.0", 23),  // case
+        withHeader("stat File Ver. 0.0.3.0", 23),   // case
         withHeader("Stat File Ver. 0.0.3.0 ", 23),  // no terminating NUL
         withHeader("Stat File Ver. 0.0.3\0\0", 23),
         withHeader("Current File Ver. 1.0\0", 22),  // another document's file
@@ -197,8 +200,8 @@ TEST_F(DocFixture, UnknownHeaderIsAFormatErrorAndChangesNothing) {
 TEST_F(DocFixture, EveryTruncationIsRefusedAndChangesNothing) {
     CStatDoc source(messages);
     ASSERT_TRUE(source.SetStatistics(PatternSettings(), PatternRecords(2)));
-    const std::vector<Bytes> files = {source.Store(),
-                                      OldFile(PatternRecords(2, kOldStatRecordSize), PatternSettings())};
+    const std::vector<Bytes> files = {
+        source.Store(), OldFile(PatternRecords(2, kOldStatRecordSize), PatternSettings())};
     for (const Bytes& valid : files) {
         for (std::size_t n = kStaHeaderV0030.size(); n < valid.size(); ++n) {
             SCOPED_TRACE(n);
@@ -239,10 +242,10 @@ TEST_F(DocFixture, BytesAfterTheSettingsAreIgnored) {
 
 // A machine without memory for the records.
 class StarvedDoc : public CStatDoc {
-public:
+  public:
     using CStatDoc::CStatDoc;
 
-protected:
+  protected:
     void ReserveRecords(std::vector<StatRecord>& records, std::size_t count) override {
         if (count > 2) throw std::bad_alloc();
         CStatDoc::ReserveRecords(records, count);

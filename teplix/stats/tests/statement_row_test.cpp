@@ -1,4 +1,6 @@
 // Hour rows by scheme: integrators, masses, errors, temperatures, durations, marks, systems.
+#include "stats/statement_row.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "hour_fixture.h"
 #include "stats/duration.h"
-#include "stats/statement_row.h"
 #include "stats/value_cell.h"
 
 namespace teplix {
@@ -23,9 +24,10 @@ TEST(Duration, AddCarriesMinutesBothWays) {
         Duration expected;
     };
     const Case cases[] = {
-        {{0, 50}, 0, 20, {1, 10}},  {{1, 10}, 0, -20, {0, 50}}, {{5, 10}, -4, -50, {0, 20}},
-        {{0, 0}, 0, 150, {2, 30}},  {{0, 0}, 0, -150, {-3, 30}}, {{0, 20}, -65535, -50, {-65536, 30}},
-        {{2, 0}, 0, 0, {2, 0}},     {{0, 59}, 0, 1, {1, 0}},
+        {{0, 50}, 0, 20, {1, 10}},   {{1, 10}, 0, -20, {0, 50}},
+        {{5, 10}, -4, -50, {0, 20}}, {{0, 0}, 0, 150, {2, 30}},
+        {{0, 0}, 0, -150, {-3, 30}}, {{0, 20}, -65535, -50, {-65536, 30}},
+        {{2, 0}, 0, 0, {2, 0}},      {{0, 59}, 0, 1, {1, 0}},
     };
     for (const Case& c : cases) {
         Duration d = c.start;
@@ -94,7 +96,8 @@ TEST(BuildHourRow, FirstRecordOfAFreshMeterCountsFromZero) {
     h.cur.gFrac = {};
     h.cur.registers[0] = {0, 40};
     const std::vector<StatRecord> records{testing::Record(h.cur)};
-    const StatementRow row = BuildHourRow(StatRecordSet(h.settings, records), 0, TemperatureType::Weighted);
+    const StatementRow row =
+        BuildHourRow(StatRecordSet(h.settings, records), 0, TemperatureType::Weighted);
     EXPECT_EQ(row.schemeCode, 1);
     EXPECT_DOUBLE_EQ(row[Cell::Q1].value, 0.07);
     EXPECT_DOUBLE_EQ(row[Cell::M1].value, 1.0);
@@ -151,7 +154,7 @@ TEST(BuildHourRow, MassDifferencesSplitIntoPositiveAndNonPositiveParts) {
     };
     const Case cases[] = {
         {1, 2.0, 0.5, 0.25, 1.0, 1.5, 0, 0, -0.75},
-        {1, 1.0, 1.0, 1.0, 0.5, 0, 0, 0.5, 0},  // equal masses: 0 goes to ndM
+        {1, 1.0, 1.0, 1.0, 0.5, 0, 0, 0.5, 0},       // equal masses: 0 goes to ndM
         {4, 2.0, 0.5, 0.25, 1.0, 1.75, 0, 0, -0.5},  // scheme 4 pairs M1-M3, M2-M4
     };
     for (const Case& c : cases) {
@@ -175,7 +178,7 @@ TEST(BuildHourRow, MassDifferenceTakesTheLargerDecimalsAndNeedsBothShown) {
     HourFixture h(1);
     h.settings.bytes[9] = 0;  // channels 3 and 4 on pulse inputs: M with 4 decimals
     h.Mass(1, 1.0);
-    h.Mass(2, 0.0);  // M2 0: not shown, so neither is dM12
+    h.Mass(2, 0.0);        // M2 0: not shown, so neither is dM12
     h.cur.gInt[2] += 100;  // M3 = 1 t
     h.cur.gInt[3] += 50;
     const StatementRow row = h.Build();
@@ -194,27 +197,51 @@ TEST(BuildHourRow, ErrorWordByScheme) {
     };
     const Case cases[] = {
         // code 4 of each system from ER12K
-        {1, 0x80, 0, 0, 0x88}, {1, 0x01, 0, 0, 0x88}, {1, 0x10, 0, 0, 0x80}, {1, 0x06, 0, 0, 0x08},
-        {8, 0x10, 0, 0, 0x00}, {15, 0x60, 0, 0, 0x08}, {9, 0x08, 0, 0, 0x80},
-        {4, 0x02, 0, 0, 0x08}, {4, 0x04, 0, 0, 0x80}, {3, 0x08, 0, 0, 0x08}, {3, 0x10, 0, 0, 0x80},
-        {14, 0x95, 0, 0, 0x08}, {2, 0x99, 0, 0, 0x08}, {13, 0x60, 0, 0, 0x00},
+        {1, 0x80, 0, 0, 0x88},
+        {1, 0x01, 0, 0, 0x88},
+        {1, 0x10, 0, 0, 0x80},
+        {1, 0x06, 0, 0, 0x08},
+        {8, 0x10, 0, 0, 0x00},
+        {15, 0x60, 0, 0, 0x08},
+        {9, 0x08, 0, 0, 0x80},
+        {4, 0x02, 0, 0, 0x08},
+        {4, 0x04, 0, 0, 0x80},
+        {3, 0x08, 0, 0, 0x08},
+        {3, 0x10, 0, 0, 0x80},
+        {14, 0x95, 0, 0, 0x08},
+        {2, 0x99, 0, 0, 0x08},
+        {13, 0x60, 0, 0, 0x00},
         // codes 1, 2 from ER22K; code 3 from ER32K; 1 hides 2 and 3, 2 hides 3
-        {1, 0, 0x01, 0, 0x02}, {1, 0, 0x02, 0, 0x04}, {1, 0, 0, 0x01, 0x01}, {1, 0, 0, 0x02, 0x10},
-        {1, 0, 0x0F, 0x01, 0x02}, {1, 0, 0x0A, 0x01, 0x04}, {1, 0, 0xA0, 0x02, 0x40},
-        {1, 0, 0xFF, 0x03, 0x22}, {7, 0, 0x50, 0x02, 0x20},
-        {4, 0, 0x01, 0, 0x02}, {4, 0, 0x02, 0, 0x04}, {4, 0, 0x04, 0, 0x20}, {4, 0, 0x08, 0, 0x40},
-        {4, 0, 0x10, 0, 0x00}, {3, 0, 0x10, 0, 0x02}, {3, 0, 0x88, 0, 0x40},
-        {14, 0, 0x44, 0x02, 0x00}, {12, 0, 0x50, 0x03, 0x01}, {5, 0, 0x08, 0, 0x04},
+        {1, 0, 0x01, 0, 0x02},
+        {1, 0, 0x02, 0, 0x04},
+        {1, 0, 0, 0x01, 0x01},
+        {1, 0, 0, 0x02, 0x10},
+        {1, 0, 0x0F, 0x01, 0x02},
+        {1, 0, 0x0A, 0x01, 0x04},
+        {1, 0, 0xA0, 0x02, 0x40},
+        {1, 0, 0xFF, 0x03, 0x22},
+        {7, 0, 0x50, 0x02, 0x20},
+        {4, 0, 0x01, 0, 0x02},
+        {4, 0, 0x02, 0, 0x04},
+        {4, 0, 0x04, 0, 0x20},
+        {4, 0, 0x08, 0, 0x40},
+        {4, 0, 0x10, 0, 0x00},
+        {3, 0, 0x10, 0, 0x02},
+        {3, 0, 0x88, 0, 0x40},
+        {14, 0, 0x44, 0x02, 0x00},
+        {12, 0, 0x50, 0x03, 0x01},
+        {5, 0, 0x08, 0, 0x04},
         // an unknown scheme sets nothing
-        {0, 0xFF, 0xFF, 0xFF, 0x00}, {16, 0xFF, 0xFF, 0xFF, 0x00},
+        {0, 0xFF, 0xFF, 0xFF, 0x00},
+        {16, 0xFF, 0xFF, 0xFF, 0x00},
     };
     for (const Case& c : cases) {
         HourFixture h(c.scheme);
         h.cur.er12 = c.er12;
         h.cur.er22 = c.er22;
         h.cur.er32 = c.er32;
-        EXPECT_EQ(h.Build().errors, c.errors)
-            << "scheme " << c.scheme << " " << int{c.er12} << "/" << int{c.er22} << "/" << int{c.er32};
+        EXPECT_EQ(h.Build().errors, c.errors) << "scheme " << c.scheme << " " << int{c.er12} << "/"
+                                              << int{c.er22} << "/" << int{c.er32};
     }
 }
 
@@ -224,9 +251,9 @@ TEST(StatementRow, ErrorsTextListsTheFirstOfCodes1To3ThenCode4) {
         const char* system1;
         const char* system2;
     };
-    const Case cases[] = {{0x00, "", ""},     {0x02, "1", ""},   {0x04, "2", ""}, {0x01, "3", ""},
-                          {0x0A, "1,4", ""},  {0x08, "4", ""},   {0x10, "", "3"}, {0xC0, "", "2,4"},
-                          {0x07, "1", ""},    {0x88, "4", "4"}};
+    const Case cases[] = {{0x00, "", ""},    {0x02, "1", ""}, {0x04, "2", ""}, {0x01, "3", ""},
+                          {0x0A, "1,4", ""}, {0x08, "4", ""}, {0x10, "", "3"}, {0xC0, "", "2,4"},
+                          {0x07, "1", ""},   {0x88, "4", "4"}};
     for (const Case& c : cases) {
         StatementRow row;
         row.errors = c.errors;
@@ -258,20 +285,13 @@ TEST(BuildHourRow, WeightedTemperaturesByScheme) {
     };
     const Case cases[] = {
         {1, {70, 50, 125, 30, 5}},  // t3 = t5 + 1000 Q3/M3, t4 = t5 + 1000 Q4/M4
-        {10, {70, 50, 125, 30, 5}},
-        {2, {70, 50, 0, 0, 0}},
-        {6, {70, 50, 0, 0, 0}},
-        {13, {70, 50, 0, 0, 0}},
-        {3, {30, 10, 100, -40, 0}},  // t1 = Q3/M1, t3 = Q4/M2, t4 = (Q4 - Q2)/M2
-        {4, {30, 10, 100, -40, 0}},
-        {14, {30, 10, 0, 0, 0}},
-        {5, {30, 100, 0, 0, 0}},
-        {12, {30, 100, 33, 0, 0}},
-        {7, {25, 145, 125, 30, 5}},
-        {8, {70, 50, 144, 24, 0}},
-        {9, {44, 164, 144, 24, 0}},
-        {11, {70, 50, 25, -95, 0}},  // t3 = Q4/M4, t4 = t3 - Q3/M3
-        {15, {53, 173, 33, 0, -120}},  // Q4 is 0 in scheme 15
+        {10, {70, 50, 125, 30, 5}},   {2, {70, 50, 0, 0, 0}},     {6, {70, 50, 0, 0, 0}},
+        {13, {70, 50, 0, 0, 0}},      {3, {30, 10, 100, -40, 0}},  // t1 = Q3/M1, t3 = Q4/M2, t4 =
+                                                                   // (Q4 - Q2)/M2
+        {4, {30, 10, 100, -40, 0}},   {14, {30, 10, 0, 0, 0}},    {5, {30, 100, 0, 0, 0}},
+        {12, {30, 100, 33, 0, 0}},    {7, {25, 145, 125, 30, 5}}, {8, {70, 50, 144, 24, 0}},
+        {9, {44, 164, 144, 24, 0}},   {11, {70, 50, 25, -95, 0}},  // t3 = Q4/M4, t4 = t3 - Q3/M3
+        {15, {53, 173, 33, 0, -120}},                              // Q4 is 0 in scheme 15
         {0, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -309,8 +329,8 @@ TEST(BuildHourRow, WeightedTemperaturesFallBackToTheRecordAverages) {
         {15, true, 1, {61, 42, 33, 0, -120}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.scheme) + (c.frequency ? " frequency" : " pulse") + " still M" +
-                     std::to_string(c.stillMass));
+        SCOPED_TRACE(std::to_string(c.scheme) + (c.frequency ? " frequency" : " pulse") +
+                     " still M" + std::to_string(c.stillMass));
         HourFixture h = TemperatureHour(c.scheme);
         if (!c.frequency) {
             // Pulse inputs scale channels 3 and 4 differently; only the fallback matters here.
@@ -402,8 +422,8 @@ TEST(BuildHourRow, WrappedOperatingTimeCountsAsAFullHour) {
 }
 
 // Marks of the cells after an hour with the given error bytes and operating times.
-StatementRow MarkedHour(int scheme, std::uint8_t er12, std::uint8_t er22, std::uint8_t er32, Hm narab1,
-                        Hm narab2) {
+StatementRow MarkedHour(int scheme, std::uint8_t er12, std::uint8_t er22, std::uint8_t er32,
+                        Hm narab1, Hm narab2) {
     HourFixture h = TemperatureHour(scheme);
     h.cur.er12 = er12;
     h.cur.er22 = er22;
@@ -422,15 +442,16 @@ TEST(BuildHourRow, MarksFollowTheSystemOperatingTime) {
         CellMark mark;
     };
     const Case cases[] = {
-        {{0, 0}, 0, M::Star},    // not working at all
-        {{0, 30}, 0, M::Hash},   // part of the hour
-        {{1, 0}, 0, M::None},    // the whole hour
+        {{0, 0}, 0, M::Star},     // not working at all
+        {{0, 30}, 0, M::Hash},    // part of the hour
+        {{1, 0}, 0, M::None},     // the whole hour
         {{1, 0}, 0x01, M::Hash},  // the whole hour but a flow fault of system 1
         {{1, 0}, 0x40, M::None},  // a flow fault of system 2 only
     };
     for (const Case& c : cases) {
         const StatementRow row = MarkedHour(1, 0x02, c.er22, 0, c.narab1, {1, 0});
-        EXPECT_EQ(row[Cell::M1].mark, c.mark) << c.narab1.h << ":" << c.narab1.m << " " << int{c.er22};
+        EXPECT_EQ(row[Cell::M1].mark, c.mark)
+            << c.narab1.h << ":" << c.narab1.m << " " << int{c.er22};
         EXPECT_EQ(row[Cell::dM12].mark, c.mark);
         EXPECT_EQ(row[Cell::M2].mark, M::None);
     }
@@ -447,33 +468,91 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
         std::map<Cell, CellMark> marks;  // every cell not listed has no mark
     };
     const std::vector<Case> cases = {
-        {1, 0x1E, 0, 0x03, off, part,
-         {{Cell::M1, M::Star}, {Cell::M2, M::Star}, {Cell::dM12, M::Star}, {Cell::ndM12, M::Star},
-          {Cell::M3, M::Hash}, {Cell::M4, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash},
-          {Cell::t1, M::Star}, {Cell::t2, M::Star}, {Cell::t3, M::Hash}, {Cell::t4, M::Hash}}},
+        {1,
+         0x1E,
+         0,
+         0x03,
+         off,
+         part,
+         {{Cell::M1, M::Star},
+          {Cell::M2, M::Star},
+          {Cell::dM12, M::Star},
+          {Cell::ndM12, M::Star},
+          {Cell::M3, M::Hash},
+          {Cell::M4, M::Hash},
+          {Cell::dM34, M::Hash},
+          {Cell::ndM34, M::Hash},
+          {Cell::t1, M::Star},
+          {Cell::t2, M::Star},
+          {Cell::t3, M::Hash},
+          {Cell::t4, M::Hash}}},
         // scheme 10 has no group A2
         {10, 0x04, 0, 0, off, full, {}},
         // scheme 2: T34 marks t3 only
-        {2, 0x08, 0, 0x02, full, off,
+        {2,
+         0x08,
+         0,
+         0x02,
+         full,
+         off,
          {{Cell::M3, M::Star}, {Cell::dM34, M::Star}, {Cell::ndM34, M::Star}, {Cell::t3, M::Star}}},
         // schemes 8 and 9 also mark t4
         {8, 0, 0, 0x02, full, part, {{Cell::t3, M::Hash}, {Cell::t4, M::Hash}}},
         {9, 0, 0, 0x02, full, off, {{Cell::t3, M::Star}, {Cell::t4, M::Star}}},
         // scheme 3: A2 marks M2 and the second pair with system 2's mark
-        {3, 0x04, 0, 0, off, part, {{Cell::M2, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash}}},
+        {3,
+         0x04,
+         0,
+         0,
+         off,
+         part,
+         {{Cell::M2, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash}}},
         // scheme 4: A2 (system 2, working) overwrites A1's marks of dM12 and ndM12
-        {4, 0x06, 0, 0, off, full,
+        {4,
+         0x06,
+         0,
+         0,
+         off,
+         full,
          {{Cell::M1, M::Star}, {Cell::M2, M::None}, {Cell::dM12, M::None}, {Cell::ndM12, M::None}}},
         // scheme 4: A3 uses system 1's mark
-        {4, 0x08, 0, 0, part, off, {{Cell::M3, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash}}},
+        {4,
+         0x08,
+         0,
+         0,
+         part,
+         off,
+         {{Cell::M3, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash}}},
         // scheme 13: A1 comes after A2, scheme 14 knows A1 and T12 only
-        {13, 0x06, 0, 0x03, part, off,
-         {{Cell::M1, M::Hash}, {Cell::M2, M::Hash}, {Cell::dM12, M::Hash}, {Cell::ndM12, M::Hash},
-          {Cell::t1, M::Hash}, {Cell::t2, M::Hash}}},
-        {14, 0x1E, 0, 0x03, off, off,
-         {{Cell::M1, M::Star}, {Cell::dM12, M::Star}, {Cell::ndM12, M::Star}, {Cell::t1, M::Star},
+        {13,
+         0x06,
+         0,
+         0x03,
+         part,
+         off,
+         {{Cell::M1, M::Hash},
+          {Cell::M2, M::Hash},
+          {Cell::dM12, M::Hash},
+          {Cell::ndM12, M::Hash},
+          {Cell::t1, M::Hash},
+          {Cell::t2, M::Hash}}},
+        {14,
+         0x1E,
+         0,
+         0x03,
+         off,
+         off,
+         {{Cell::M1, M::Star},
+          {Cell::dM12, M::Star},
+          {Cell::ndM12, M::Star},
+          {Cell::t1, M::Star},
           {Cell::t2, M::Star}}},
-        {15, 0x1E, 0, 0x02, off, off,
+        {15,
+         0x1E,
+         0,
+         0x02,
+         off,
+         off,
          {{Cell::M1, M::Star}, {Cell::M2, M::Star}, {Cell::dM12, M::Star}, {Cell::ndM12, M::Star}}},
         {0, 0xFF, 0xFF, 0xFF, off, off, {}},
     };
@@ -495,25 +574,38 @@ TEST(BuildHourRow, CellsOfAnIdleSystemDoNotCount) {
         std::vector<Cell> system1, system2;
     };
     const std::vector<Case> cases = {
-        {1, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12, C::P1, C::P2},
+        {1,
+         {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12, C::P1, C::P2},
          {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}},
-        {2, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {C::M3, C::t3}},
+        {2,
+         {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12},
+         {C::M3, C::t3}},
         {3, {C::Q1, C::Q3, C::M1, C::t1, C::t2}, {C::Q2, C::Q4, C::M2, C::t3, C::t4}},
-        {4, {C::Q1, C::Q3, C::M1, C::t1, C::t2, C::dM12, C::ndM12},
+        {4,
+         {C::Q1, C::Q3, C::M1, C::t1, C::t2, C::dM12, C::ndM12},
          {C::Q2, C::Q4, C::M2, C::t3, C::t4, C::dM34, C::ndM34}},
-        {5, {C::Q1, C::Q2, C::Q3, C::Q4, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
+        {5,
+         {C::Q1, C::Q2, C::Q3, C::Q4, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12},
+         {}},
         {6, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
-        {8, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12}, {C::Q3, C::M3, C::t3, C::t4}},
-        {10, {C::Q1, C::Q2, C::M1, C::t1, C::t2},
+        {8,
+         {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12},
+         {C::Q3, C::M3, C::t3, C::t4}},
+        {10,
+         {C::Q1, C::Q2, C::M1, C::t1, C::t2},
          {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}},
-        {12, {C::Q1, C::Q2, C::Q3, C::Q4, C::M1, C::M2, C::M3, C::t1, C::t2, C::t3, C::dM12, C::ndM12}, {}},
+        {12,
+         {C::Q1, C::Q2, C::Q3, C::Q4, C::M1, C::M2, C::M3, C::t1, C::t2, C::t3, C::dM12, C::ndM12},
+         {}},
         {14, {C::Q1, C::Q3, C::M1, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
-        {15, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12},
+        {15,
+         {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12},
          {C::Q3, C::Q4, C::M3, C::t4, C::t5, C::dM34, C::ndM34}},
     };
     for (const Case& c : cases) {
         for (int idle : {1, 2}) {
-            SCOPED_TRACE("scheme " + std::to_string(c.scheme) + ", system " + std::to_string(idle) + " idle");
+            SCOPED_TRACE("scheme " + std::to_string(c.scheme) + ", system " + std::to_string(idle) +
+                         " idle");
             HourFixture h = TemperatureHour(c.scheme);
             h.Register(idle == 1 ? TimeRegister::TRB1 : TimeRegister::TRB2, 0, 0);
             const StatementRow busy = TemperatureHour(c.scheme).Build();

@@ -1,9 +1,10 @@
 // Summing rows into day and period totals, and the heat consumption estimate.
+#include "stats/statement_total.h"
+
 #include <gtest/gtest.h>
 
 #include "hour_fixture.h"
 #include "stats/heat_consumption.h"
-#include "stats/statement_total.h"
 
 namespace teplix {
 namespace {
@@ -100,14 +101,12 @@ TEST(AddRow, WeightedAveragesUseTheSchemeMassCells) {
     // Row a: t = 60, 40, 30, 20 with M1..M4 = 1, 2, 3, 4; row b: t = 80, 50, 60, 10 with
     // M1..M4 = 3, 2, 1, 4 (M4 of row b not counted).
     const Case cases[] = {
-        {1, {75, 45, 37.5, 20}},     // t1-M1, t2-M2, t3-M3, t4-M4
-        {2, {75, 45, 37.5, 0}},      // t4 not weighted
-        {3, {75, 47.5, 45, 15}},     // t1, t2 by M1; t3, t4 by M2
-        {14, {75, 47.5, 0, 0}},
-        {8, {75, 45, 37.5, 17.5}},   // t4 by M3
-        {10, {75, 47.5, 37.5, 20}},  // t2 by M1
-        {12, {75, 45, 0, 0}},
-        {0, {0, 0, 0, 0}},
+        {1, {75, 45, 37.5, 20}},                                // t1-M1, t2-M2, t3-M3, t4-M4
+        {2, {75, 45, 37.5, 0}},                                 // t4 not weighted
+        {3, {75, 47.5, 45, 15}},                                // t1, t2 by M1; t3, t4 by M2
+        {14, {75, 47.5, 0, 0}},     {8, {75, 45, 37.5, 17.5}},  // t4 by M3
+        {10, {75, 47.5, 37.5, 20}},                             // t2 by M1
+        {12, {75, 45, 0, 0}},       {0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme);
@@ -193,7 +192,8 @@ TEST(AddRow, RealHoursSumIntoADay) {
     }
     const StatRecordSet set(h.settings, records);
     StatementTotal day;
-    for (int i = 1; i <= 3; ++i) AddRow(day, BuildHourRow(set, i, TemperatureType::Plain), TemperatureType::Plain);
+    for (int i = 1; i <= 3; ++i)
+        AddRow(day, BuildHourRow(set, i, TemperatureType::Plain), TemperatureType::Plain);
     EXPECT_EQ(day.hours, 3);
     EXPECT_NEAR(day[Cell::Q1].value, 0.06, 1e-6);
     EXPECT_NEAR(day[Cell::M1].value, 3.0, 1e-9);
@@ -240,10 +240,12 @@ std::string Lookup(const ReportVariables& vars, const std::string& name) {
 }
 
 TEST(HeatConsumption, DefaultsGiveTheFlowAndMalfunctionTermsOnly) {
-    const ReportVariables vars = HeatConsumption(EstimatePeriod(), EstimateSettings(), ContractParams{});
+    const ReportVariables vars =
+        HeatConsumption(EstimatePeriod(), EstimateSettings(), ContractParams{});
     std::vector<std::string> names;
     for (const auto& v : vars) names.push_back(v.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"Q1mn", "Q2mn", "Q1mx", "Q2mx", "Q1to", "Q2to", "Q1sum", "Q2sum"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Q1mn", "Q2mn", "Q1mx", "Q2mx", "Q1to", "Q2to",
+                                               "Q1sum", "Q2sum"}));
     EXPECT_EQ(Lookup(vars, "Q1mn"), "0.336");  // 4 * 40 / 100 * 20 * 10.5 / 1000
     EXPECT_EQ(Lookup(vars, "Q2mn"), "0.025");  // 10 * 25 / 100 * 10 * 1 / 1000
     EXPECT_EQ(Lookup(vars, "Q1mx"), "1.600");  // 40 * 20 * 2 / 1000
