@@ -40,7 +40,8 @@ struct PacedLink {
     }
     // Wire time of one read request: address frame, 'p', request frame, 'p', data, checksum.
     double WireUs(std::size_t frameBytes, std::size_t dataBytes) const {
-        return static_cast<double>((3 + 1 + frameBytes + 1 + dataBytes + 1) * line.CharTimeUs() + 2 * kTurnaroundUs);
+        return static_cast<double>((3 + 1 + frameBytes + 1 + dataBytes + 1) * line.CharTimeUs() +
+                                   2 * kTurnaroundUs);
     }
     void Run(WorkerProc proc) {
         std::thread worker(proc, std::ref(job));
@@ -68,7 +69,8 @@ void Report(benchmark::State& state, double wireUs, double virtualUs, double rea
 }
 
 double ElapsedUs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since)
+        .count();
 }
 
 void BM_FullMemoryDump(benchmark::State& state) {

@@ -27,9 +27,15 @@ void MeterDevice::SetBaud(std::uint32_t baud) {
     baud_ = baud;
     if (type_ != 1) return;
     switch (baud) {
-        case 19200: timer_[kSpeedAddress] = 1; break;
-        case 38400: timer_[kSpeedAddress] = 2; break;
-        default: timer_[kSpeedAddress] = 0; break;
+        case 19200:
+            timer_[kSpeedAddress] = 1;
+            break;
+        case 38400:
+            timer_[kSpeedAddress] = 2;
+            break;
+        default:
+            timer_[kSpeedAddress] = 0;
+            break;
     }
 }
 
@@ -169,14 +175,19 @@ std::optional<std::vector<std::uint8_t>> MeterDevice::Execute(const std::uint8_t
         case 0xFF: {
             if (params != 0) return std::nullopt;
             std::uint32_t word = 0;
-            if (faults_.identityWord) word = *faults_.identityWord;
-            else if (type_ == 3) word = MeterMemoryMap::kIdentityType3;
-            else if (type_ == 4) word = MeterMemoryMap::kIdentityType4;
-            else return std::nullopt;  // older meters do not know the command
+            if (faults_.identityWord)
+                word = *faults_.identityWord;
+            else if (type_ == 3)
+                word = MeterMemoryMap::kIdentityType3;
+            else if (type_ == 4)
+                word = MeterMemoryMap::kIdentityType4;
+            else
+                return std::nullopt;  // older meters do not know the command
             for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
             return out;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -184,21 +195,32 @@ bool MeterDevice::ReadMemory(std::uint8_t command, std::uint32_t address, std::s
                              std::vector<std::uint8_t>& out) const {
     const std::vector<std::uint8_t>* area = nullptr;
     switch (command) {
-        case 0x01: area = type_ == 1 ? &area1_ : nullptr; break;
-        case 0x02: area = type_ == 1 ? &area2_ : nullptr; break;
-        case 0x03: area = type_ == 1 ? &timer_ : nullptr; break;
-        case 0x04: area = &flash_; break;
-        default: break;
+        case 0x01:
+            area = type_ == 1 ? &area1_ : nullptr;
+            break;
+        case 0x02:
+            area = type_ == 1 ? &area2_ : nullptr;
+            break;
+        case 0x03:
+            area = type_ == 1 ? &timer_ : nullptr;
+            break;
+        case 0x04:
+            area = &flash_;
+            break;
+        default:
+            break;
     }
     if (area == nullptr || address + count > area->size()) return false;
     out.assign(area->begin() + address, area->begin() + address + count);
     return true;
 }
 
-bool MeterDevice::WriteMemory(std::uint8_t command, std::uint32_t address,
-                              const std::uint8_t* data, std::size_t count) {
+bool MeterDevice::WriteMemory(std::uint8_t command, std::uint32_t address, const std::uint8_t* data,
+                              std::size_t count) {
     if (type_ != 1) return false;
-    std::vector<std::uint8_t>* area = command == 0x11 ? &area1_ : command == 0x12 ? &area2_ : &timer_;
+    std::vector<std::uint8_t>* area = command == 0x11   ? &area1_
+                                      : command == 0x12 ? &area2_
+                                                        : &timer_;
     if (address + count > area->size()) return false;
     std::copy(data, data + count, area->begin() + address);
     return true;
@@ -206,7 +228,8 @@ bool MeterDevice::WriteMemory(std::uint8_t command, std::uint32_t address,
 
 std::vector<std::uint8_t> MeterDevice::Send(std::vector<std::uint8_t> bytes) {
     if (faults_.silent) return {};
-    if (faults_.silentAfterRequests >= 0 && counters_.requests > faults_.silentAfterRequests) return {};
+    if (faults_.silentAfterRequests >= 0 && counters_.requests > faults_.silentAfterRequests)
+        return {};
     if (faults_.dropReplyByteEvery <= 0) {
         sentBytes_ += static_cast<int>(bytes.size());
         return bytes;

@@ -12,15 +12,15 @@ namespace sim {
 
 // Misbehaviour to inject. "Every n-th" counters count from 1; 0 switches a fault off.
 struct MeterFaults {
-    bool silent = false;               // never sends anything
-    int wrongAddressAckEvery = 0;      // the address frame is answered with wrongAck
-    int wrongRequestAckEvery = 0;      // a request frame is answered with wrongAck
+    bool silent = false;           // never sends anything
+    int wrongAddressAckEvery = 0;  // the address frame is answered with wrongAck
+    int wrongRequestAckEvery = 0;  // a request frame is answered with wrongAck
     std::uint8_t wrongAck = 'q';
-    int badChecksumEvery = 0;          // the checksum of every n-th data reply is wrong
-    int dropReplyByteEvery = 0;        // every n-th byte the meter sends is lost
-    bool answerAnyAddress = false;     // responds to frames addressed to other meters too
+    int badChecksumEvery = 0;                   // the checksum of every n-th data reply is wrong
+    int dropReplyByteEvery = 0;                 // every n-th byte the meter sends is lost
+    bool answerAnyAddress = false;              // responds to frames addressed to other meters too
     std::optional<std::uint32_t> identityWord;  // answers the identity request with this word
-    int silentAfterRequests = -1;      // falls silent once this many requests were answered
+    int silentAfterRequests = -1;  // falls silent once this many requests were answered
 };
 
 // What the meter saw, for tests that count the traffic.
@@ -32,7 +32,7 @@ struct MeterCounters {
 };
 
 class MeterDevice {
-public:
+  public:
     static constexpr std::uint8_t kAck = 'p';
     static constexpr std::size_t kTimerSize = 2048;
     static constexpr std::uint16_t kSpeedAddress = 226;
@@ -61,7 +61,7 @@ public:
     // One character from the line at the given time; returns what the meter sends back.
     std::vector<std::uint8_t> Receive(std::uint8_t byte, bool ninthBit, std::int64_t timeUs);
 
-private:
+  private:
     enum class State { Idle, Selected };
 
     std::vector<std::uint8_t> OnAddressFrame();

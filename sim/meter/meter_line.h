@@ -14,7 +14,7 @@ namespace sim {
 class MeterDevice;
 
 class MeterLine {
-public:
+  public:
     struct Timed {
         std::uint8_t value;
         std::int64_t atUs;  // when the character has fully arrived at the host
@@ -28,14 +28,15 @@ public:
     std::int64_t CharTimeUs() const;
 
     // The host sends characters from startUs on; returns when the last one has left.
-    std::int64_t Send(const std::uint8_t* data, std::size_t size, bool ninthBit, std::int64_t startUs);
+    std::int64_t Send(const std::uint8_t* data, std::size_t size, bool ninthBit,
+                      std::int64_t startUs);
     // The earliest character on its way to the host, if any.
     const Timed* Peek() const { return rx_.empty() ? nullptr : &rx_.front(); }
     void Pop() { rx_.pop_front(); }
     // Discards everything on its way to the host (queue purge).
     void Purge() { rx_.clear(); }
 
-private:
+  private:
     std::vector<MeterDevice*> meters_;
     std::deque<Timed> rx_;
     std::uint32_t hostBaud_ = 9600;

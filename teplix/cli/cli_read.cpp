@@ -41,7 +41,7 @@ struct ReadOptions {
 
 // Message boxes become lines on standard error; a question is answered with OK.
 class StreamMessages final : public Messages {
-public:
+  public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
     MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons = MsgButtons::Ok) override {
         if (icon != MsgIcon::Question) {
@@ -52,7 +52,7 @@ public:
     }
     int errors = 0;
 
-private:
+  private:
     std::ostream& err_;
 };
 
@@ -63,7 +63,7 @@ struct NoPanes final : StatusPanes {
 // Documents become files: the first one at OUT, further ones (more data blocks) at OUT with
 // the block number before the extension.
 class FileUi final : public ExchangeUi {
-public:
+  public:
     FileUi(const ReadOptions& o, Messages& messages, Io& io, const ExchangeChains*& chains)
         : o_(o), messages_(messages), io_(io), chains_(chains) {}
 
@@ -74,13 +74,16 @@ public:
     }
     void Progress(int, long long, const std::string&) override {}
 
-    void OpenStatistics(const StatSettings& settings, const std::vector<StatRecord>& records) override {
+    void OpenStatistics(const StatSettings& settings,
+                        const std::vector<StatRecord>& records) override {
         CStatDoc doc(messages_);
         const std::string path = NextPath("Stat.sta");
         if (doc.SetStatistics(settings, records) && doc.SaveDocument(path))
             Written(path, std::to_string(records.size()) + " records");
     }
-    void OpenTechInfo(const CurrentRecord& record) override { Save(RecordFileKind::TechInfo, "Tech.tin", record); }
+    void OpenTechInfo(const CurrentRecord& record) override {
+        Save(RecordFileKind::TechInfo, "Tech.tin", record);
+    }
     std::string OpenCurrent(const CurrentRecord& record) override {
         Save(RecordFileKind::Current, "Bin.cur", record);
         return {};
@@ -90,12 +93,14 @@ public:
 
     int written = 0;
 
-private:
+  private:
     std::string NextPath(const std::string& fallback) {
         std::string path = o_.out.empty() ? fallback : o_.out;
-        if (written > 0 || (chains_ && chains_->DeviceType() >= 3 && std::popcount(o_.blocks) > 1)) {
+        if (written > 0 ||
+            (chains_ && chains_->DeviceType() >= 3 && std::popcount(o_.blocks) > 1)) {
             const QFileInfo info(QString::fromStdString(path));
-            const std::string suffix = "-block" + std::to_string(chains_ ? chains_->BlockIndex() + 1 : written + 1);
+            const std::string suffix =
+                "-block" + std::to_string(chains_ ? chains_->BlockIndex() + 1 : written + 1);
             const std::string dir = info.path() == "." ? "" : info.path().toStdString() + "/";
             path = dir + info.completeBaseName().toStdString() + suffix +
                    (info.suffix().isEmpty() ? "" : "." + info.suffix().toStdString());
@@ -105,8 +110,11 @@ private:
     void Save(RecordFileKind kind, const char* fallback, const CurrentRecord& record) {
         const std::string path = NextPath(fallback);
         QString error;
-        if (SaveRecordFile(kind, QString::fromStdString(path), record, &error)) Written(path, "");
-        else messages_.Show(std::string(kMsgSaveError) + path + ": " + error.toStdString(), MsgIcon::Error);
+        if (SaveRecordFile(kind, QString::fromStdString(path), record, &error))
+            Written(path, "");
+        else
+            messages_.Show(std::string(kMsgSaveError) + path + ": " + error.toStdString(),
+                           MsgIcon::Error);
     }
     void Written(const std::string& path, const std::string& note) {
         ++written;
@@ -133,7 +141,8 @@ std::optional<unsigned> ParseBlocks(const std::string& text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t comma = text.find(',', pos);
-        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string item =
+            text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         if (item.size() != 1 || item[0] < '1' || item[0] > '4') return std::nullopt;
         mask |= 1u << (item[0] - '1');
         if (comma == std::string::npos) break;
@@ -155,7 +164,8 @@ std::optional<long long> ParseNumber(const std::string& text, long long min, lon
 
 // Returns a problem text, empty when the arguments are fine.
 std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
-    static const std::set<std::string> kWhat = {"statistics", "current", "tech", "dump", "type", "speed"};
+    static const std::set<std::string> kWhat = {"statistics", "current", "tech",
+                                                "dump",       "type",    "speed"};
     if (args.empty() || !kWhat.count(args[0])) return "read: say what to read";
     o.what = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -168,9 +178,12 @@ std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
         }
         if (!has) return "missing value after " + a;
         ++i;
-        if (a == "--port") o.port = v;
-        else if (a == "-o") o.out = v;
-        else if (a == "--transcript") o.transcript = v;
+        if (a == "--port")
+            o.port = v;
+        else if (a == "-o")
+            o.out = v;
+        else if (a == "--transcript")
+            o.transcript = v;
         else if (a == "--speed") {
             const auto n = ParseNumber(v, 1200, 115200);
             if (!n) return "bad --speed " + v;
@@ -193,7 +206,8 @@ std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
     }
     if (o.port.empty()) return "--port is required";
     if (o.from.has_value() != o.to.has_value()) return "--from and --to go together";
-    if ((o.from || o.to) && o.what != "statistics") return "--from and --to belong to read statistics";
+    if ((o.from || o.to) && o.what != "statistics")
+        return "--from and --to belong to read statistics";
     if (o.from) {
         const std::string problem = ValidateDateRange({false, *o.from, *o.to});
         if (!problem.empty()) return problem;
@@ -203,13 +217,16 @@ std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
 
 int RunRead(const std::vector<std::string>& args, Io& io) {
     ReadOptions o;
-    if (const std::string problem = Parse(args, o); !problem.empty()) return UsageError(io, kUsage, problem);
+    if (const std::string problem = Parse(args, o); !problem.empty())
+        return UsageError(io, kUsage, problem);
 
     SystemClock clock;
     ComPortResolver resolver;
     int portNumber = 1;
-    if (const auto n = ComPortResolver::ParsePortName(o.port)) portNumber = *n;
-    else resolver.Map(portNumber, o.port);
+    if (const auto n = ComPortResolver::ParsePortName(o.port))
+        portNumber = *n;
+    else
+        resolver.Map(portNumber, o.port);
     TermiosLineOpener opener(resolver, clock);
     CMeterPort port(opener);
     port.SetPalmMode(o.palm);
@@ -246,7 +263,8 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     }
 
     if (o.what == "type" || o.what == "speed") {
-        if (o.what == "speed") chains.DetectSpeed();
+        if (o.what == "speed")
+            chains.DetectSpeed();
         else {
             // The identification alone, as the chains start it.
             ExchangeJob& job = chains.Job();
@@ -260,10 +278,14 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
             io.out << "type " << job.typeOrTotal << "\n";
             return 0;
         }
-    } else if (o.what == "statistics") chains.ReadStatistics();
-    else if (o.what == "current") chains.ReadCurrent();
-    else if (o.what == "tech") chains.ReadTechInfo();
-    else chains.MemoryDump();
+    } else if (o.what == "statistics")
+        chains.ReadStatistics();
+    else if (o.what == "current")
+        chains.ReadCurrent();
+    else if (o.what == "tech")
+        chains.ReadTechInfo();
+    else
+        chains.MemoryDump();
     chains.RunUntilIdle();
     if (messages.errors) return 1;
 

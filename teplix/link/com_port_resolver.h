@@ -9,7 +9,7 @@
 namespace teplix {
 
 class ComPortResolver {
-public:
+  public:
     ComPortResolver() = default;
     explicit ComPortResolver(std::map<int, std::string> mapping) : mapping_(std::move(mapping)) {}
 
@@ -23,7 +23,7 @@ public:
     // "COM7" -> 7; nullopt for anything else.
     static std::optional<int> ParsePortName(const std::string& name);
 
-private:
+  private:
     std::map<int, std::string> mapping_;
 };
 

@@ -137,7 +137,8 @@ void ExchangeChains::SetModemConnection(bool phoneNumberSet) {
 }
 
 void ExchangeChains::ResetExchange() {
-    busy_ = statisticsMode_ = technicalMode_ = speedMode_ = cyclic_ = continuing_ = multiBlock_ = false;
+    busy_ = statisticsMode_ = technicalMode_ = speedMode_ = cyclic_ = continuing_ = multiBlock_ =
+        false;
     cyclicTitle_.clear();
     ShowProgress(progress::kHide);
     if (modemConnection_) {
@@ -167,8 +168,11 @@ void ExchangeChains::OnMessage(const ExchangeMessage& message) {
             workerRunning_ = false;
             OnDone(message.wParam, message.lParam != 0);
             break;
-        case WM_EXCHANGE_CANCEL: OnCancel(); break;
-        default: break;
+        case WM_EXCHANGE_CANCEL:
+            OnCancel();
+            break;
+        default:
+            break;
     }
 }
 
@@ -181,8 +185,10 @@ void ExchangeChains::RunUntilIdle() {
         // Done is set after the last message is posted: an empty queue now means the worker
         // ended without a done message, as a cancelled worker does.
         if (job_.done) {
-            if (std::optional<ExchangeMessage> m = queue_.TryTake()) OnMessage(*m);
-            else OnCancel();
+            if (std::optional<ExchangeMessage> m = queue_.TryTake())
+                OnMessage(*m);
+            else
+                OnCancel();
         }
     }
     while (std::optional<ExchangeMessage> m = queue_.TryTake()) OnMessage(*m);
@@ -211,16 +217,28 @@ void ExchangeChains::OnDone(int operation, bool ok) {
         return;
     }
     switch (operation) {
-        case exchange_op::kDeviceType: OnTypeDetected(); break;
-        case exchange_op::kCurrent: OnCurrentRead(); break;
-        case exchange_op::kHeaders: ArchiveStep(); break;
-        case exchange_op::kRecords: OnRecordsRead(); break;
-        case exchange_op::kDump: ResetExchange(); break;
+        case exchange_op::kDeviceType:
+            OnTypeDetected();
+            break;
+        case exchange_op::kCurrent:
+            OnCurrentRead();
+            break;
+        case exchange_op::kHeaders:
+            ArchiveStep();
+            break;
+        case exchange_op::kRecords:
+            OnRecordsRead();
+            break;
+        case exchange_op::kDump:
+            ResetExchange();
+            break;
         case exchange_op::kSpeed:
             ResetExchange();
             port_.ApplyBaud(static_cast<std::uint32_t>(job_.number.load()));
             break;
-        default: ResetExchange(); break;
+        default:
+            ResetExchange();
+            break;
     }
 }
 
@@ -231,7 +249,8 @@ void ExchangeChains::OnTypeDetected() {
             StartWorker(SetSpeedJob);
         } else {
             ResetExchange();
-            messages_.Show("Ошибка установки скорости для\r\nподключенного устройства", MsgIcon::None);
+            messages_.Show("Ошибка установки скорости для\r\nподключенного устройства",
+                           MsgIcon::None);
         }
         return;
     }
@@ -283,7 +302,8 @@ void ExchangeChains::OnCurrentRead() {
     const bool absent = BlockAbsent();
     if (statisticsMode_) {
         statisticsMode_ = false;
-        settings_ = StatSettingsFromCurrent(std::span<const std::uint8_t, kCurrentRecordSize>(current_.bytes));
+        settings_ = StatSettingsFromCurrent(
+            std::span<const std::uint8_t, kCurrentRecordSize>(current_.bytes));
         if (deviceType_ == 1) {
             headers_.clear();
             StartWorker(ReadHeadersJob);
@@ -294,8 +314,10 @@ void ExchangeChains::OnCurrentRead() {
     }
     if (technicalMode_) {
         if (!absent) ui_.OpenTechInfo(current_);
-        if (multiBlock_) MoveToNextBlock(false, true);
-        else ResetExchange();
+        if (multiBlock_)
+            MoveToNextBlock(false, true);
+        else
+            ResetExchange();
         return;
     }
     if (!absent) {
@@ -310,8 +332,10 @@ void ExchangeChains::OnCurrentRead() {
             cyclicTitle_ = ui_.OpenCurrent(current_);
         }
     }
-    if (multiBlock_) MoveToNextBlock(false, false);
-    else EndChain();
+    if (multiBlock_)
+        MoveToNextBlock(false, false);
+    else
+        EndChain();
 }
 
 void ExchangeChains::ArchiveStep() {
@@ -322,7 +346,8 @@ void ExchangeChains::ArchiveStep() {
     std::size_t size = 0;
     if (deviceType_ == 1) {
         const DateTime today = clock_.LocalNow().StartOfDay();
-        const std::optional<DateRangeChoice> choice = ui_.ChooseDateRange(today.AddDays(-31), today);
+        const std::optional<DateRangeChoice> choice =
+            ui_.ChooseDateRange(today.AddDays(-31), today);
         if (!choice) {
             ResetExchange();
             return;
@@ -350,7 +375,8 @@ void ExchangeChains::ArchiveStep() {
 }
 
 void ExchangeChains::OnRecordsRead() {
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(job_.number.load()), records_.size());
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(job_.number.load()), records_.size());
     if (count > 0) {
         SortByTime(records_, count);
         records_.resize(count);
@@ -362,8 +388,10 @@ void ExchangeChains::OnRecordsRead() {
         messages_.Show("Статистики в приборе нет!", MsgIcon::Error);
         return;
     }
-    if (multiBlock_) MoveToNextBlock(true, false);
-    else ResetExchange();
+    if (multiBlock_)
+        MoveToNextBlock(true, false);
+    else
+        ResetExchange();
 }
 
 }  // namespace teplix

@@ -22,17 +22,19 @@
 namespace teplix {
 
 class ExchangeUi {
-public:
+  public:
     virtual ~ExchangeUi() = default;
 
     // Dialog 149 "Выберите блоки данных": bit k = "Блок k+1"; nullopt for "Отмена".
     virtual std::optional<unsigned> ChooseBlocks() = 0;
     // Dialog 151 "Выберите диапазон", preset to today - 31 days .. today; nullopt for cancel.
-    virtual std::optional<DateRangeChoice> ChooseDateRange(const DateTime& from, const DateTime& to) = 0;
+    virtual std::optional<DateRangeChoice> ChooseDateRange(const DateTime& from,
+                                                           const DateTime& to) = 0;
     // The progress window: show, hide, step, position, range, text (progress:: codes).
     virtual void Progress(int what, long long value, const std::string& text) = 0;
 
-    virtual void OpenStatistics(const StatSettings& settings, const std::vector<StatRecord>& records) = 0;
+    virtual void OpenStatistics(const StatSettings& settings,
+                                const std::vector<StatRecord>& records) = 0;
     virtual void OpenTechInfo(const CurrentRecord& record) = 0;
     // A new current-values document; returns its title.
     virtual std::string OpenCurrent(const CurrentRecord& record) = 0;
@@ -43,7 +45,7 @@ public:
 };
 
 class ExchangeChains {
-public:
+  public:
     static constexpr int kCyclicPeriodMs = 8000;
 
     ExchangeChains(PortCommands& port, Messages& messages, ExchangeUi& ui, Clock& clock);
@@ -84,7 +86,7 @@ public:
     bool NextBlock();
     void ResetExchange();
 
-private:
+  private:
     bool StartChain();
     void StartWorker(WorkerProc proc);
     void StartCurrentRead();

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
+#include <cstdio>
 #include <span>
 
 #include "link/meter_port.h"
@@ -16,7 +18,7 @@ using namespace meter_map;
 // The frame every worker follows: done cleared and the lock held for the whole run; progress
 // and the final result posted; on leaving, the lock released and done set.
 class JobFrame {
-public:
+  public:
     explicit JobFrame(ExchangeJob& job) : job_(job) {
         job_.done = false;
         job_.lock->lock();
@@ -44,14 +46,14 @@ public:
         return ok;
     }
 
-private:
+  private:
     ExchangeJob& job_;
 };
 
 // A side file of the read ("statout.bin", "memout.bin") written through a save file: a
 // cancelled or failed run never leaves half a file where a previous one was.
 class OutputFile {
-public:
+  public:
     OutputFile(const ExchangeJob& job, const char* name)
         : file_(QString::fromStdString(job.outputDir) + "/" + name) {
         open_ = file_.open(QIODevice::WriteOnly);
@@ -62,7 +64,7 @@ public:
     }
     bool Commit() { return open_ && file_.commit(); }
 
-private:
+  private:
     QSaveFile file_;
     bool open_ = false;
 };
@@ -74,7 +76,8 @@ std::string Format(const char* pattern, int a, int b = 0) {
 }
 
 StatRecord Convert(const std::uint8_t* record) {
-    return ConvertArchiveRecord(std::span<const std::uint8_t, kArchiveRecordSize>(record, kArchiveRecordSize));
+    return ConvertArchiveRecord(
+        std::span<const std::uint8_t, kArchiveRecordSize>(record, kArchiveRecordSize));
 }
 
 void Decode(ExchangeJob& job, const std::uint8_t* blockC) {
@@ -235,9 +238,12 @@ void ReadSelectedRecordsJob(ExchangeJob& job) {
         if (!e.selected) continue;
         if (frame.Cancelled()) return;
         bool ok = false;
-        if (e.index == HeaderEntry::kTimerRecord1) ok = job.port->ReadTimer(record, kTimerRecord1, kRecordSize);
-        else if (e.index == HeaderEntry::kTimerRecord2) ok = job.port->ReadTimer(record, kTimerRecord2, kRecordSize);
-        else ok = job.port->ReadFlash(record, e.index * kRecordSize, kRecordSize);
+        if (e.index == HeaderEntry::kTimerRecord1)
+            ok = job.port->ReadTimer(record, kTimerRecord1, kRecordSize);
+        else if (e.index == HeaderEntry::kTimerRecord2)
+            ok = job.port->ReadTimer(record, kTimerRecord2, kRecordSize);
+        else
+            ok = job.port->ReadFlash(record, e.index * kRecordSize, kRecordSize);
         if (!ok) {
             out.Commit();
             return (void)frame.Done(exchange_op::kRecords, false);
@@ -268,7 +274,8 @@ void ReadArchiveJob(ExchangeJob& job) {
                        Format("Чтение статистики - %d из %d блоков", static_cast<int>(i),
                               static_cast<int>(capacity)));
         if (frame.Cancelled()) return;
-        if (!job.port->ReadFlash(record, start + static_cast<std::uint32_t>(i * kRecordSize), kRecordSize)) {
+        if (!job.port->ReadFlash(record, start + static_cast<std::uint32_t>(i * kRecordSize),
+                                 kRecordSize)) {
             out.Commit();
             return (void)frame.Done(exchange_op::kRecords, false);
         }
@@ -307,7 +314,8 @@ void DumpMemoryJob(ExchangeJob& job) {
     frame.Begin(2048, "Чтение FLASH...");
     for (std::uint32_t p = 0; p < 2048; ++p) {
         if (frame.Cancelled()) return;
-        if (!job.port->ReadFlash(page, p * 256, 256)) return (void)frame.Done(exchange_op::kDump, false);
+        if (!job.port->ReadFlash(page, p * 256, 256))
+            return (void)frame.Done(exchange_op::kDump, false);
         frame.Step();
         out.Append(page, sizeof page);
     }

@@ -45,10 +45,10 @@ struct ExchangeJob {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{true};
 
-    CurrentRecord* current = nullptr;               // target of the current-values readers
-    std::array<std::uint8_t, 240> blockA{};         // raw block A of the last current read
-    std::vector<HeaderEntry>* headers = nullptr;    // target of the scan, input of the reader
-    std::vector<StatRecord>* records = nullptr;     // sized by the frame before the start
+    CurrentRecord* current = nullptr;             // target of the current-values readers
+    std::array<std::uint8_t, 240> blockA{};       // raw block A of the last current read
+    std::vector<HeaderEntry>* headers = nullptr;  // target of the scan, input of the reader
+    std::vector<StatRecord>* records = nullptr;   // sized by the frame before the start
 };
 
 using WorkerProc = void (*)(ExchangeJob&);

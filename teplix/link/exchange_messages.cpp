@@ -4,14 +4,22 @@ namespace teplix {
 
 const char* ExchangeFailureText(int operation) {
     switch (operation) {
-        case exchange_op::kCurrent: return "Ошибка чтения текущих данных!";
-        case exchange_op::kRecords: return "Ошибка чтения статистики!";
-        case exchange_op::kHeaders: return "Ошибка чтения заголовков статистики!";
-        case exchange_op::kDeviceType: return "Ошибка определения типа устройства!";
-        case exchange_op::kDump: return "Ошибка чтения данных!";
-        case exchange_op::kSpeed: return "Ошибка определения скорости обмена!";
-        case exchange_op::kSpeedWrite: return "Ошибка установки скорости обмена!";
-        default: return "";
+        case exchange_op::kCurrent:
+            return "Ошибка чтения текущих данных!";
+        case exchange_op::kRecords:
+            return "Ошибка чтения статистики!";
+        case exchange_op::kHeaders:
+            return "Ошибка чтения заголовков статистики!";
+        case exchange_op::kDeviceType:
+            return "Ошибка определения типа устройства!";
+        case exchange_op::kDump:
+            return "Ошибка чтения данных!";
+        case exchange_op::kSpeed:
+            return "Ошибка определения скорости обмена!";
+        case exchange_op::kSpeedWrite:
+            return "Ошибка установки скорости обмена!";
+        default:
+            return "";
     }
 }
 

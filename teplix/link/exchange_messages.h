@@ -36,14 +36,14 @@ struct ExchangeMessage {
 };
 
 class MessageQueue {
-public:
+  public:
     void Post(ExchangeMessage message);
     std::optional<ExchangeMessage> TryTake();
     // Waits up to the given real time for a message.
     std::optional<ExchangeMessage> WaitTake(std::chrono::milliseconds timeout);
     void Clear();
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<ExchangeMessage> queue_;

@@ -12,7 +12,7 @@
 namespace teplix {
 
 class LineTranscript {
-public:
+  public:
     enum class Direction { Sent, Received };
     virtual ~LineTranscript() = default;
     virtual void Record(Direction direction, const std::uint8_t* data, std::size_t size) = 0;
@@ -20,11 +20,12 @@ public:
 
 // Lines like "   1234 ms >> 00 00 00" (sent) and "   1289 ms << 70" (received).
 class HexTranscript final : public LineTranscript {
-public:
-    HexTranscript(std::ostream& out, Clock& clock) : out_(out), clock_(clock), start_(clock.Now()) {}
+  public:
+    HexTranscript(std::ostream& out, Clock& clock)
+        : out_(out), clock_(clock), start_(clock.Now()) {}
     void Record(Direction direction, const std::uint8_t* data, std::size_t size) override;
 
-private:
+  private:
     std::mutex mutex_;
     std::ostream& out_;
     Clock& clock_;

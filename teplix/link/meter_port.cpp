@@ -33,9 +33,13 @@ bool CMeterPort::Open(int portNumber, std::uint32_t speed, std::size_t queueSize
     return true;
 }
 
-void CMeterPort::Close() { line_.reset(); }
+void CMeterPort::Close() {
+    line_.reset();
+}
 
-bool CMeterPort::ApplyCurrentSettings() { return line_ && line_->ApplySettings(settings_); }
+bool CMeterPort::ApplyCurrentSettings() {
+    return line_ && line_->ApplySettings(settings_);
+}
 
 bool CMeterPort::SetBaud(std::uint32_t speed) {
     if (!line_) return false;
@@ -50,8 +54,12 @@ bool CMeterPort::ApplySettings(const LineSettings& settings) {
     return ApplyCurrentSettings();
 }
 
-bool CMeterPort::Purge() { return line_ && line_->Purge(); }
-bool CMeterPort::ClearErrors() { return line_ && line_->ClearErrors(); }
+bool CMeterPort::Purge() {
+    return line_ && line_->Purge();
+}
+bool CMeterPort::ClearErrors() {
+    return line_ && line_->ClearErrors();
+}
 
 bool CMeterPort::Read(std::uint8_t* buffer, std::size_t count, std::size_t* transferred) {
     const std::size_t n = line_ ? line_->Read(buffer, count) : 0;
@@ -198,7 +206,8 @@ bool CMeterPort::ReadSectorHeaders(std::uint8_t* buffer256, std::uint32_t sector
 bool CMeterPort::ReadIdentity(std::uint32_t& word) {
     std::uint8_t reply[4] = {};
     if (!Transfer(meter_cmd::kReadIdentity, nullptr, 0, 3, reply, 4)) return false;
-    word = reply[0] | (reply[1] << 8) | (reply[2] << 16) | (static_cast<std::uint32_t>(reply[3]) << 24);
+    word = reply[0] | (reply[1] << 8) | (reply[2] << 16) |
+           (static_cast<std::uint32_t>(reply[3]) << 24);
     return true;
 }
 

@@ -13,12 +13,12 @@
 namespace teplix {
 
 class CMeterPort {
-public:
+  public:
     static constexpr std::uint8_t kAck = 'p';
     static constexpr int kAddressTries = 120;
     static constexpr std::size_t kQueueSize = 1000;
-    static constexpr std::size_t kPiece = 256;       // largest read a count byte can express
-    static constexpr std::size_t kWritePiece = 4;    // largest write the meter accepts
+    static constexpr std::size_t kPiece = 256;     // largest read a count byte can express
+    static constexpr std::size_t kWritePiece = 4;  // largest write the meter accepts
 
     explicit CMeterPort(SerialLineOpener& opener) : opener_(opener) {}
 
@@ -63,7 +63,7 @@ public:
     bool WriteArea2(const std::uint8_t* data, std::uint8_t address, std::size_t count);
     bool WriteTimer(const std::uint8_t* data, std::uint16_t address, std::size_t count);
 
-private:
+  private:
     bool ApplyCurrentSettings();
     // One request with its attempts; reply of replyCount bytes (0 for writes) checked by sum.
     bool Transfer(std::uint8_t command, const std::uint8_t* params, std::size_t paramCount,

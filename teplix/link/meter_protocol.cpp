@@ -6,27 +6,38 @@ namespace teplix {
 
 std::uint32_t meter_map::BlockBase(int deviceType, int block) {
     switch (deviceType) {
-        case 2: return 256;
-        case 3: return static_cast<std::uint32_t>(block) * 0x1C000;
-        case 4: return static_cast<std::uint32_t>(block) * 0x40000;
-        default: return 0;
+        case 2:
+            return 256;
+        case 3:
+            return static_cast<std::uint32_t>(block) * 0x1C000;
+        case 4:
+            return static_cast<std::uint32_t>(block) * 0x40000;
+        default:
+            return 0;
     }
 }
 
 std::size_t meter_map::ArchiveCapacity(int deviceType) {
     switch (deviceType) {
-        case 2: return 3566;
-        case 3: return 880;
-        case 4: return 2032;
-        default: return 0;
+        case 2:
+            return 3566;
+        case 3:
+            return 880;
+        case 4:
+            return 2032;
+        default:
+            return 0;
     }
 }
 
 std::uint8_t SpeedCode(std::uint32_t baud) {
     switch (baud) {
-        case 19200: return 1;
-        case 38400: return 2;
-        default: return 0;
+        case 19200:
+            return 1;
+        case 38400:
+            return 2;
+        default:
+            return 0;
     }
 }
 

@@ -10,29 +10,31 @@ namespace teplix {
 class CMeterPort;
 
 namespace meter_map {
-inline constexpr std::uint16_t kBlockA = 0;          // block A, 240 bytes of current values
+inline constexpr std::uint16_t kBlockA = 0;           // block A, 240 bytes of current values
 inline constexpr std::uint16_t kBlockAOverlay = 354;  // 6 bytes placed at block A 225..230
 inline constexpr std::size_t kOverlayAt = 225;
 inline constexpr std::size_t kOverlaySize = 6;
-inline constexpr std::uint16_t kBlockC = 1792;       // block C, 96 bytes, second part of current values
+inline constexpr std::uint16_t kBlockC = 1792;  // block C, 96 bytes, second part of current values
 inline constexpr std::uint16_t kSpeedCode = 226;
 inline constexpr std::uint16_t kTimerRecord1 = 1536;
 inline constexpr std::uint16_t kTimerRecord2 = 1664;
 inline constexpr std::uint16_t kTimerRecordCount = 1839;
 inline constexpr std::size_t kTimerSize = 2048;
 inline constexpr std::size_t kRecordSize = 128;
-inline constexpr std::size_t kFlashRecords = 4096;    // type 1 FLASH ring
+inline constexpr std::size_t kFlashRecords = 4096;  // type 1 FLASH ring
 inline constexpr std::size_t kSectors = 64;
 inline constexpr std::uint32_t kSectorSize = 8192;
-inline constexpr std::size_t kArchiveStart = 2048;   // archive offset within a data block
-inline constexpr std::size_t kAbsentMarkAt = 4;      // block A byte 0xFF: block absent
+inline constexpr std::size_t kArchiveStart = 2048;  // archive offset within a data block
+inline constexpr std::size_t kAbsentMarkAt = 4;     // block A byte 0xFF: block absent
 
 // Data block k of device types 2 to 4.
 std::uint32_t BlockBase(int deviceType, int block);
 // Archive capacity of device types 2 to 4 (0 for others).
 std::size_t ArchiveCapacity(int deviceType);
 // Counts of timer records above 2 count as 2.
-inline int TimerRecordCount(std::uint8_t raw) { return raw > 2 ? 2 : raw; }
+inline int TimerRecordCount(std::uint8_t raw) {
+    return raw > 2 ? 2 : raw;
+}
 }  // namespace meter_map
 
 // Speed code of the meter's speed byte: 9600 -> 0, 19200 -> 1, 38400 -> 2, others -> 0.

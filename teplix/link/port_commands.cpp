@@ -9,10 +9,14 @@ constexpr const char* kPortBusy = "Порт занят!";
 
 std::string PortCommands::SpeedPaneText(std::uint32_t speed) {
     switch (speed) {
-        case 9600: return " 9600 бит/с";
-        case 19200: return "19200 бит/с";
-        case 38400: return "38400 бит/с";
-        default: return " ";
+        case 9600:
+            return " 9600 бит/с";
+        case 19200:
+            return "19200 бит/с";
+        case 38400:
+            return "38400 бит/с";
+        default:
+            return " ";
     }
 }
 

@@ -12,21 +12,23 @@
 namespace teplix {
 
 class StatusPanes {
-public:
+  public:
     virtual ~StatusPanes() = default;
     // Pane 1 port, 2 speed, 3 address.
     virtual void SetPaneText(int pane, const std::string& text) = 0;
 };
 
 class PortCommands {
-public:
+  public:
     PortCommands(CMeterPort& port, Messages& messages, StatusPanes& panes)
         : port_(port), messages_(messages), panes_(panes) {}
 
     // While it answers true, the port is owned by an exchange and stays as it is.
     void SetBusyQuery(std::function<bool()> busy) { busy_ = std::move(busy); }
     // Called with every new address (the settings' process-wide copy follows it).
-    void SetAddressListener(std::function<void(int)> listener) { addressListener_ = std::move(listener); }
+    void SetAddressListener(std::function<void(int)> listener) {
+        addressListener_ = std::move(listener);
+    }
 
     void OpenSelectedPort(int portNumber);
     void ApplyBaud(std::uint32_t speed);
@@ -40,7 +42,7 @@ public:
     // " 9600 бит/с", "19200 бит/с", "38400 бит/с", otherwise one blank.
     static std::string SpeedPaneText(std::uint32_t speed);
 
-private:
+  private:
     bool Busy() const { return busy_ && busy_(); }
 
     CMeterPort& port_;

@@ -39,7 +39,7 @@ struct LineTimeouts {
 };
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
 
     // Applied after bytes already written have left, so they keep the parity they were sent with.
@@ -56,7 +56,7 @@ public:
 
 // Opens port number n (COMn); nullptr when there is no such port or it cannot be opened.
 class SerialLineOpener {
-public:
+  public:
     virtual ~SerialLineOpener() = default;
     virtual std::unique_ptr<SerialLine> Open(int portNumber) = 0;
 };

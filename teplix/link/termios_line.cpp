@@ -1,7 +1,5 @@
 #include "link/termios_line.h"
 
-#include "link/termios2_settings.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include "link/termios2_settings.h"
 
 namespace teplix {
 
@@ -26,7 +26,9 @@ std::unique_ptr<TermiosLine> TermiosLine::Open(const std::string& path, Clock& c
     return std::unique_ptr<TermiosLine>(new TermiosLine(fd, clock));
 }
 
-TermiosLine::~TermiosLine() { ::close(fd_); }
+TermiosLine::~TermiosLine() {
+    ::close(fd_);
+}
 
 bool TermiosLine::ApplySettings(const LineSettings& settings) {
     if (!ApplyTermios2Settings(fd_, settings)) return false;
@@ -59,8 +61,8 @@ bool TermiosLine::WaitUntil(short events, Clock::Millis deadline) {
 
 std::size_t TermiosLine::Read(std::uint8_t* buffer, std::size_t count) {
     const Clock::Millis start = clock_.Now();
-    const long long total = timeouts_.readTotalConstant +
-                            static_cast<long long>(timeouts_.readTotalMultiplier) * count;
+    const long long total =
+        timeouts_.readTotalConstant + static_cast<long long>(timeouts_.readTotalMultiplier) * count;
     const bool bounded = total > 0 || timeouts_.readInterval > 0;
     Clock::Millis deadline = total > 0 ? start + Clock::Millis(total) : Clock::Millis::max();
     std::size_t got = 0;
@@ -70,7 +72,8 @@ std::size_t TermiosLine::Read(std::uint8_t* buffer, std::size_t count) {
             got += static_cast<std::size_t>(r);
             if (timeouts_.readInterval > 0 && got < count) {
                 const Clock::Millis gap = clock_.Now() + Clock::Millis(timeouts_.readInterval);
-                deadline = std::min(total > 0 ? start + Clock::Millis(total) : Clock::Millis::max(), gap);
+                deadline =
+                    std::min(total > 0 ? start + Clock::Millis(total) : Clock::Millis::max(), gap);
             }
             continue;
         }
@@ -100,7 +103,9 @@ std::size_t TermiosLine::Write(const std::uint8_t* data, std::size_t count) {
     return sent;
 }
 
-bool TermiosLine::Purge() { return ::tcflush(fd_, TCIOFLUSH) == 0; }
+bool TermiosLine::Purge() {
+    return ::tcflush(fd_, TCIOFLUSH) == 0;
+}
 
 bool TermiosLine::ClearErrors() {
     return true;  // termios keeps no sticky line-error state to clear

@@ -12,7 +12,7 @@
 namespace teplix {
 
 class TermiosLine final : public SerialLine {
-public:
+  public:
     // Opens a terminal device for exclusive use; nullptr when it does not exist or is no terminal.
     static std::unique_ptr<TermiosLine> Open(const std::string& path, Clock& clock);
     ~TermiosLine() override;
@@ -27,7 +27,7 @@ public:
     bool Purge() override;
     bool ClearErrors() override;
 
-private:
+  private:
     TermiosLine(int fd, Clock& clock) : fd_(fd), clock_(clock) {}
     // Waits until the descriptor is ready for events or the deadline passes.
     bool WaitUntil(short events, Clock::Millis deadline);
@@ -39,12 +39,12 @@ private:
 
 // Opens COMn through the resolver's path.
 class TermiosLineOpener final : public SerialLineOpener {
-public:
+  public:
     TermiosLineOpener(ComPortResolver resolver, Clock& clock)
         : resolver_(std::move(resolver)), clock_(clock) {}
     std::unique_ptr<SerialLine> Open(int portNumber) override;
 
-private:
+  private:
     ComPortResolver resolver_;
     Clock& clock_;
 };

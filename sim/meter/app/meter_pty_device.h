@@ -8,7 +8,7 @@
 namespace sim {
 
 class MeterPtyDevice final : public LineDevice {
-public:
+  public:
     MeterPtyDevice(MeterDevice& meter, std::int64_t turnaroundUs, std::int64_t charUs)
         : meter_(meter), turnaroundUs_(turnaroundUs), charUs_(charUs) {
         meter_.SetNinthBitAware(false);
@@ -20,10 +20,12 @@ public:
             if (!reply.empty()) out_.Push(reply, nowUs + turnaroundUs_, charUs_);
         }
     }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override { out_.Take(nowUs, out); }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        out_.Take(nowUs, out);
+    }
     std::optional<std::int64_t> NextEventTime() const override { return out_.NextDue(); }
 
-private:
+  private:
     MeterDevice& meter_;
     Outbox out_;
     std::int64_t turnaroundUs_;

@@ -46,7 +46,8 @@ bool ParseBlocks(const std::string& text, std::vector<int>& blocks) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t comma = text.find(',', pos);
-        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string item =
+            text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         long long b = 0;
         if (!ParseInt(item.c_str(), 1, 4, b)) return false;
         blocks.push_back(static_cast<int>(b));
@@ -75,25 +76,60 @@ std::string Parse(int argc, char** argv, Options& o) {
             ++i;
             return true;
         };
-        if (arg == "--type") { if (!number(1, 4)) return "bad --type"; o.type = static_cast<int>(n); }
-        else if (arg == "--address") { if (!number(0, 65535)) return "bad --address"; o.address = static_cast<int>(n); }
-        else if (arg == "--speed") { if (!number(1200, 115200)) return "bad --speed"; o.speed = static_cast<std::uint32_t>(n); }
-        else if (arg == "--scheme") { if (!number(1, 15)) return "bad --scheme"; o.archive.schemeCode = static_cast<int>(n); }
-        else if (arg == "--days") { if (!number(1, 400)) return "bad --days"; o.archive.days = static_cast<int>(n); }
-        else if (arg == "--hours") { if (!number(1, 10000)) return "bad --hours"; o.archive.hours = static_cast<int>(n); }
-        else if (arg == "--seed") { if (!number(0, 1LL << 62)) return "bad --seed"; o.archive.seed = static_cast<std::uint64_t>(n); }
-        else if (arg == "--timer-records") { if (!number(0, 2)) return "bad --timer-records"; o.archive.timerRecords = static_cast<int>(n); }
-        else if (arg == "--turnaround-us") { if (!number(0, 1000000)) return "bad --turnaround-us"; o.turnaroundUs = n; }
-        else if (arg == "--bad-checksum-every") { if (!number(1, 1000000)) return "bad --bad-checksum-every"; o.faults.badChecksumEvery = static_cast<int>(n); }
-        else if (arg == "--drop-byte-every") { if (!number(1, 1000000)) return "bad --drop-byte-every"; o.faults.dropReplyByteEvery = static_cast<int>(n); }
-        else if (arg == "--wrong-ack-every") { if (!number(1, 1000000)) return "bad --wrong-ack-every"; o.faults.wrongRequestAckEvery = static_cast<int>(n); }
-        else if (arg == "--silent") o.faults.silent = true;
-        else if (arg == "--unpaced") o.paced = false;
-        else if (arg == "--answer-any-address") o.faults.answerAnyAddress = true;
-        else if (arg == "--blocks") { if (!hasValue || !ParseBlocks(value, o.blocks)) return "bad --blocks"; ++i; }
-        else if (arg == "--start") { if (!hasValue || !ParseDate(value, o.archive.start)) return "bad --start"; ++i; }
-        else if (arg == "--expect-sta") { if (!hasValue) return "bad --expect-sta"; o.expectSta = value; ++i; }
-        else return "unknown option " + arg;
+        if (arg == "--type") {
+            if (!number(1, 4)) return "bad --type";
+            o.type = static_cast<int>(n);
+        } else if (arg == "--address") {
+            if (!number(0, 65535)) return "bad --address";
+            o.address = static_cast<int>(n);
+        } else if (arg == "--speed") {
+            if (!number(1200, 115200)) return "bad --speed";
+            o.speed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--scheme") {
+            if (!number(1, 15)) return "bad --scheme";
+            o.archive.schemeCode = static_cast<int>(n);
+        } else if (arg == "--days") {
+            if (!number(1, 400)) return "bad --days";
+            o.archive.days = static_cast<int>(n);
+        } else if (arg == "--hours") {
+            if (!number(1, 10000)) return "bad --hours";
+            o.archive.hours = static_cast<int>(n);
+        } else if (arg == "--seed") {
+            if (!number(0, 1LL << 62)) return "bad --seed";
+            o.archive.seed = static_cast<std::uint64_t>(n);
+        } else if (arg == "--timer-records") {
+            if (!number(0, 2)) return "bad --timer-records";
+            o.archive.timerRecords = static_cast<int>(n);
+        } else if (arg == "--turnaround-us") {
+            if (!number(0, 1000000)) return "bad --turnaround-us";
+            o.turnaroundUs = n;
+        } else if (arg == "--bad-checksum-every") {
+            if (!number(1, 1000000)) return "bad --bad-checksum-every";
+            o.faults.badChecksumEvery = static_cast<int>(n);
+        } else if (arg == "--drop-byte-every") {
+            if (!number(1, 1000000)) return "bad --drop-byte-every";
+            o.faults.dropReplyByteEvery = static_cast<int>(n);
+        } else if (arg == "--wrong-ack-every") {
+            if (!number(1, 1000000)) return "bad --wrong-ack-every";
+            o.faults.wrongRequestAckEvery = static_cast<int>(n);
+        } else if (arg == "--silent")
+            o.faults.silent = true;
+        else if (arg == "--unpaced")
+            o.paced = false;
+        else if (arg == "--answer-any-address")
+            o.faults.answerAnyAddress = true;
+        else if (arg == "--blocks") {
+            if (!hasValue || !ParseBlocks(value, o.blocks)) return "bad --blocks";
+            ++i;
+        } else if (arg == "--start") {
+            if (!hasValue || !ParseDate(value, o.archive.start)) return "bad --start";
+            ++i;
+        } else if (arg == "--expect-sta") {
+            if (!hasValue) return "bad --expect-sta";
+            o.expectSta = value;
+            ++i;
+        } else
+            return "unknown option " + arg;
     }
     if (o.type < 3) {
         for (int b : o.blocks)
@@ -104,7 +140,8 @@ std::string Parse(int argc, char** argv, Options& o) {
 
 std::vector<sim::ArchiveSlot> FlashRecords(const sim::ArchiveResult& result) {
     std::vector<sim::ArchiveSlot> records;
-    for (std::size_t i = 0; i < result.FlashRecordCount(); ++i) records.push_back(result.records[i]);
+    for (std::size_t i = 0; i < result.FlashRecordCount(); ++i)
+        records.push_back(result.records[i]);
     return records;
 }
 
@@ -133,7 +170,8 @@ int main(int argc, char** argv) {
         for (int b : o.blocks) sim::LoadBlock(meter, b - 1, image, FlashRecords(result));
     }
     if (!o.expectSta.empty()) {
-        if (const std::string error = sim::WriteFileWhole(o.expectSta, sim::StaBytes(result)); !error.empty()) {
+        if (const std::string error = sim::WriteFileWhole(o.expectSta, sim::StaBytes(result));
+            !error.empty()) {
             std::fprintf(stderr, "metersim: %s\n", error.c_str());
             return 1;
         }

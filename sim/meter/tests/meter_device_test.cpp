@@ -117,7 +117,8 @@ TEST(MeterDevice, Faults) {
     m.Faults().badChecksumEvery = 1;
     m.Timer()[0] = 1;
     Feed(m, Address(0), true);
-    EXPECT_EQ(Feed(m, Request(0x03, {0, 0, 1}), false), (Bytes{'p', 1, 0x00}));  // right sum is 0xFF
+    EXPECT_EQ(Feed(m, Request(0x03, {0, 0, 1}), false),
+              (Bytes{'p', 1, 0x00}));  // right sum is 0xFF
     m.Faults() = {};
     m.Faults().dropReplyByteEvery = 2;
     Feed(m, Address(0), true);

@@ -23,7 +23,8 @@ struct RecordingUi final : ExchangeUi {
         ++blockDialogs;
         return blocks;
     }
-    std::optional<DateRangeChoice> ChooseDateRange(const DateTime& from, const DateTime& to) override {
+    std::optional<DateRangeChoice> ChooseDateRange(const DateTime& from,
+                                                   const DateTime& to) override {
         presetFrom = from;
         presetTo = to;
         return range;
@@ -82,7 +83,10 @@ std::vector<std::uint8_t> TimerImage(std::uint8_t marker, std::uint8_t recordCou
 }
 
 struct ChainFixture : LinkFixture {
-    explicit ChainFixture(int type = 1) : LinkFixture(type), commands(port, messages, panes), chains(commands, messages, ui, clock) {
+    explicit ChainFixture(int type = 1)
+        : LinkFixture(type),
+          commands(port, messages, panes),
+          chains(commands, messages, ui, clock) {
         chains.SetOutputDir(dir.path().toStdString());
         commands.OpenSelectedPort(1);
     }
@@ -104,8 +108,8 @@ TEST(ExchangeChains, Type1StatisticsReadsTheSelectedRecordsSortedByTime) {
     ChainFixture f;
     // Slots in ring order: the newest records sit in front of older ones, and the two timer
     // records are older than the last FLASH ones, so table order is not time order.
-    std::vector<sim::ArchiveSlot> archive = {Record(3, 2, 3, 24), Record(4, 2, 3, 24), Record(1, 1, 3, 24),
-                                             Record(2, 1, 3, 24)};
+    std::vector<sim::ArchiveSlot> archive = {Record(3, 2, 3, 24), Record(4, 2, 3, 24),
+                                             Record(1, 1, 3, 24), Record(2, 1, 3, 24)};
     auto timer = TimerImage(0, 2);
     const auto t1 = Record(0, 1, 3, 24), t2 = Record(0, 2, 3, 24);
     std::copy(t1.begin(), t1.end(), timer.begin() + 1536);
@@ -120,14 +124,16 @@ TEST(ExchangeChains, Type1StatisticsReadsTheSelectedRecordsSortedByTime) {
     ASSERT_EQ(f.ui.statistics.size(), 1u);
     const auto& records = f.ui.statistics[0];
     ASSERT_EQ(records.size(), 6u);
-    for (std::size_t i = 1; i < records.size(); ++i) EXPECT_LE(records[i - 1].Time(), records[i].Time());
+    for (std::size_t i = 1; i < records.size(); ++i)
+        EXPECT_LE(records[i - 1].Time(), records[i].Time());
     EXPECT_EQ(records.front().Time(), (DateTime{2024, 3, 1, 0, 0, 0}));
     EXPECT_EQ(records.back().Time(), (DateTime{2024, 3, 2, 4, 0, 0}));
     // The snapshot comes from the current values of the same meter.
     std::array<std::uint8_t, 240> blockA;
     std::copy_n(timer.begin(), 240, blockA.begin());
     std::copy_n(timer.begin() + 354, 6, blockA.begin() + 225);
-    const CurrentRecord current = DecodeCurrent(blockA, std::span<const std::uint8_t, 96>(timer.data() + 1792, 96));
+    const CurrentRecord current =
+        DecodeCurrent(blockA, std::span<const std::uint8_t, 96>(timer.data() + 1792, 96));
     EXPECT_EQ(f.ui.settings[0].bytes, StatSettingsFromCurrent(current.bytes).bytes);
     EXPECT_EQ(f.ui.presetFrom, (DateTime{2024, 2, 8, 0, 0, 0}));
     EXPECT_EQ(f.ui.presetTo, (DateTime{2024, 3, 10, 0, 0, 0}));
@@ -184,7 +190,8 @@ TEST(ExchangeChains, BlocksTwoAndFourOfAType4Meter) {
 }
 
 TEST(ExchangeChains, NoBlockChosenEndsTheChain) {
-    for (const std::optional<unsigned> choice : {std::optional<unsigned>{}, std::optional<unsigned>{0u}}) {
+    for (const std::optional<unsigned> choice :
+         {std::optional<unsigned>{}, std::optional<unsigned>{0u}}) {
         ChainFixture f(3);
         f.ui.blocks = choice;
         f.chains.ReadCurrent();
@@ -228,8 +235,9 @@ TEST(ExchangeChains, ClosedPortRefusesToStart) {
     EXPECT_EQ(f.panes.panes[1], "COM0");
     f.chains.ReadStatistics();
     f.chains.MemoryDump();
-    EXPECT_EQ(f.Texts(), (std::vector<std::string>{"Ошибка открытия порта!", "Порт не инициализирован!",
-                                                   "Порт не инициализирован!"}));
+    EXPECT_EQ(f.Texts(),
+              (std::vector<std::string>{"Ошибка открытия порта!", "Порт не инициализирован!",
+                                        "Порт не инициализирован!"}));
     EXPECT_FALSE(f.chains.Busy());
 }
 
@@ -281,7 +289,8 @@ TEST(ExchangeChains, SpeedCommands) {
     h.chains.SetSpeed(19200);
     h.chains.RunUntilIdle();
     ASSERT_EQ(h.messages.shown.size(), 2u);
-    EXPECT_EQ(h.messages.shown[1].text, "Ошибка установки скорости для\r\nподключенного устройства");
+    EXPECT_EQ(h.messages.shown[1].text,
+              "Ошибка установки скорости для\r\nподключенного устройства");
     EXPECT_EQ(h.messages.shown[1].icon, MsgIcon::None);
     EXPECT_EQ(h.port.Speed(), 9600u);
     EXPECT_EQ(h.meter.Baud(), 9600u);
@@ -394,7 +403,8 @@ TEST(RecordSelection, DateRangeAndSort) {
     EXPECT_FALSE(entries[3].selected);
     EXPECT_EQ(SelectByDateRange(entries, {false, {2023, 12, 31}, {2023, 12, 31}}), 1);
 
-    EXPECT_EQ(ValidateDateRange({false, {2024, 1, 2}, {2024, 1, 1}}), "Первая дата должна быть меньше второй.");
+    EXPECT_EQ(ValidateDateRange({false, {2024, 1, 2}, {2024, 1, 1}}),
+              "Первая дата должна быть меньше второй.");
     EXPECT_EQ(ValidateDateRange({false, {2024, 1, 1}, {2024, 1, 1}}), "");
     EXPECT_EQ(ValidateDateRange({true, {2024, 1, 2}, {2024, 1, 1}}), "");
 
@@ -408,8 +418,8 @@ TEST(RecordSelection, DateRangeAndSort) {
         r.bytes[100] = tag;
         return r;
     };
-    std::vector<StatRecord> records = {rec(0, 1, 1, 5, 1), rec(99, 12, 31, 23, 2), rec(0, 1, 1, 5, 3),
-                                       rec(0, 1, 1, 4, 4), rec(24, 1, 1, 0, 5)};
+    std::vector<StatRecord> records = {rec(0, 1, 1, 5, 1), rec(99, 12, 31, 23, 2),
+                                       rec(0, 1, 1, 5, 3), rec(0, 1, 1, 4, 4), rec(24, 1, 1, 0, 5)};
     SortByTime(records, 4);  // the fifth stays where it is
     std::vector<int> tags;
     for (const auto& r : records) tags.push_back(r.bytes[100]);

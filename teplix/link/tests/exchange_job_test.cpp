@@ -43,7 +43,8 @@ struct JobRun {
     }
     int Steps() const {
         int n = 0;
-        for (const auto& m : posted) n += m.id == WM_EXCHANGE_PROGRESS && m.wParam == progress::kStep;
+        for (const auto& m : posted)
+            n += m.id == WM_EXCHANGE_PROGRESS && m.wParam == progress::kStep;
         return n;
     }
     QByteArray File(const char* name) const {
@@ -105,7 +106,8 @@ TEST(ExchangeJobs, Type1CurrentReadPlacesTheSixBytesFrom354Over225) {
     std::copy_n(timer.begin() + 354, 6, blockA.begin() + 225);
     EXPECT_EQ(run.job.blockA, blockA);
     EXPECT_NE(blockA[225], timer[225]);
-    EXPECT_EQ(run.current, DecodeCurrent(blockA, std::span<const std::uint8_t, 96>(timer.data() + 1792, 96)));
+    EXPECT_EQ(run.current,
+              DecodeCurrent(blockA, std::span<const std::uint8_t, 96>(timer.data() + 1792, 96)));
     EXPECT_GE((f.clock.Now() - start).count(), 3000);  // three pauses of 1000 ms
 }
 
@@ -142,7 +144,9 @@ TEST(ExchangeJobs, HeaderScanStopsAtTheFirstErasedByte) {
         SCOPED_TRACE(c.name);
         LinkFixture f;
         std::vector<sim::ArchiveSlot> archiveSlots;
-        for (std::size_t i = 0; i < c.flashRecords; ++i) archiveSlots.push_back(Record(static_cast<int>(i % 24), 1 + static_cast<int>(i / 24), 3, 24));
+        for (std::size_t i = 0; i < c.flashRecords; ++i)
+            archiveSlots.push_back(
+                Record(static_cast<int>(i % 24), 1 + static_cast<int>(i / 24), 3, 24));
         std::vector<std::uint8_t> timer(2048, 0);
         const sim::ArchiveSlot t1 = Record(5, 9, 3, 24), t2 = Record(6, 9, 3, 24);
         std::copy(t1.begin(), t1.end(), timer.begin() + 1536);
@@ -158,7 +162,8 @@ TEST(ExchangeJobs, HeaderScanStopsAtTheFirstErasedByte) {
         EXPECT_EQ(f.meter.Counters().commands[0x80], c.sectorRequests);
         for (std::size_t i = 0; i < c.flashRecords; ++i) {
             EXPECT_EQ(run.headers[i].index, i);
-            EXPECT_TRUE(std::equal(run.headers[i].head.begin(), run.headers[i].head.end(), archiveSlots[i].begin()));
+            EXPECT_TRUE(std::equal(run.headers[i].head.begin(), run.headers[i].head.end(),
+                                   archiveSlots[i].begin()));
         }
         if (c.timerCount >= 2) {
             EXPECT_EQ(run.headers[c.entries - 2].index, HeaderEntry::kTimerRecord1);
@@ -194,11 +199,13 @@ TEST(ExchangeJobs, SelectedRecordsComeFromFlashAndTimerAndGoToStatout) {
     std::vector<std::uint8_t> timer(2048, 0);
     const sim::ArchiveSlot t1 = Record(7, 2, 2, 24, 0x11);
     std::copy(t1.begin(), t1.end(), timer.begin() + 1536);
-    std::vector<sim::ArchiveSlot> archiveSlots = {Record(1, 1, 2, 24, 0x21), Record(2, 1, 2, 24, 0x22), Record(3, 1, 2, 24, 0x23)};
+    std::vector<sim::ArchiveSlot> archiveSlots = {
+        Record(1, 1, 2, 24, 0x21), Record(2, 1, 2, 24, 0x22), Record(3, 1, 2, 24, 0x23)};
     sim::LoadType1(f.meter, timer, archiveSlots);
     ASSERT_TRUE(f.Open());
     JobRun run(f);
-    run.headers = {{{}, 0, true}, {{}, 1, false}, {{}, 2, true}, {{}, HeaderEntry::kTimerRecord1, true}};
+    run.headers = {
+        {{}, 0, true}, {{}, 1, false}, {{}, 2, true}, {{}, HeaderEntry::kTimerRecord1, true}};
     run.records.resize(3);
     run.Run(ReadSelectedRecordsJob);
     EXPECT_EQ(run.Done(), std::make_pair(exchange_op::kRecords, true));
@@ -208,7 +215,8 @@ TEST(ExchangeJobs, SelectedRecordsComeFromFlashAndTimerAndGoToStatout) {
     QByteArray statout = run.File("statout.bin");
     ASSERT_EQ(statout.size(), 3 * 128);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(run.records[i].bytes, ConvertArchiveRecord(std::span<const std::uint8_t, 128>(*expected[i])).bytes);
+        EXPECT_EQ(run.records[i].bytes,
+                  ConvertArchiveRecord(std::span<const std::uint8_t, 128>(*expected[i])).bytes);
         EXPECT_EQ(0, std::memcmp(statout.constData() + 128 * i, expected[i]->data(), 128));
     }
 }
@@ -236,7 +244,8 @@ TEST(ExchangeJobs, ArchiveReadStopsAtTheFirstErasedRecordAndAddsTimerRecords) {
         std::copy(t2.begin(), t2.end(), timer.begin() + 1664);
         timer[1839] = c.timerCount;
         std::vector<sim::ArchiveSlot> records;
-        for (std::size_t i = 0; i < c.records; ++i) records.push_back(Record(static_cast<int>(i), 5, 5, 24, 3));
+        for (std::size_t i = 0; i < c.records; ++i)
+            records.push_back(Record(static_cast<int>(i), 5, 5, 24, 3));
         ASSERT_TRUE(sim::LoadBlock(f.meter, c.block, timer, records));
         ASSERT_TRUE(f.Open());
         JobRun run(f);
@@ -277,7 +286,8 @@ TEST(ExchangeJobs, CancelEndsTheWorkerWithoutADoneMessage) {
 TEST(ExchangeJobs, MemoryDumpWritesFlashThenTimer) {
     LinkFixture f;
     auto& flash = f.meter.Flash();
-    for (std::size_t i = 0; i < flash.size(); ++i) flash[i] = static_cast<std::uint8_t>(i * 31 + (i >> 8));
+    for (std::size_t i = 0; i < flash.size(); ++i)
+        flash[i] = static_cast<std::uint8_t>(i * 31 + (i >> 8));
     std::iota(f.meter.Timer().begin(), f.meter.Timer().end(), 0);
     ASSERT_TRUE(f.Open());
     f.Line().recordWrites = false;

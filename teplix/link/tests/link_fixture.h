@@ -30,7 +30,8 @@ struct LinkFixture {
     }
     int AddressWrites() const {
         int n = 0;
-        for (const auto& w : opener.last->writes) n += w.parity == Parity::Mark && w.bytes.size() == 3;
+        for (const auto& w : opener.last->writes)
+            n += w.parity == Parity::Mark && w.bytes.size() == 3;
         return n;
     }
 

@@ -7,7 +7,6 @@
 
 #include "link/com_port_resolver.h"
 #include "link/line_transcript.h"
-
 #include "link/meter_frame.h"
 #include "link/meter_protocol.h"
 #include "link/tests/link_fixture.h"
@@ -31,12 +30,15 @@ TEST(MeterFrame, ChecksumAndFrames) {
     const Case cases[] = {
         {0x03, {0x00, 0x07, 0x00}, {4, 0xFB, 0x03, 0x00, 0x07, 0x00, 0xF6}},
         {0xFF, {}, {1, 0xFE, 0xFF, 0x01}},
-        {0x13, {0xE2, 0x00, 0x01, 0x02},
-         {5, 0xFA, 0x13, 0xE2, 0x00, 0x01, 0x02, static_cast<std::uint8_t>(-(0x13 + 0xE2 + 1 + 2))}},
+        {0x13,
+         {0xE2, 0x00, 0x01, 0x02},
+         {5, 0xFA, 0x13, 0xE2, 0x00, 0x01, 0x02,
+          static_cast<std::uint8_t>(-(0x13 + 0xE2 + 1 + 2))}},
     };
     for (const Case& c : cases) EXPECT_EQ(BuildRequestFrame(c.command, c.params), c.frame);
 
-    EXPECT_EQ(BuildAddressFrame(0x1234), (Bytes{0x34, 0x12, static_cast<std::uint8_t>(-(0x34 + 0x12))}));
+    EXPECT_EQ(BuildAddressFrame(0x1234),
+              (Bytes{0x34, 0x12, static_cast<std::uint8_t>(-(0x34 + 0x12))}));
     EXPECT_EQ(BuildAddressFrame(0), (Bytes{0, 0, 0}));
 }
 
@@ -198,9 +200,10 @@ TEST(MeterProtocol, ReadsAreSplitInto256BytePieces) {
         const auto requests = f.TakeRequests();
         ASSERT_EQ(requests.size(), c.pieces.size());
         for (std::size_t i = 0; i < requests.size(); ++i) {
-            EXPECT_EQ(requests[i], BuildRequestFrame(0x03, {static_cast<std::uint8_t>(c.pieces[i].first),
-                                                            static_cast<std::uint8_t>(c.pieces[i].first >> 8),
-                                                            c.pieces[i].second}));
+            EXPECT_EQ(requests[i],
+                      BuildRequestFrame(0x03, {static_cast<std::uint8_t>(c.pieces[i].first),
+                                               static_cast<std::uint8_t>(c.pieces[i].first >> 8),
+                                               c.pieces[i].second}));
         }
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), f.meter.Timer().begin() + 0x0500));
     }
@@ -268,8 +271,8 @@ TEST(MeterProtocol, IdentificationWords) {
         int expected;
     };
     const Case cases[] = {
-        {1, std::nullopt, 1}, {2, std::nullopt, 2}, {3, std::nullopt, 3}, {4, std::nullopt, 4},
-        {3, 0x00010001u, 0},  {4, 0x00000100u, 0},
+        {1, std::nullopt, 1}, {2, std::nullopt, 2}, {3, std::nullopt, 3},
+        {4, std::nullopt, 4}, {3, 0x00010001u, 0},  {4, 0x00000100u, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.simType);
@@ -343,8 +346,11 @@ TEST(ComPortResolver, DefaultsAndMapping) {
     EXPECT_EQ(plain.Resolve(10), "/dev/ttyS9");
     EXPECT_EQ(plain.Resolve(0), std::nullopt);
 
-    const ComPortResolver mapped = ComPortResolver::FromEntries(
-        {{"COM3", "/dev/ttyUSB0"}, {"com12", "/dev/pts/4"}, {"COMX", "/dev/null"}, {"LPT1", "/dev/lp0"}, {"COM0", "/dev/pts/9"}});
+    const ComPortResolver mapped = ComPortResolver::FromEntries({{"COM3", "/dev/ttyUSB0"},
+                                                                 {"com12", "/dev/pts/4"},
+                                                                 {"COMX", "/dev/null"},
+                                                                 {"LPT1", "/dev/lp0"},
+                                                                 {"COM0", "/dev/pts/9"}});
     EXPECT_EQ(mapped.Resolve(3), "/dev/ttyUSB0");
     EXPECT_EQ(mapped.Resolve(12), "/dev/pts/4");
     EXPECT_EQ(mapped.Resolve(0), "/dev/pts/9");

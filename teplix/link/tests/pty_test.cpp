@@ -14,7 +14,9 @@ namespace teplix {
 namespace {
 
 long long ElapsedMs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 since)
+        .count();
 }
 
 TEST(TermiosLinePty, ReadBudgetsOfBothAddressingModes) {
@@ -66,7 +68,7 @@ TEST(TermiosLinePty, MissingDeviceAndNonTerminalAreRefused) {
 
 // metersim on its pseudo-terminal for the length of a test.
 class MeterSimProcess {
-public:
+  public:
     MeterSimProcess(QStringList args, const QString& dir) {
         process_.setWorkingDirectory(dir);
         process_.start(METERSIM, args);
@@ -80,7 +82,7 @@ public:
     }
     const QString& SlavePath() const { return path_; }
 
-private:
+  private:
     QProcess process_;
     QString path_;
 };
@@ -108,7 +110,8 @@ CliResult RunCli(const QStringList& args, const QString& dir) {
 
 QByteArray Contents(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing " + path.toUtf8() + ">");
+    return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                          : QByteArray("<missing " + path.toUtf8() + ">");
 }
 
 TEST(ReadStatisticsOnPty, WritesTheGeneratedArchiveForType1AndType4Meters) {
@@ -125,49 +128,60 @@ TEST(ReadStatisticsOnPty, WritesTheGeneratedArchiveForType1AndType4Meters) {
          {"--type", "4", "--days", "2", "--bad-checksum-every", "2", "--address", "300"},
          {"--address", "300"},
          {"got.sta"}},
-        {"type 4, blocks 1 and 3 of 1..3", {"--type", "4", "--blocks", "1,3", "--days", "2"},
-         {"--blocks", "1,2,3"}, {"got-block1.sta", "got-block3.sta"}},
+        {"type 4, blocks 1 and 3 of 1..3",
+         {"--type", "4", "--blocks", "1,3", "--days", "2"},
+         {"--blocks", "1,2,3"},
+         {"got-block1.sta", "got-block3.sta"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        MeterSimProcess sim(c.simArgs + QStringList{"--unpaced", "--expect-sta", dir.filePath("expected.sta")}, dir.path());
+        MeterSimProcess sim(
+            c.simArgs + QStringList{"--unpaced", "--expect-sta", dir.filePath("expected.sta")},
+            dir.path());
         ASSERT_FALSE(sim.SlavePath().isEmpty());
-        const CliResult r = RunCli(QStringList{"read", "statistics", "--port", sim.SlavePath(), "-o", "got.sta"} + c.cliArgs,
-                                   dir.path());
+        const CliResult r =
+            RunCli(QStringList{"read", "statistics", "--port", sim.SlavePath(), "-o", "got.sta"} +
+                       c.cliArgs,
+                   dir.path());
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QByteArray expected = Contents(dir.filePath("expected.sta"));
         ASSERT_GT(expected.size(), 27 + 40);
-        for (const QString& out : c.outputs) EXPECT_EQ(Contents(dir.filePath(out)), expected) << out.toStdString();
+        for (const QString& out : c.outputs)
+            EXPECT_EQ(Contents(dir.filePath(out)), expected) << out.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList({"got*"}).size(), c.outputs.size());
     }
 }
 
 TEST(ReadStatisticsOnPty, DateRangeAndRefusedArguments) {
     QTemporaryDir dir;
-    MeterSimProcess sim({"--type", "1", "--start", "2024-05-01", "--days", "3", "--unpaced"}, dir.path());
+    MeterSimProcess sim({"--type", "1", "--start", "2024-05-01", "--days", "3", "--unpaced"},
+                        dir.path());
     ASSERT_FALSE(sim.SlavePath().isEmpty());
-    const CliResult day = RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from", "02.05.24", "--to",
-                                  "02.05.24", "-o", "day.sta"},
+    const CliResult day = RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from",
+                                  "02.05.24", "--to", "02.05.24", "-o", "day.sta"},
                                  dir.path());
     ASSERT_EQ(day.exitCode, 0) << day.err.toStdString();
     EXPECT_EQ(day.out.trimmed(), "day.sta: 24 records");
 
-    const CliResult none = RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from", "01.01.23", "--to",
-                                   "31.01.23"},
-                                  dir.path());
+    const CliResult none = RunCli(
+        {"read", "statistics", "--port", sim.SlavePath(), "--from", "01.01.23", "--to", "31.01.23"},
+        dir.path());
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_TRUE(none.err.contains("Статистики в выбранном диапазоне нет.")) << none.err.toStdString();
+    EXPECT_TRUE(none.err.contains("Статистики в выбранном диапазоне нет."))
+        << none.err.toStdString();
 
-    for (const QStringList& bad : {QStringList{"read", "statistics"},
-                                   QStringList{"read", "statistics", "--port", sim.SlavePath(), "--from", "02.05.24"},
-                                   QStringList{"read", "statistics", "--port", sim.SlavePath(), "--from", "03.05.24",
-                                               "--to", "02.05.24"},
-                                   QStringList{"read", "current", "--port", sim.SlavePath(), "--blocks", "5"},
-                                   QStringList{"read", "everything", "--port", sim.SlavePath()}}) {
+    for (const QStringList& bad :
+         {QStringList{"read", "statistics"},
+          QStringList{"read", "statistics", "--port", sim.SlavePath(), "--from", "02.05.24"},
+          QStringList{"read", "statistics", "--port", sim.SlavePath(), "--from", "03.05.24", "--to",
+                      "02.05.24"},
+          QStringList{"read", "current", "--port", sim.SlavePath(), "--blocks", "5"},
+          QStringList{"read", "everything", "--port", sim.SlavePath()}}) {
         EXPECT_EQ(RunCli(bad, dir.path()).exitCode, 2) << bad.join(' ').toStdString();
     }
-    const CliResult missing = RunCli({"read", "type", "--port", dir.filePath("no-such-tty")}, dir.path());
+    const CliResult missing =
+        RunCli({"read", "type", "--port", dir.filePath("no-such-tty")}, dir.path());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("Ошибка открытия порта!"));
 }
@@ -179,13 +193,21 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
     ASSERT_FALSE(sim.SlavePath().isEmpty());
     const QString port = sim.SlavePath();
     EXPECT_EQ(RunCli({"read", "type", "--port", port}, dir.path()).out.trimmed(), "type 4");
-    EXPECT_EQ(RunCli({"read", "current", "--port", port, "--blocks", "2", "-o", "now.cur"}, dir.path()).exitCode, 0);
-    EXPECT_TRUE(Contents(dir.filePath("now.cur")).startsWith(QByteArray("Current File Ver. 1.0\0", 22)));
+    EXPECT_EQ(
+        RunCli({"read", "current", "--port", port, "--blocks", "2", "-o", "now.cur"}, dir.path())
+            .exitCode,
+        0);
+    EXPECT_TRUE(
+        Contents(dir.filePath("now.cur")).startsWith(QByteArray("Current File Ver. 1.0\0", 22)));
     EXPECT_EQ(Contents(dir.filePath("now.cur")).size(), 22 + 252);
-    EXPECT_EQ(RunCli({"read", "tech", "--port", port, "--blocks", "2", "-o", "info.tin"}, dir.path()).exitCode, 0);
+    EXPECT_EQ(
+        RunCli({"read", "tech", "--port", port, "--blocks", "2", "-o", "info.tin"}, dir.path())
+            .exitCode,
+        0);
     EXPECT_TRUE(Contents(dir.filePath("info.tin")).startsWith("Tech"));
     // Block 1 was never written: absent, so no document.
-    const CliResult absent = RunCli({"read", "current", "--port", port, "--blocks", "1", "-o", "none.cur"}, dir.path());
+    const CliResult absent =
+        RunCli({"read", "current", "--port", port, "--blocks", "1", "-o", "none.cur"}, dir.path());
     EXPECT_EQ(absent.exitCode, 0);
     EXPECT_FALSE(QFile::exists(dir.filePath("none.cur")));
 }

@@ -15,7 +15,7 @@
 namespace teplix::testing {
 
 class SimMeterLine final : public SerialLine {
-public:
+  public:
     SimMeterLine(sim::MeterLine& line, VirtualClock& clock) : line_(line), clock_(clock) {}
 
     bool ApplySettings(const LineSettings& settings) override {
@@ -35,7 +35,8 @@ public:
         const std::int64_t start = nowUs_;
         const std::int64_t total =
             1000 * (static_cast<std::int64_t>(timeouts_.readTotalConstant) +
-                    static_cast<std::int64_t>(timeouts_.readTotalMultiplier) * static_cast<std::int64_t>(count));
+                    static_cast<std::int64_t>(timeouts_.readTotalMultiplier) *
+                        static_cast<std::int64_t>(count));
         const std::int64_t interval = 1000 * static_cast<std::int64_t>(timeouts_.readInterval);
         std::size_t got = 0;
         std::int64_t last = start;
@@ -92,7 +93,7 @@ public:
     int purges = 0;
     std::size_t written = 0;
 
-private:
+  private:
     // The clock may have moved on (a worker's waits): the line's time follows it.
     void Sync() { nowUs_ = std::max(nowUs_, clock_.Now().count() * 1000); }
     void Publish() {
@@ -109,7 +110,7 @@ private:
 
 // Opens the simulated line as any port number except those listed as missing.
 class SimLineOpener final : public SerialLineOpener {
-public:
+  public:
     SimLineOpener(sim::MeterLine& line, VirtualClock& clock) : line_(line), clock_(clock) {}
     std::unique_ptr<SerialLine> Open(int portNumber) override {
         ++opens;
@@ -125,7 +126,7 @@ public:
     int opens = 0;
     SimMeterLine* last = nullptr;
 
-private:
+  private:
     sim::MeterLine& line_;
     VirtualClock& clock_;
 };
