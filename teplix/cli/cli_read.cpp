@@ -1,9 +1,11 @@
 // teplix-cli read: the meter chains headless, on a serial port or a simulator's pseudo-terminal.
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <bit>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -127,6 +129,17 @@ class FileUi final : public ExchangeUi {
     const ExchangeChains*& chains_;
 };
 
+// COMn through the [Ports] section of Teplix's settings (organisation Zel, the application
+// title), so the command line reaches the same device as the program.
+ComPortResolver SettingsResolver() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Zel", "Обмен данными с теплосчетчиком");
+    settings.beginGroup("Ports");
+    std::map<std::string, std::string> entries;
+    for (const QString& key : settings.childKeys())
+        entries[key.toStdString()] = settings.value(key).toString().toStdString();
+    return ComPortResolver::FromEntries(entries);
+}
+
 std::optional<DateTime> ParseDate(const std::string& text) {
     int d = 0, m = 0, y = 0;
     char tail = 0;
@@ -223,10 +236,12 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     SystemClock clock;
     ComPortResolver resolver;
     int portNumber = 1;
-    if (const auto n = ComPortResolver::ParsePortName(o.port))
+    if (const auto n = ComPortResolver::ParsePortName(o.port)) {
         portNumber = *n;
-    else
+        resolver = SettingsResolver();
+    } else {
         resolver.Map(portNumber, o.port);
+    }
     TermiosLineOpener opener(resolver, clock);
     CMeterPort port(opener);
     port.SetPalmMode(o.palm);

@@ -92,9 +92,12 @@ struct CliResult {
     QString out, err;
 };
 
-CliResult RunCli(const QStringList& args, const QString& dir) {
+CliResult RunCli(const QStringList& args, const QString& dir, const QString& configHome = {}) {
     QProcess cli;
     cli.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? dir + "/config" : configHome);
+    cli.setProcessEnvironment(env);
     cli.start(TEPLIX_CLI, args);
     CliResult r;
     if (!cli.waitForFinished(60000)) {
@@ -205,6 +208,13 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
             .exitCode,
         0);
     EXPECT_TRUE(Contents(dir.filePath("info.tin")).startsWith("Tech"));
+    // COMn reaches the pseudo-terminal through the [Ports] section of the settings.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("config/Zel"));
+    QFile settings(dir.filePath("config/Zel/Обмен данными с теплосчетчиком.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Ports]\nCOM7=" + port.toUtf8() + "\n");
+    settings.close();
+    EXPECT_EQ(RunCli({"read", "type", "--port", "COM7"}, dir.path()).out.trimmed(), "type 4");
     // Block 1 was never written: absent, so no document.
     const CliResult absent =
         RunCli({"read", "current", "--port", port, "--blocks", "1", "-o", "none.cur"}, dir.path());
