@@ -132,7 +132,8 @@ class FileUi final : public ExchangeUi {
 // COMn through the [Ports] section of Teplix's settings (organisation Zel, the application
 // title), so the command line reaches the same device as the program.
 ComPortResolver SettingsResolver() {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Zel", "Обмен данными с теплосчетчиком");
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Zel",
+                       "Обмен данными с теплосчетчиком");
     settings.beginGroup("Ports");
     std::map<std::string, std::string> entries;
     for (const QString& key : settings.childKeys())

@@ -449,3 +449,54 @@ TEST(ExchangeChains, ACommandWhileAChainRunsStartsNothing) {
 
 }  // namespace
 }  // namespace teplix
+
+namespace teplix {
+namespace {
+
+TEST(ExchangeChains, Type2StatisticsAddsTheTimerRecords) {
+    ChainFixture f(2);
+    auto timer = TimerImage(0, 2);
+    const auto t1 = Record(3, 4, 4, 24), t2 = Record(4, 4, 4, 24);
+    std::copy(t1.begin(), t1.end(), timer.begin() + 1536);
+    std::copy(t2.begin(), t2.end(), timer.begin() + 1664);
+    ASSERT_TRUE(sim::LoadBlock(f.meter, 0, timer,
+                               {Record(0, 4, 4, 24), Record(1, 4, 4, 24), Record(2, 4, 4, 24)}));
+    f.chains.ReadStatistics();
+    f.chains.RunUntilIdle();
+    ASSERT_EQ(f.ui.statistics.size(), 1u);
+    ASSERT_EQ(f.ui.statistics[0].size(), 5u);
+    for (int h = 0; h < 5; ++h) EXPECT_EQ(f.ui.statistics[0][h].Hour(), h);
+    EXPECT_EQ(f.ui.blockDialogs, 0);
+}
+
+TEST(ExchangeChains, FailureDuringCyclicReadingStopsTheTimer) {
+    ChainFixture f;
+    sim::LoadType1(f.meter, TimerImage(1), {});
+    f.chains.ToggleCyclic();
+    f.chains.RunUntilIdle();
+    ASSERT_TRUE(f.chains.Cyclic());
+    f.meter.Faults().silent = true;
+    f.chains.OnCyclicTimer();
+    f.chains.RunUntilIdle();
+    EXPECT_FALSE(f.chains.Cyclic());
+    EXPECT_FALSE(f.ui.timer);
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{"Ошибка определения типа устройства!"});
+    f.chains.OnCyclicTimer();  // a late tick starts nothing
+    EXPECT_FALSE(f.chains.Busy());
+}
+
+TEST(ExchangeChains, ResetEndsAModemConnectionAfterItsPause) {
+    for (const bool phone : {true, false}) {
+        ChainFixture f;
+        f.chains.SetModemConnection(phone);
+        const auto before = f.clock.Now();
+        f.chains.ResetExchange();
+        EXPECT_EQ((f.clock.Now() - before).count(), phone ? 1000 : 500);
+        const auto again = f.clock.Now();
+        f.chains.ResetExchange();  // the connection is over: no further pause
+        EXPECT_EQ(f.clock.Now(), again);
+    }
+}
+
+}  // namespace
+}  // namespace teplix
