@@ -2,8 +2,13 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/messages.h"
+
+class QGuiApplication;
 
 namespace teplix::cli {
 
@@ -21,6 +26,25 @@ struct CommandRegistration {
 
 // Usage line printed by a command that got bad arguments; returns exit code 2.
 int UsageError(Io& io, const std::string& usage, const std::string& problem);
+
+// The program's messages on standard error as "teplix-cli: TEXT"; nobody is there to answer,
+// so questions take their first button unprinted. Every other message counts as an error.
+class StderrMessages final : public Messages {
+public:
+    explicit StderrMessages(std::ostream& err) : err_(err) {}
+    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) override;
+    int errors = 0;
+
+private:
+    std::ostream& err_;
+};
+
+// Texts printed one per line write their line feeds as "\n".
+std::string EscapeLineFeeds(const std::string& text);
+
+// Fonts and painting need a GUI application; without a display it runs offscreen.
+// Returns nothing when one exists already.
+std::unique_ptr<QGuiApplication> MakeGuiApplication();
 
 }  // namespace teplix::cli
 

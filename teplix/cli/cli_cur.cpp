@@ -10,22 +10,10 @@ namespace {
 
 constexpr const char* kUsage = "cur show FILE.cur";
 
-class StreamMessages final : public Messages {
-  public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
-        err_ << "teplix-cli: " << text << "\n";
-        return MsgAnswer::Ok;
-    }
-
-  private:
-    std::ostream& err_;
-};
-
 int RunCur(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
         return UsageError(io, kUsage, "expected show FILE.cur");
-    StreamMessages messages(io.err);
+    StderrMessages messages(io.err);
     // Opens as the program does: the header, then the page's template check.
     CBinDoc doc(messages);
     if (!doc.OpenDocument(QString::fromStdString(args[1]))) return 1;

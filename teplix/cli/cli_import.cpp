@@ -15,18 +15,6 @@ namespace {
 constexpr const char* kUsage =
     "import (dump FILE.bin | fls FILE.fls FILE.tmr | tmr FILE.tmr) -o OUT";
 
-class StreamMessages final : public Messages {
-  public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
-        err_ << "teplix-cli: " << text << "\n";
-        return MsgAnswer::Ok;
-    }
-
-  private:
-    std::ostream& err_;
-};
-
 // The documents the program would open, written to the output path instead.
 class FileSteps final : public ImportSteps {
   public:
@@ -82,7 +70,7 @@ int RunImport(const std::vector<std::string>& args, Io& io) {
                           "expected dump FILE.bin, fls FILE.fls FILE.tmr or tmr FILE.tmr");
     }
 
-    StreamMessages messages(io.err);
+    StderrMessages messages(io.err);
     FileSteps steps(out, messages, io);
     const QString first = QString::fromStdString(inputs[1]);
     bool imported = false;

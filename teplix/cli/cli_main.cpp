@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <iostream>
 #include <map>
 #include <string>
@@ -31,6 +32,40 @@ CommandRegistration::CommandRegistration(const char* name, const char* usage, Co
 int UsageError(Io& io, const std::string& usage, const std::string& problem) {
     io.err << "teplix-cli: " << problem << "\nusage: teplix-cli " << usage << "\n";
     return 2;
+}
+
+MsgAnswer StderrMessages::Show(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+    if (icon != MsgIcon::Question) {
+        err_ << "teplix-cli: " << text << "\n";
+        ++errors;
+    }
+    switch (buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+        default: return MsgAnswer::Ok;
+    }
+}
+
+std::string EscapeLineFeeds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::unique_ptr<QGuiApplication> MakeGuiApplication() {
+    if (QGuiApplication::instance()) return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "teplix-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace teplix::cli

@@ -41,23 +41,6 @@ struct ReadOptions {
     std::string transcript;  // every byte on the line, as hex lines
 };
 
-// Message boxes become lines on standard error; a question is answered with OK.
-class StreamMessages final : public Messages {
-  public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons = MsgButtons::Ok) override {
-        if (icon != MsgIcon::Question) {
-            err_ << "teplix-cli: " << text << "\n";
-            ++errors;
-        }
-        return MsgAnswer::Ok;
-    }
-    int errors = 0;
-
-  private:
-    std::ostream& err_;
-};
-
 struct NoPanes final : StatusPanes {
     void SetPaneText(int, const std::string&) override {}
 };
@@ -257,7 +240,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
         transcript.emplace(transcriptFile, clock);
         port.SetTranscript(&*transcript);
     }
-    StreamMessages messages(io.err);
+    StderrMessages messages(io.err);
     NoPanes panes;
     PortCommands commands(port, messages, panes);
     commands.ApplyDeviceAddress(o.address);

@@ -93,16 +93,6 @@ std::string Parse(const std::vector<std::string>& args, RenderArgs& r) {
     return {};
 }
 
-// The renderer needs fonts, hence a GUI application; without a display it runs offscreen.
-std::unique_ptr<QGuiApplication> MakeGuiApplication() {
-    if (QGuiApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "teplix-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 int RunRender(const std::vector<std::string>& args, Io& io) {
     RenderArgs r;
     if (const std::string problem = Parse(args, r); !problem.empty())

@@ -11,23 +11,10 @@ namespace {
 
 constexpr const char* kUsage = "sta show FILE.sta";
 
-// The program's messages go to standard error on the command line.
-class ErrorStreamMessages final : public Messages {
-  public:
-    explicit ErrorStreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
-        err_ << text << '\n';
-        return MsgAnswer::Ok;
-    }
-
-  private:
-    std::ostream& err_;
-};
-
 int RunSta(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
         return UsageError(io, kUsage, "expected: show FILE.sta");
-    ErrorStreamMessages messages(io.err);
+    StderrMessages messages(io.err);
     CStatDoc doc(messages);
     if (!doc.OpenDocument(args[1])) return 1;
     WriteSettingsListing(doc.Settings(), doc.Count(), io.out);

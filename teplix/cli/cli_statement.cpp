@@ -107,19 +107,6 @@ std::string Parse(const std::vector<std::string>& args, StatementArgs& r) {
     return {};
 }
 
-// Messages go to standard error, as "teplix-cli: " and the text.
-class StderrMessages final : public Messages {
-public:
-    explicit StderrMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
-        err_ << "teplix-cli: " << text << "\n";
-        return MsgAnswer::Ok;
-    }
-
-private:
-    std::ostream& err_;
-};
-
 // The dialogs answer with what the command line gave.
 class PresetUi final : public StatementUi {
 public:
@@ -180,24 +167,6 @@ public:
     HeadlessStatement inner;
     TeeSink tee;
 };
-
-std::string EscapeLineFeeds(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
-}
-
-std::unique_ptr<QGuiApplication> MakeGuiApplication() {
-    if (QGuiApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "teplix-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 int RunStatement(const std::vector<std::string>& args, Io& io) {
     StatementArgs r;

@@ -11,22 +11,10 @@ namespace {
 
 constexpr const char* kUsage = "tin show FILE.tin";
 
-class StreamMessages final : public Messages {
-  public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon, MsgButtons) override {
-        err_ << "teplix-cli: " << text << "\n";
-        return MsgAnswer::Ok;
-    }
-
-  private:
-    std::ostream& err_;
-};
-
 int RunTin(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
         return UsageError(io, kUsage, "expected show FILE.tin");
-    StreamMessages messages(io.err);
+    StderrMessages messages(io.err);
     CTechDoc doc(messages);
     if (!doc.OpenDocument(QString::fromStdString(args[1]))) return 1;
     // An unknown scheme has been reported by the document: its table cannot be shown.

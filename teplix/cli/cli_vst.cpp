@@ -12,17 +12,6 @@ namespace {
 
 constexpr const char* kUsage = "vst show FILE.vst";
 
-std::string EscapeLineFeeds(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
 int RunVst(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
         return UsageError(io, kUsage, "expected: show FILE.vst");
