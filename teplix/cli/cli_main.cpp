@@ -1,4 +1,8 @@
 #include <QGuiApplication>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <map>
 #include <string>
@@ -62,6 +66,12 @@ std::string EscapeLineFeeds(const std::string& text) {
 std::unique_ptr<QGuiApplication> MakeGuiApplication() {
     if (QGuiApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Outside a desktop session there is no runtime folder; give Qt a private one, as it would
+    // choose itself, so that it does not warn on every run.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", dir.c_str());
+    }
     static int argc = 1;
     static char name[] = "teplix-cli";
     static char* argv[] = {name, nullptr};
