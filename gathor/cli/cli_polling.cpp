@@ -1,0 +1,83 @@
+#include "cli_polling.h"
+
+#include <QFileInfo>
+#include <csignal>
+
+#include "core/profile_file.h"
+
+namespace gathor::cli {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void NoteStopSignal(int) {
+    stopSignal = 1;
+}
+
+}  // namespace
+
+CliSessionHost::CliSessionHost(CliEnvironment& env, OperatingState& state,
+                               std::string programFolder)
+    : StandardSessionHost(*env.log, *env.messages, *env.db, env.settings, std::move(programFolder)),
+      state_(state) {}
+
+void CliSessionHost::ShowMessage(const std::string& text, const std::string& caption,
+                                 MsgIcon icon) {
+    if (icon == MsgIcon::Error) errorShown_ = true;
+    StandardSessionHost::ShowMessage(text, caption, icon);
+}
+
+void CliSessionHost::StoreImage(const std::uint8_t* buffer, ImageForm form) {
+    ++stores_;
+    StandardSessionHost::StoreImage(buffer, form);
+}
+
+void CliSessionHost::ProcessMessages() {
+    if (StopSignalled() && state_.Flags().manualRunning) state_.Flags().abortRequested = true;
+}
+
+ComPortResolver ResolverFromSettings(const std::string& iniPath) {
+    ComPortResolver resolver;
+    const ProfileFile ini(QString::fromStdString(iniPath));
+    for (int n = 1; n <= 255; ++n) {
+        const QString key = QStringLiteral("COM%1").arg(n);
+        if (const auto path = ini.Read(QStringLiteral("Ports"), key))
+            resolver.MapEntry(key.toStdString(), path->trimmed().toStdString());
+    }
+    return resolver;
+}
+
+std::string HomeFolder(const std::string& iniPath) {
+    return QFileInfo(QFileInfo(QString::fromStdString(iniPath)).absoluteFilePath())
+        .path()
+        .toStdString();
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopSignalled() {
+    return stopSignal != 0;
+}
+
+CliPolling::CliPolling(CliEnvironment& environment, Io& io)
+    : env(environment),
+      resolver(ResolverFromSettings(io.iniPath)),
+      state(environment.settings),
+      host(environment, state, HomeFolder(io.iniPath)),
+      buffer(kImageBufferSize, 0) {}
+
+std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId) {
+    auto row = env.db->FindDevice(QString::fromStdString(deviceId));
+    if (!row)
+        env.messages->Show("Прибор №" + deviceId + " не найден в базе данных", "Ошибка",
+                           MsgIcon::Error);
+    return row;
+}
+
+}  // namespace gathor::cli

@@ -1,0 +1,66 @@
+// What the polling commands of gathor-cli stand on: COM ports as the settings map them
+// ([Ports] COM3=/dev/ttyUSB0), the session host that reports to standard error, and SIGINT and
+// SIGTERM turned into the operator's stop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli_environment.h"
+#include "core/operating_state.h"
+#include "core/session_host.h"
+#include "link/com_port_resolver.h"
+#include "link/kvx_com_port.h"
+#include "link/termios_line.h"
+#include "link/ui_dispatcher.h"
+
+namespace gathor::cli {
+
+// The host of a command-line session: the log on standard error, the messages, the database;
+// it remembers whether anything was stored and whether an error was shown. A stop signal sets
+// the abort flag at the session's next look at the event loop.
+class CliSessionHost final : public StandardSessionHost {
+  public:
+    CliSessionHost(CliEnvironment& env, OperatingState& state, std::string programFolder);
+
+    void ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) override;
+    void StoreImage(const std::uint8_t* buffer, ImageForm form) override;
+    void ProcessMessages() override;
+
+    int Stores() const { return stores_; }
+    bool ErrorShown() const { return errorShown_; }
+
+  private:
+    OperatingState& state_;
+    int stores_ = 0;
+    bool errorShown_ = false;
+};
+
+// The COM ports of the settings file: every [Ports] entry mapped.
+ComPortResolver ResolverFromSettings(const std::string& iniPath);
+
+// The folder of the settings file: the program's home for dumps and logs.
+std::string HomeFolder(const std::string& iniPath);
+
+// Installs handlers for SIGINT and SIGTERM that only note the signal.
+void CatchStopSignals();
+bool StopSignalled();
+
+// The session buffer, the ports and the session of a polling command.
+struct CliPolling {
+    explicit CliPolling(CliEnvironment& env, Io& io);
+
+    CliEnvironment& env;
+    ComPortResolver resolver;
+    TermiosLineOpener opener;
+    DirectDispatcher direct;
+    OperatingState state;
+    CliSessionHost host;
+    std::vector<std::uint8_t> buffer;
+};
+
+// The device row of a polling command; nothing after the message when it is not in the list.
+std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId);
+
+}  // namespace gathor::cli
