@@ -1,6 +1,7 @@
 // The automatic polling thread's cycle against simulated controllers in virtual time, driven
 // cycle by cycle on the test's thread, and once as a real thread with its hand-overs.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include "core/luch_thread.h"
@@ -251,8 +252,10 @@ TEST_F(ThreadTest, RealThreadHandsEverythingToTheApplicationThreadAndStops) {
     };
     TLuchThread worker(bench.Environment(), dispatcher, table, bench.settings, bench.host, shared);
     worker.Start();
-    for (int i = 0; i < 20000 && Host().stored.size() < 2; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (Host().stored.size() < 2 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(worker.Finished());
