@@ -311,22 +311,18 @@ void SetDurations(StatementRow& row, const StatRecordView& r, const StatRecordVi
         if (row[narab].hours < 0) row[narab].hours = 1;
 }
 
-// Tnarab plus exactly one of Tmax, Tmin, dTmin, Terr make the hour.
+// Tnarab plus exactly one of Tmax, Tmin, dTmin, Terr make the hour; the first of them that
+// advanced takes the rest, Terr when none did. The others become 0:00, also a register that
+// went backwards (wrapped or reset), so that no negative time enters the totals.
 void ClipHour(Duration& narab, Duration& max, Duration& min, Duration& dtmin, Duration& err) {
     if (narab > kHour) narab = kHour;
-    const Duration rest = kHour - narab;
-    if (max > kZero) {
-        max = rest;
-        min = dtmin = err = kZero;
-    } else if (min > kZero) {
-        min = rest;
-        dtmin = err = kZero;
-    } else if (dtmin > kZero) {
-        dtmin = rest;
-        err = kZero;
-    } else {
-        err = rest;
-    }
+    Duration* const faults[] = {&max, &min, &dtmin, &err};
+    Duration* const taker = max > kZero     ? &max
+                            : min > kZero   ? &min
+                            : dtmin > kZero ? &dtmin
+                                            : &err;
+    for (Duration* d : faults) *d = kZero;
+    *taker = kHour - narab;
 }
 
 CellMark SystemMark(const StatementRow& row, int system, const StatRecordView& r) {

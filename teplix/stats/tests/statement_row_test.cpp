@@ -9,6 +9,7 @@
 
 #include "hour_fixture.h"
 #include "stats/duration.h"
+#include "stats/statement_total.h"
 #include "stats/value_cell.h"
 
 namespace teplix {
@@ -419,6 +420,40 @@ TEST(BuildHourRow, WrappedOperatingTimeCountsAsAFullHour) {
     const StatementRow row = h.Build();
     EXPECT_EQ(row[Span::T1narab], (Duration{1, 0}));
     EXPECT_EQ(row[Span::T1err], Duration{});
+}
+
+// A fault register that went backwards (wrapped, or a meter reset) leaves no negative time in
+// the hour: Tnarab and the one register that takes the rest of the hour make 1:00, the others 0.
+TEST(BuildHourRow, FaultRegisterThatWentBackwardsLeavesNoNegativeTime) {
+    struct Case {
+        TimeRegister wrapped;
+        Hm dtmin;  // TDT1 advance during the hour
+        Span rest;
+    };
+    const Case cases[] = {
+        {TimeRegister::TMAX1, {0, 0}, Span::T1err},
+        {TimeRegister::TMIN1, {0, 0}, Span::T1err},
+        {TimeRegister::TMAX1, {0, 10}, Span::dT1min},
+        {TimeRegister::TMIN1, {0, 10}, Span::dT1min},
+        {TimeRegister::TDT1, {0, 0}, Span::T1err},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.wrapped));
+        HourFixture h(1);
+        h.Register(TimeRegister::TRB1, 0, 40);
+        h.Register(TimeRegister::TDT1, c.dtmin.h, c.dtmin.m);
+        h.prev.registers[static_cast<std::size_t>(c.wrapped)] = {65535, 50};
+        h.cur.registers[static_cast<std::size_t>(c.wrapped)] = {0, 10};
+        const StatementRow row = h.Build();
+        EXPECT_EQ(row[Span::T1narab], (Duration{0, 40}));
+        for (Span s : {Span::T1max, Span::T1min, Span::dT1min, Span::T1err})
+            EXPECT_EQ(row[s], (s == c.rest ? Duration{0, 20} : Duration{})) << static_cast<int>(s);
+        StatementTotal day;
+        AddRow(day, row, TemperatureType::Weighted);
+        EXPECT_EQ(day[Span::T1narab] + day[Span::T1max] + day[Span::T1min] + day[Span::dT1min] +
+                      day[Span::T1err],
+                  (Duration{1, 0}));
+    }
 }
 
 // Marks of the cells after an hour with the given error bytes and operating times.
