@@ -33,6 +33,21 @@ bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool HasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Why an entry cannot be written as one line of its section, or an empty string when it can.
+QString EntryProblem(const QString& section, const QString& key, const QString& value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        return QStringLiteral("перевод строки в имени или значении параметра");
+    if (section.contains(u']')) return QStringLiteral("символ ']' в имени раздела");
+    if (key.trimmed().isEmpty() || key.contains(u'=') || key.trimmed().startsWith(u'[') ||
+        key.trimmed().startsWith(u';'))
+        return QStringLiteral("недопустимое имя параметра: ") + key;
+    return {};
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
@@ -93,6 +108,10 @@ bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fall
 
 bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
                               QString* error) {
+    if (const QString problem = EntryProblem(section, key, value); !problem.isEmpty()) {
+        if (error) *error = problem;
+        return false;
+    }
     QStringList lines = lines_;
     const Found found = Find(section, key);
     const QString entry = key + u'=' + value;

@@ -26,7 +26,9 @@ class ProfileFile {
     bool ReadBool(const QString& section, const QString& key, bool fallback) const;
 
     // Each write rewrites the whole file through a temporary file; false with `error` set when
-    // the value cannot be encoded or the file cannot be written (the file on disk stays as it was).
+    // the value cannot be encoded, when a name or value would not stay one line of its section
+    // (a line break, "]" in a section name, "=" in a key), or when the file cannot be written
+    // (the file on disk stays as it was).
     bool WriteString(const QString& section, const QString& key, const QString& value,
                      QString* error = nullptr);
     bool WriteInteger(const QString& section, const QString& key, int value,

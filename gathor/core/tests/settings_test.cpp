@@ -136,6 +136,23 @@ TEST_F(SettingsTest, StoreSettingRefusesBadInputAndChangesNothing) {
     EXPECT_EQ(ReadAll(Ini()), QByteArray("[Serial]\r\nPort=2\r\n"));
 }
 
+TEST_F(SettingsTest, ValuesAndNamesThatWouldBreakTheFileAreRefused) {
+    // A pasted line break would otherwise start new lines: here a [Serial] section of its own.
+    WriteAll(Ini(), "[Serial]\r\nPort=2\r\n");
+    ProfileFile file(Ini());
+    Settings s = LoadSettings(file);
+    const QString injected = QStringLiteral("123\r\n[Serial]\r\nPort=9");
+    QString error;
+    EXPECT_FALSE(StoreSetting(s, file, "Modem", "Phone", injected, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(StoreSetting(s, file, "Modem", "Init", QStringLiteral("AT\nZ"), &error));
+    EXPECT_TRUE(s.phone.isEmpty());
+    EXPECT_FALSE(file.WriteString("Serial]x", "Port", "3", &error));
+    EXPECT_FALSE(file.WriteString("Serial", "Port=3\r\nBaud", "5", &error));
+    EXPECT_EQ(ReadAll(Ini()), QByteArray("[Serial]\r\nPort=2\r\n"));
+    EXPECT_EQ(LoadSettings(ProfileFile(Ini())).port, 2);
+}
+
 TEST_F(SettingsTest, UnwritableFileReportsTheErrorAndKeepsTheValue) {
     ProfileFile file(dir.filePath("missing-folder/gathor.ini"));
     Settings s;
