@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "current/record_files.h"
+#include "current/record_docs.h"
 #include "link/record_selection.h"
 #include "shell/dump_import.h"
 #include "stats/stat_doc.h"
@@ -21,10 +21,13 @@ class FileSteps final : public ImportSteps {
     FileSteps(std::string out, Messages& messages, Io& io)
         : out_(std::move(out)), messages_(messages), io_(io) {}
 
+    // A record its page cannot show opens no document in the program (the document closes
+    // after message 137 or 140), so nothing is written either.
     void CurrentValuesStep(const CurrentRecord& record) override {
+        CBinDoc doc(messages_);
+        if (!doc.SetRecord(record)) return;
         QString error;
-        written_ =
-            SaveRecordFile(RecordFileKind::Current, QString::fromStdString(out_), record, &error);
+        written_ = doc.SaveDocument(QString::fromStdString(out_), &error);
         if (written_) {
             io_.out << "wrote " << out_ << ": current values of meter " << record.SerialNumber()
                     << "\n";
