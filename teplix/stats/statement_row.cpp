@@ -317,10 +317,7 @@ void SetDurations(StatementRow& row, const StatRecordView& r, const StatRecordVi
 void ClipHour(Duration& narab, Duration& max, Duration& min, Duration& dtmin, Duration& err) {
     if (narab > kHour) narab = kHour;
     Duration* const faults[] = {&max, &min, &dtmin, &err};
-    Duration* const taker = max > kZero     ? &max
-                            : min > kZero   ? &min
-                            : dtmin > kZero ? &dtmin
-                                            : &err;
+    Duration* const taker = max > kZero ? &max : min > kZero ? &min : dtmin > kZero ? &dtmin : &err;
     for (Duration* d : faults) *d = kZero;
     *taker = kHour - narab;
 }

@@ -431,10 +431,8 @@ TEST(BuildHourRow, FaultRegisterThatWentBackwardsLeavesNoNegativeTime) {
         Span rest;
     };
     const Case cases[] = {
-        {TimeRegister::TMAX1, {0, 0}, Span::T1err},
-        {TimeRegister::TMIN1, {0, 0}, Span::T1err},
-        {TimeRegister::TMAX1, {0, 10}, Span::dT1min},
-        {TimeRegister::TMIN1, {0, 10}, Span::dT1min},
+        {TimeRegister::TMAX1, {0, 0}, Span::T1err},   {TimeRegister::TMIN1, {0, 0}, Span::T1err},
+        {TimeRegister::TMAX1, {0, 10}, Span::dT1min}, {TimeRegister::TMIN1, {0, 10}, Span::dT1min},
         {TimeRegister::TDT1, {0, 0}, Span::T1err},
     };
     for (const Case& c : cases) {
