@@ -283,7 +283,9 @@ bool PollSession::Reconnect(int& left) {
         HangUp();
         Log("Восстановление связи: попытка " + std::to_string(settings_.qCount - left) + " из " +
             std::to_string(settings_.qCount));
-        Modem().DialModem(Phone(), settings_.pulse);
+        // A redial that failed has closed the port: no read can succeed any more, so the
+        // reconnects left would only spend minutes dialling a closed port.
+        if (Modem().DialModem(Phone(), settings_.pulse) != ModemResult::Ok) return false;
     }
     return true;
 }

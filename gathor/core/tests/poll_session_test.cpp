@@ -440,6 +440,27 @@ TEST_F(SessionTest, ReconnectOverTheModemRedialsAndCountsTheAttempts) {
     ExpectIdle();
 }
 
+TEST_F(SessionTest, FailedRedialEndsTheReadInsteadOfDiallingAClosedPort) {
+    bench.remote.Image() = SixteenHours();
+    bench.settings.port = 3;
+    bench.settings.useModem = true;
+    bench.settings.modemDials = 1;
+    bench.settings.qCount = 3;
+    bench.remote.Faults().busyReplies = 1;
+    // The first dial connects; the redial after the busy block finds the line busy.
+    Host().onLine = [&](const std::string& line) {
+        if (line == "Восстановление связи: попытка 1 из 3")
+            bench.modem.Settings().outcome = sim::DialOutcome::Busy;
+    };
+    ChooseDays({2024, 11, 5}, {2024, 11, 5});
+    Session().IntervalRead();
+    EXPECT_EQ(bench.modem.Dialled().size(), 2u);
+    EXPECT_FALSE(Host().Logged("Восстановление связи: попытка 2 из 3"));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Статистика: Невозможно прочитать блок 0"});
+    EXPECT_EQ(Host().stored.size(), 1u);  // the current values read before
+    ExpectIdle();
+}
+
 TEST_F(SessionTest, WrappedRingIsWalkedRoundWithoutLosingTheNewestBlocks) {
     // 4100 hours: the ring has wrapped, the newest records lie in slots 0..3.
     bench.controller.Image() = sim::ControllerImage::Synthetic(4321, {24, 11, 5, 13}, 4100);
