@@ -31,6 +31,8 @@ struct TechRow {
     TechRect FrameRect() const { return {320, y, 620, y + 40}; }
     // Drawn before the frame.
     TechRect ValueRect() const { return {330, y, 600, y + 40}; }
+
+    friend bool operator==(const TechRow&, const TechRow&) = default;
 };
 
 class CTechLayout {

@@ -115,8 +115,8 @@ TEST_F(RecordDocsTest, OpeningTechnicalInformation) {
         ASSERT_TRUE(doc.SaveDocument(again));
         CTechDoc reopened(messages);
         ASSERT_TRUE(reopened.OpenDocument(again));
-        EXPECT_EQ(CTechLayout::ForRecord(reopened.Record())->Rows().size(),
-                  CTechLayout::ForRecord(doc.Record())->Rows().size());
+        EXPECT_EQ(CTechLayout::ForRecord(reopened.Record())->Rows(),
+                  CTechLayout::ForRecord(doc.Record())->Rows());
     }
     EXPECT_TRUE(messages.shown.empty());
 

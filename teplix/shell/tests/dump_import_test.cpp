@@ -17,6 +17,8 @@ namespace {
 
 using Bytes = QByteArray;
 
+constexpr std::size_t kFlashBlocks = kDumpFlashSize / 128;
+
 std::uint8_t Bcd(int v) {
     return static_cast<std::uint8_t>(v / 10 * 16 + v % 10);
 }
@@ -152,6 +154,11 @@ TEST_F(DumpImportTest, ArchiveStopRule) {
     zeros.replace(128, kDumpFlashSize - 128, Bytes(kDumpFlashSize - 128, '\0'));
     ASSERT_EQ(ConvertDump(WriteFile("z.bin", zeros), Path("z")), DumpConversion::Ok);
     EXPECT_EQ(Read(Path("z/out.fls"))->size(), static_cast<qsizetype>(kDumpFlashSize));
+    // ... and its zero blocks are imported as records too, with the two timer records.
+    RecordingMessages messages;
+    RecordingSteps steps;
+    ASSERT_TRUE(ImportDumpFromCommandLine(Path("z.bin"), Path("z"), messages, steps));
+    EXPECT_EQ(steps.statistics.at(0).records.size(), kFlashBlocks + 2);
 }
 
 TEST_F(DumpImportTest, TimerImageIsCopiedWholeUnlessItsFirstBlockIsErased) {
@@ -448,6 +455,15 @@ TEST_F(DumpImportTest, ConvertCommandWritesNextToTheDump) {
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
     EXPECT_EQ(messages.shown[1].text,
               "Ошибка открытия файла " + Path("dumps/missing.bin").toStdString());
+
+    // A bare file name: the pair goes to the current directory.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Path("dumps")));
+    chooser.answers = {QStringLiteral("memout.bin")};
+    QFile::remove(Path("dumps/out.fls"));
+    EXPECT_TRUE(ConvertDumpCommand(chooser, messages));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(Read(Path("dumps/out.fls"))->size(), 128);
 
     QFile::remove(Path("dumps/out.tmr"));
     ASSERT_TRUE(QDir().mkpath(Path("dumps/out.tmr")));  // cannot be created
