@@ -20,6 +20,12 @@ constexpr const char* kDeviceColumns =
     "\"Pulse\", "
     "\"LastChecked\", \"QueryHour\", \"QueryMinute\", \"QueryRetry\", \"TableName\"";
 
+// The same columns as read back, LastChecked as its stored text.
+QString DeviceSelectList() {
+    return QString::fromUtf8(kDeviceColumns)
+        .replace(QStringLiteral("\"LastChecked\""), DateAsText(QStringLiteral("\"LastChecked\"")));
+}
+
 QString ErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
@@ -168,7 +174,10 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
         return false;
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SET client_min_messages TO WARNING"))) {
+    // ISO date style: a timestamp read as text is "yyyy-MM-dd hh:mm:ss" whatever the server's
+    // default.
+    if (!q.exec(QStringLiteral("SET client_min_messages TO WARNING")) ||
+        !q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"))) {
         *error = ErrorText(q.lastError());
         return false;
     }
@@ -290,7 +299,7 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC")
-                    .arg(QLatin1String(kDeviceColumns)))) {
+                    .arg(DeviceSelectList()))) {
         Log(kDbError + ErrorText(q.lastError()));
         return rows;
     }
@@ -301,7 +310,7 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
 std::optional<DeviceRow> DeviceDatabase::FindDevice(const QString& deviceId) {
     QSqlQuery q(Connection());
     q.prepare(QStringLiteral("SELECT %1 FROM \"Devices\" WHERE \"DeviceID\" = ?")
-                  .arg(QLatin1String(kDeviceColumns)));
+                  .arg(DeviceSelectList()));
     q.addBindValue(deviceId);
     if (!q.exec()) {
         Log(kDbError + ErrorText(q.lastError()));
@@ -445,7 +454,8 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
     }
     // Whole days from the start day up to the end day, both included: the same rows as a
     // comparison of the date parts, and the Date index still serves.
-    QString sql = QStringLiteral("SELECT \"Date\", \"Data\" FROM ") +
+    QString sql = QStringLiteral("SELECT ") + DateAsText(QStringLiteral("\"Date\"")) +
+                  QStringLiteral(", \"Data\" FROM ") +
                   QuoteIdentifier(ArchiveTableName(tablePrefix)) +
                   QStringLiteral(" WHERE \"Date\" >= ? AND \"Date\" < ? ORDER BY \"Date\" ASC");
     if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
@@ -472,7 +482,8 @@ std::optional<std::optional<DataRow>> DeviceDatabase::NewestCurrentRow(const QSt
         return std::nullopt;
     }
     QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT \"Date\", \"Data\" FROM ") +
+    if (!q.exec(QStringLiteral("SELECT ") + DateAsText(QStringLiteral("\"Date\"")) +
+                QStringLiteral(", \"Data\" FROM ") +
                 QuoteIdentifier(CurrentTableName(tablePrefix)) +
                 QStringLiteral(" ORDER BY \"Date\" DESC LIMIT 1"))) {
         Log(kDbError + ErrorText(q.lastError()));
@@ -487,8 +498,9 @@ std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
     const QString& tablePrefix) {
     if (TablePrefixProblem(tablePrefix)) return std::nullopt;
     QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT MIN(\"Date\"), MAX(\"Date\") FROM ") +
-                QuoteIdentifier(ArchiveTableName(tablePrefix))) ||
+    if (!q.exec(QStringLiteral("SELECT ") + DateAsText(QStringLiteral("MIN(\"Date\")")) +
+                QStringLiteral(", ") + DateAsText(QStringLiteral("MAX(\"Date\")")) +
+                QStringLiteral(" FROM ") + QuoteIdentifier(ArchiveTableName(tablePrefix))) ||
         !q.next()) {
         Log(kDbError + ErrorText(q.lastError()));
         return std::nullopt;

@@ -34,6 +34,10 @@ QString SqlDateText(const DateTime& t) {
                              t.minute, t.second);
 }
 
+QString DateAsText(const QString& expression) {
+    return QStringLiteral("CAST(") + expression + QStringLiteral(" AS TEXT)");
+}
+
 std::optional<DateTime> DateFromSql(const QVariant& value) {
     if (value.isNull()) return std::nullopt;
     if (value.metaType().id() == QMetaType::QDateTime) {

@@ -24,6 +24,9 @@ QString ArchiveTableName(const QString& prefix);  // prefix + "_S"
 
 // The form in which date-times are bound and stored: "yyyy-MM-dd hh:mm:ss".
 QString SqlDateText(const DateTime& t);
+// A date-time column read as its stored text. PostgreSQL's driver would turn a timestamp into
+// a local-time QDateTime, which shifts or loses the hours that daylight saving skips.
+QString DateAsText(const QString& expression);
 // Reads a stored date-time (text or the driver's date-time); nothing for NULL or garbage.
 std::optional<DateTime> DateFromSql(const QVariant& value);
 

@@ -1,4 +1,5 @@
 #include <QSqlQuery>
+#include <ctime>
 
 #include "db_fixture.h"
 
@@ -141,6 +142,38 @@ TEST_P(StoreImageTest, FailingInsertsAreLoggedAndTheStoreGoesOn) {
     EXPECT_EQ(lines.filter(QStringLiteral("Ошибка БД : ")).size(), 5);
     EXPECT_EQ(lines.last(), QStringLiteral("Все операции с базой данных завершены"));
     EXPECT_EQ(Count("000009_T"), 1);
+}
+
+// Stored times are calendar times: read back in a zone with daylight saving, the hour that the
+// clocks skip (29 March 2026, 02:00 in Berlin) keeps its place.
+TEST_P(StoreImageTest, TimesReadBackUnshiftedInAZoneWithDaylightSaving) {
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const DateTime skipped{2026, 3, 29, 2, 0, 0};
+    clock.SetLocalNow({2026, 3, 29, 2, 30, 0});
+    db->StoreImage(DumpImage(5, skipped, skipped.AddHours(-1), 3).data(), ImageForm::Dump,
+                   settings);
+    const auto rows = db->ArchiveRows("000005", skipped, skipped, -1);
+    const auto range = db->ArchiveRange("000005");
+    const auto current = db->NewestCurrentRow("000005");
+    const auto device = db->FindDevice("000005");
+    if (oldZone.isNull()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", oldZone);
+    }
+    tzset();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(rows->at(1).date, skipped);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->first, skipped.AddHours(-1));
+    EXPECT_EQ(range->second, skipped.AddHours(1));
+    ASSERT_TRUE(current && *current);
+    EXPECT_EQ((*current)->date, skipped);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->lastChecked, (DateTime{2026, 3, 29, 2, 30, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreImageTest,
