@@ -169,8 +169,10 @@ RestoreResult DeviceDatabase::Restore(const QString& chosenFile) {
         if (!QFile::exists(config_.file)) QFile::copy(safety, config_.file);
     }
 
-    if (QFile::exists(config_.file) && Connect(&error))
+    if (QFile::exists(config_.file) && Connect(&error)) {
+        view_->RefreshViews();  // the grids were on the closed connection
         return replaced ? RestoreResult::Restored : RestoreResult::Failed;
+    }
     Close();
     Show(QStringLiteral("База данных повреждена - программа будет закрыта"), "Ошибка",
          MsgIcon::Error);

@@ -89,8 +89,10 @@ TEST_P(SqliteOnlyTest, RestoreReplacesTheDatabaseAfterASafetyCopy) {
     db->StoreImage(PolledImage(2, kClock, kFirst).data(), ImageForm::Polled, settings);
     log.ClearLog();
     messages.shown.clear();
+    const int refreshes = view.refreshes;
 
     EXPECT_EQ(db->Restore(backup), RestoreResult::Restored);
+    EXPECT_EQ(view.refreshes, refreshes + 1);  // the grids reopen on the new connection
     const QString safety = dir.filePath("Backup/backup-2026-03-07@10-15-1.db");
     EXPECT_TRUE(QFile::exists(safety));
     EXPECT_EQ(LogTexts(),
