@@ -40,10 +40,10 @@ void ExchangeChains::StartWorker(WorkerProc proc) {
     worker_ = std::thread(proc, std::ref(job_));
 }
 
-bool ExchangeChains::StartChain() {
-    // One chain at a time (the menu disables the commands meanwhile); cyclic ticks continue
-    // their own chain.
-    if (workerRunning_ || (busy_ && !cyclic_)) return false;
+bool ExchangeChains::StartChain(bool cyclicTick) {
+    // One chain at a time (the menu disables the commands meanwhile). Cyclic reading keeps the
+    // port between its ticks, so then only a tick may start a chain.
+    if (workerRunning_ || (busy_ && !cyclicTick)) return false;
     if (!port_.PortOpen()) {
         messages_.Show(kNoPort, MsgIcon::Error);
         return false;
@@ -62,7 +62,11 @@ void ExchangeChains::ReadStatistics() {
 }
 
 void ExchangeChains::ReadCurrent() {
-    if (!StartChain()) return;
+    StartCurrentChain(false);
+}
+
+void ExchangeChains::StartCurrentChain(bool cyclicTick) {
+    if (!StartChain(cyclicTick)) return;
     continuing_ = false;
     blockIndex_ = 0;
     StartWorker(DetectTypeJob);
@@ -93,7 +97,7 @@ void ExchangeChains::ToggleCyclic() {
 
 void ExchangeChains::OnCyclicTimer() {
     if (!cyclic_ || workerRunning_) return;
-    ReadCurrent();
+    StartCurrentChain(true);
 }
 
 void ExchangeChains::StopCyclic() {
@@ -203,6 +207,10 @@ void ExchangeChains::OnCancel() {
     queue_.Clear();
     if (cyclic_) ui_.SetCyclicTimer(false);
     ResetExchange();
+    FreeRecords();
+}
+
+void ExchangeChains::FreeRecords() {
     records_.clear();
     records_.shrink_to_fit();
 }
@@ -212,7 +220,7 @@ void ExchangeChains::OnDone(int operation, bool ok) {
         // Any failure ends cyclic reading, so the timer never outlives the mode.
         if (cyclic_) ui_.SetCyclicTimer(false);
         ResetExchange();
-        records_.clear();
+        FreeRecords();
         messages_.Show(ExchangeFailureText(operation), MsgIcon::Error);
         return;
     }
@@ -381,9 +389,9 @@ void ExchangeChains::OnRecordsRead() {
         SortByTime(records_, count);
         records_.resize(count);
         ui_.OpenStatistics(settings_, records_);
-        records_.clear();
-        records_.shrink_to_fit();
-    } else if (!multiBlock_) {
+    }
+    FreeRecords();
+    if (count == 0 && !multiBlock_) {
         ResetExchange();
         messages_.Show("Статистики в приборе нет!", MsgIcon::Error);
         return;

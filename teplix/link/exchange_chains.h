@@ -87,7 +87,8 @@ class ExchangeChains {
     void ResetExchange();
 
   private:
-    bool StartChain();
+    bool StartChain(bool cyclicTick = false);
+    void StartCurrentChain(bool cyclicTick);
     void StartWorker(WorkerProc proc);
     void StartCurrentRead();
     void OnDone(int operation, bool ok);
@@ -96,6 +97,8 @@ class ExchangeChains {
     void ArchiveStep();
     void OnRecordsRead();
     void OnCancel();
+    // The record array of a statistics read, once handed on, failed or cancelled.
+    void FreeRecords();
     // Multi-block loop: the next chosen block, or the end of the chain.
     void MoveToNextBlock(bool statistics, bool technical);
     void EndChain();

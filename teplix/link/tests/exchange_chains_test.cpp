@@ -210,6 +210,7 @@ TEST(ExchangeChains, ArchiveWithoutRecordsSaysSo) {
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"Статистики в приборе нет!"});
     EXPECT_EQ(f.messages.shown[0].icon, MsgIcon::Error);
     EXPECT_TRUE(f.ui.statistics.empty());
+    EXPECT_EQ(f.chains.Records().capacity(), 0u);  // the array of this read is freed
 }
 
 TEST(ExchangeChains, FailuresShowTheOperationText) {
@@ -226,6 +227,17 @@ TEST(ExchangeChains, FailuresShowTheOperationText) {
     g.chains.ReadCurrent();
     g.chains.RunUntilIdle();
     EXPECT_EQ(g.Texts(), std::vector<std::string>{"Ошибка чтения текущих данных!"});
+
+    // The archive fails at its second record: no document, and the record array is freed.
+    ChainFixture h(2);
+    ASSERT_TRUE(sim::LoadBlock(h.meter, 0, TimerImage(1),
+                               {Record(0, 4, 4, 24), Record(1, 4, 4, 24), Record(2, 4, 4, 24)}));
+    h.meter.Faults().silentAfterRequests = 5;  // probe, three current pieces, record 0
+    h.chains.ReadStatistics();
+    h.chains.RunUntilIdle();
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{"Ошибка чтения статистики!"});
+    EXPECT_TRUE(h.ui.statistics.empty());
+    EXPECT_EQ(h.chains.Records().capacity(), 0u);
 }
 
 TEST(ExchangeChains, ClosedPortRefusesToStart) {
@@ -467,6 +479,32 @@ TEST(ExchangeChains, Type2StatisticsAddsTheTimerRecords) {
     ASSERT_EQ(f.ui.statistics[0].size(), 5u);
     for (int h = 0; h < 5; ++h) EXPECT_EQ(f.ui.statistics[0][h].Hour(), h);
     EXPECT_EQ(f.ui.blockDialogs, 0);
+}
+
+TEST(ExchangeChains, CyclicReadingKeepsThePortBetweenTicks) {
+    ChainFixture f;
+    sim::LoadType1(f.meter, TimerImage(1), {});
+    f.chains.ToggleCyclic();
+    f.chains.RunUntilIdle();
+    ASSERT_TRUE(f.chains.Busy());
+    const int requests = f.meter.Counters().requests;
+    // Between two ticks no other chain may take the port.
+    f.chains.ReadStatistics();
+    f.chains.ReadTechInfo();
+    f.chains.MemoryDump();
+    f.chains.DetectSpeed();
+    f.chains.RunUntilIdle();
+    EXPECT_FALSE(f.chains.WorkerRunning());
+    EXPECT_EQ(f.meter.Counters().requests, requests);
+    EXPECT_TRUE(f.ui.statistics.empty());
+    EXPECT_TRUE(f.ui.tech.empty());
+    EXPECT_TRUE(f.Texts().empty());
+    // The tick still reads.
+    f.chains.OnCyclicTimer();
+    f.chains.RunUntilIdle();
+    EXPECT_GT(f.meter.Counters().requests, requests);
+    EXPECT_EQ(f.ui.refreshes, 1);
+    EXPECT_TRUE(f.chains.Cyclic());
 }
 
 TEST(ExchangeChains, FailureDuringCyclicReadingStopsTheTimer) {
