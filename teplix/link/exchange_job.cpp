@@ -244,10 +244,7 @@ void ReadSelectedRecordsJob(ExchangeJob& job) {
             ok = job.port->ReadTimer(record, kTimerRecord2, kRecordSize);
         else
             ok = job.port->ReadFlash(record, e.index * kRecordSize, kRecordSize);
-        if (!ok) {
-            out.Commit();
-            return (void)frame.Done(exchange_op::kRecords, false);
-        }
+        if (!ok) return (void)frame.Done(exchange_op::kRecords, false);
         frame.Step();
         out.Append(record, kRecordSize);
         if (n < records.size()) records[n++] = Convert(record);
@@ -275,10 +272,8 @@ void ReadArchiveJob(ExchangeJob& job) {
                               static_cast<int>(capacity)));
         if (frame.Cancelled()) return;
         if (!job.port->ReadFlash(record, start + static_cast<std::uint32_t>(i * kRecordSize),
-                                 kRecordSize)) {
-            out.Commit();
+                                 kRecordSize))
             return (void)frame.Done(exchange_op::kRecords, false);
-        }
         frame.Step();
         if (record[0] == 0xFF) break;
         if (n < records.size()) records[n++] = Convert(record);

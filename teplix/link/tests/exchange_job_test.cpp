@@ -321,6 +321,34 @@ TEST(ExchangeJobs, FailedOrImpossibleDumpKeepsThePreviousFile) {
     EXPECT_EQ(nowhere.Done(), std::make_pair(exchange_op::kDump, false));
 }
 
+TEST(ExchangeJobs, FailedStatisticsReadKeepsThePreviousStatout) {
+    // Both record readers fail at their second record.
+    for (const bool type1 : {true, false}) {
+        SCOPED_TRACE(type1 ? "selected records" : "archive");
+        LinkFixture f(type1 ? 1 : 2);
+        const std::vector<sim::ArchiveSlot> archive = {Record(1, 1, 2, 24), Record(2, 1, 2, 24)};
+        const std::vector<std::uint8_t> timer(2048, 0);
+        if (type1) {
+            sim::LoadType1(f.meter, timer, archive);
+        } else {
+            ASSERT_TRUE(sim::LoadBlock(f.meter, 0, timer, archive));
+        }
+        f.meter.Faults().silentAfterRequests = 1;
+        ASSERT_TRUE(f.Open());
+        JobRun run(f);
+        QFile old(run.dir.filePath("statout.bin"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+        run.headers = {{{}, 0, true}, {{}, 1, true}};
+        run.job.typeOrTotal = 2;
+        run.records.resize(type1 ? 2 : meter_map::ArchiveCapacity(2) + 2);
+        run.Run(type1 ? ReadSelectedRecordsJob : ReadArchiveJob);
+        EXPECT_EQ(run.Done(), std::make_pair(exchange_op::kRecords, false));
+        EXPECT_EQ(run.File("statout.bin"), QByteArray("previous"));
+    }
+}
+
 TEST(ExchangeJobs, SpeedDetectionAndSpeedWrite) {
     LinkFixture f(1, 5, 38400);
     ASSERT_TRUE(f.Open(9600));
