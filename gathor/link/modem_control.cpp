@@ -39,16 +39,7 @@ ModemResult ModemControl::ModemReset(const std::string& phone) {
     log_.LogLine("Инициализация модема...");
     log_.LogLine(">>>ATZ");
     port_.SendString("ATZ", TkvxCustomComPort::kCr);
-    if (!Pause(15)) {
-        if (mode_ == Mode::Session) {
-            log_.LogLine(" ");
-            log_.LogLine("!!!Прервано пользователем");
-            log_.LogLine(" ");
-        }
-        HangUp();
-        port_.Close();
-        return ModemResult::Stopped;
-    }
+    if (!Pause(15)) return Stop(true);
     const std::string reply = UpperAscii(port_.ReadString());
     if (!Contains(reply, "OK")) {
         log_.LogLine("!!!ОШИБКА: Модем не отвечает.");
@@ -72,8 +63,14 @@ std::string DialAnswerOf(const std::string& text) {
     return rest == std::string::npos ? std::string() : text.substr(rest);
 }
 
-ModemResult ModemControl::StopDial() {
-    HangUp();
+ModemResult ModemControl::Stop(bool hangUp) {
+    // A session tells the user why it ended; the polling thread is being stopped by its owner.
+    if (mode_ == Mode::Session) {
+        log_.LogLine(" ");
+        log_.LogLine("!!!Прервано пользователем");
+        log_.LogLine(" ");
+    }
+    if (hangUp) HangUp();
     port_.Close();
     return ModemResult::Stopped;
 }
@@ -88,10 +85,7 @@ ModemResult ModemControl::FailDial(const std::string& number) {
 
 ModemResult ModemControl::DialModem(const std::string& number, bool pulse) {
     for (int attempt = 1; attempt <= timings_.dials; ++attempt) {
-        if (watch_.StopRequested()) {
-            port_.Close();
-            return ModemResult::Stopped;
-        }
+        if (watch_.StopRequested()) return Stop(false);
         const bool last = attempt == timings_.dials;
         log_.LogLine(" ");
         log_.LogLine("-=[Попытка дозвона " + std::to_string(attempt) + " из " +
@@ -103,7 +97,7 @@ ModemResult ModemControl::DialModem(const std::string& number, bool pulse) {
 
         std::string answer;
         for (int turn = 0; turn < timings_.waitTurns && answer.empty(); ++turn) {
-            if (!Pause(10)) return StopDial();
+            if (!Pause(10)) return Stop(true);
             answer = DialAnswerOf(UpperAscii(port_.ReadString()));
         }
         if (answer.empty()) {
@@ -115,14 +109,11 @@ ModemResult ModemControl::DialModem(const std::string& number, bool pulse) {
             return ModemResult::Ok;
         }
         log_.LogLine("!!!ОШИБКА: " + TrimText(answer));
-        if (!Pause(20)) return StopDial();
+        if (!Pause(20)) return Stop(true);
         HangUp();
         if (last) return FailDial(number);
         log_.LogLine(">>>Пауза 5 сек перед повтором...");
-        if (!Pause(52)) {
-            port_.Close();
-            return ModemResult::Stopped;
-        }
+        if (!Pause(52)) return Stop(false);  // hung up already
     }
     return ModemResult::Ok;  // ModemDials 0: no dialling, the line counts as connected
 }

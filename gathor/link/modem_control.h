@@ -36,7 +36,7 @@ class NoStop final : public WaitWatch {
 enum class ModemResult {
     Ok,       // ready (reset) or connected (dial)
     Failed,   // the port has been closed
-    Stopped,  // the watch asked to stop; hung up where the text asks, the port has been closed
+    Stopped,  // the watch asked to stop; hung up unless that was done already; port closed
 };
 
 struct ModemTimings {
@@ -62,7 +62,8 @@ class ModemControl {
     // n sleeps of 100 ms; false as soon as the watch asks to stop.
     bool Pause(int sleeps);
     void Sleep(int sleeps);
-    ModemResult StopDial();
+    // The end of a stopped wait: the abort lines (sessions), the hang-up when asked, closed.
+    ModemResult Stop(bool hangUp);
     ModemResult FailDial(const std::string& number);
 
     TkvxCustomComPort& port_;

@@ -182,6 +182,34 @@ TEST_F(ModemLink, StopDuringTheDialHangsUpAndCloses) {
     EXPECT_FALSE(bench.port->Active());
 }
 
+TEST_F(ModemLink, SessionStopDuringTheDialLogsTheAbort) {
+    // Stopped while waiting for an answer: the abort lines, then the hang-up.
+    StopAt duringTurns(bench.clock, 1'500'000);
+    modem.Settings().dialDelayUs = 30'000'000;
+    ModemControl first(*bench.port, log, duringTurns, {3, 40}, ModemControl::Mode::Session);
+    EXPECT_EQ(first.DialModem("1", false), ModemResult::Stopped);
+    ASSERT_GE(log.lines.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 4, log.lines.begin() + 8),
+              (std::vector<std::string>{" ", "!!!Прервано пользователем", " ", ">>>+++ATH0"}));
+    EXPECT_FALSE(bench.port->Active());
+
+    // Stopped in the pause before the next attempt: already hung up, so only the abort lines.
+    ASSERT_TRUE(bench.port->Open());
+    log.lines.clear();
+    modem.Settings().outcome = sim::DialOutcome::Busy;
+    modem.Settings().dialDelayUs = 2'500'000;
+    const std::int64_t start = bench.NowUs();
+    StopAt duringPause(bench.clock, start + 9'000'000);  // answer 3 s, 2 s, hang-up 3 s, pause
+    ModemControl second(*bench.port, log, duringPause, {3, 40}, ModemControl::Mode::Session);
+    EXPECT_EQ(second.DialModem("1", false), ModemResult::Stopped);
+    ASSERT_GE(log.lines.size(), 4u);
+    const std::vector<std::string> tail(log.lines.end() - 4, log.lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{">>>Пауза 5 сек перед повтором...", " ",
+                                              "!!!Прервано пользователем", " "}));
+    EXPECT_EQ(modem.Dialled().size(), 2u);
+    EXPECT_FALSE(bench.port->Active());
+}
+
 TEST_F(ModemLink, HangUpLeavesTheDataModeAndLogsTheAnswer) {
     ASSERT_EQ(Control().DialModem("1", false), ModemResult::Ok);
     log.lines.clear();
