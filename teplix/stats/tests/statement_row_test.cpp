@@ -286,13 +286,21 @@ TEST(BuildHourRow, WeightedTemperaturesByScheme) {
     };
     const Case cases[] = {
         {1, {70, 50, 125, 30, 5}},  // t3 = t5 + 1000 Q3/M3, t4 = t5 + 1000 Q4/M4
-        {10, {70, 50, 125, 30, 5}},   {2, {70, 50, 0, 0, 0}},     {6, {70, 50, 0, 0, 0}},
-        {13, {70, 50, 0, 0, 0}},      {3, {30, 10, 100, -40, 0}},  // t1 = Q3/M1, t3 = Q4/M2, t4 =
-                                                                   // (Q4 - Q2)/M2
-        {4, {30, 10, 100, -40, 0}},   {14, {30, 10, 0, 0, 0}},    {5, {30, 100, 0, 0, 0}},
-        {12, {30, 100, 33, 0, 0}},    {7, {25, 145, 125, 30, 5}}, {8, {70, 50, 144, 24, 0}},
-        {9, {44, 164, 144, 24, 0}},   {11, {70, 50, 25, -95, 0}},  // t3 = Q4/M4, t4 = t3 - Q3/M3
-        {15, {53, 173, 33, 0, -120}},                              // Q4 is 0 in scheme 15
+        {10, {70, 50, 125, 30, 5}},
+        {2, {70, 50, 0, 0, 0}},
+        {6, {70, 50, 0, 0, 0}},
+        {13, {70, 50, 0, 0, 0}},
+        {3, {30, 10, 100, -40, 0}},  // t1 = Q3/M1, t3 = Q4/M2, t4 =
+                                     // (Q4 - Q2)/M2
+        {4, {30, 10, 100, -40, 0}},
+        {14, {30, 10, 0, 0, 0}},
+        {5, {30, 100, 0, 0, 0}},
+        {12, {30, 100, 33, 0, 0}},
+        {7, {25, 145, 125, 30, 5}},
+        {8, {70, 50, 144, 24, 0}},
+        {9, {44, 164, 144, 24, 0}},
+        {11, {70, 50, 25, -95, 0}},    // t3 = Q4/M4, t4 = t3 - Q3/M3
+        {15, {53, 173, 33, 0, -120}},  // Q4 is 0 in scheme 15
         {0, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -495,13 +503,13 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
     using M = CellMark;
     const Hm off{0, 0}, part{0, 30}, full{1, 0};
     struct Case {
-        int scheme;
+        std::vector<int> schemes;
         std::uint8_t er12, er22, er32;
         Hm narab1, narab2;
         std::map<Cell, CellMark> marks;  // every cell not listed has no mark
     };
     const std::vector<Case> cases = {
-        {1,
+        {{1, 7, 11},
          0x1E,
          0,
          0x03,
@@ -520,9 +528,9 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
           {Cell::t3, M::Hash},
           {Cell::t4, M::Hash}}},
         // scheme 10 has no group A2
-        {10, 0x04, 0, 0, off, full, {}},
+        {{10}, 0x04, 0, 0, off, full, {}},
         // scheme 2: T34 marks t3 only
-        {2,
+        {{2, 12},
          0x08,
          0,
          0x02,
@@ -530,10 +538,10 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
          off,
          {{Cell::M3, M::Star}, {Cell::dM34, M::Star}, {Cell::ndM34, M::Star}, {Cell::t3, M::Star}}},
         // schemes 8 and 9 also mark t4
-        {8, 0, 0, 0x02, full, part, {{Cell::t3, M::Hash}, {Cell::t4, M::Hash}}},
-        {9, 0, 0, 0x02, full, off, {{Cell::t3, M::Star}, {Cell::t4, M::Star}}},
+        {{8}, 0, 0, 0x02, full, part, {{Cell::t3, M::Hash}, {Cell::t4, M::Hash}}},
+        {{9}, 0, 0, 0x02, full, off, {{Cell::t3, M::Star}, {Cell::t4, M::Star}}},
         // scheme 3: A2 marks M2 and the second pair with system 2's mark
-        {3,
+        {{3},
          0x04,
          0,
          0,
@@ -541,7 +549,7 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
          part,
          {{Cell::M2, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash}}},
         // scheme 4: A2 (system 2, working) overwrites A1's marks of dM12 and ndM12
-        {4,
+        {{4},
          0x06,
          0,
          0,
@@ -549,7 +557,7 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
          full,
          {{Cell::M1, M::Star}, {Cell::M2, M::None}, {Cell::dM12, M::None}, {Cell::ndM12, M::None}}},
         // scheme 4: A3 uses system 1's mark
-        {4,
+        {{4},
          0x08,
          0,
          0,
@@ -557,7 +565,7 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
          off,
          {{Cell::M3, M::Hash}, {Cell::dM34, M::Hash}, {Cell::ndM34, M::Hash}}},
         // scheme 13: A1 comes after A2, scheme 14 knows A1 and T12 only
-        {13,
+        {{13},
          0x06,
          0,
          0x03,
@@ -569,7 +577,7 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
           {Cell::ndM12, M::Hash},
           {Cell::t1, M::Hash},
           {Cell::t2, M::Hash}}},
-        {14,
+        {{14},
          0x1E,
          0,
          0x03,
@@ -580,22 +588,25 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
           {Cell::ndM12, M::Star},
           {Cell::t1, M::Star},
           {Cell::t2, M::Star}}},
-        {15,
+        {{5, 6, 15},
          0x1E,
          0,
          0x02,
          off,
          off,
          {{Cell::M1, M::Star}, {Cell::M2, M::Star}, {Cell::dM12, M::Star}, {Cell::ndM12, M::Star}}},
-        {0, 0xFF, 0xFF, 0xFF, off, off, {}},
+        {{0, 16}, 0xFF, 0xFF, 0xFF, off, off, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scheme);
-        const StatementRow row = MarkedHour(c.scheme, c.er12, c.er22, c.er32, c.narab1, c.narab2);
-        for (int i = 0; i < kCellCount; ++i) {
-            const auto cell = static_cast<Cell>(i);
-            const auto it = c.marks.find(cell);
-            EXPECT_EQ(row[cell].mark, it == c.marks.end() ? M::None : it->second) << "cell " << i;
+        for (int scheme : c.schemes) {
+            SCOPED_TRACE(scheme);
+            const StatementRow row = MarkedHour(scheme, c.er12, c.er22, c.er32, c.narab1, c.narab2);
+            for (int i = 0; i < kCellCount; ++i) {
+                const auto cell = static_cast<Cell>(i);
+                const auto it = c.marks.find(cell);
+                EXPECT_EQ(row[cell].mark, it == c.marks.end() ? M::None : it->second)
+                    << "cell " << i;
+            }
         }
     }
 }
@@ -603,57 +614,61 @@ TEST(BuildHourRow, MarkGroupsByScheme) {
 TEST(BuildHourRow, CellsOfAnIdleSystemDoNotCount) {
     using C = Cell;
     struct Case {
-        int scheme;
+        std::vector<int> schemes;
         std::vector<Cell> system1, system2;
     };
     const std::vector<Case> cases = {
-        {1,
+        {{1, 7, 11},
          {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12, C::P1, C::P2},
          {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}},
-        {2,
+        {{2},
          {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12},
          {C::M3, C::t3}},
-        {3, {C::Q1, C::Q3, C::M1, C::t1, C::t2}, {C::Q2, C::Q4, C::M2, C::t3, C::t4}},
-        {4,
+        {{3}, {C::Q1, C::Q3, C::M1, C::t1, C::t2}, {C::Q2, C::Q4, C::M2, C::t3, C::t4}},
+        {{4},
          {C::Q1, C::Q3, C::M1, C::t1, C::t2, C::dM12, C::ndM12},
          {C::Q2, C::Q4, C::M2, C::t3, C::t4, C::dM34, C::ndM34}},
-        {5,
+        {{5},
          {C::Q1, C::Q2, C::Q3, C::Q4, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12},
          {}},
-        {6, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
-        {8,
+        {{6, 13}, {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
+        {{8, 9},
          {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12},
          {C::Q3, C::M3, C::t3, C::t4}},
-        {10,
+        {{10},
          {C::Q1, C::Q2, C::M1, C::t1, C::t2},
          {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}},
-        {12,
+        {{12},
          {C::Q1, C::Q2, C::Q3, C::Q4, C::M1, C::M2, C::M3, C::t1, C::t2, C::t3, C::dM12, C::ndM12},
          {}},
-        {14, {C::Q1, C::Q3, C::M1, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
-        {15,
+        {{14}, {C::Q1, C::Q3, C::M1, C::t1, C::t2, C::P1, C::P2, C::dM12, C::ndM12}, {}},
+        {{15},
          {C::Q1, C::Q2, C::M1, C::M2, C::t1, C::t2, C::dM12, C::ndM12},
          {C::Q3, C::Q4, C::M3, C::t4, C::t5, C::dM34, C::ndM34}},
     };
     for (const Case& c : cases) {
-        for (int idle : {1, 2}) {
-            SCOPED_TRACE("scheme " + std::to_string(c.scheme) + ", system " + std::to_string(idle) +
-                         " idle");
-            HourFixture h = TemperatureHour(c.scheme);
-            h.Register(idle == 1 ? TimeRegister::TRB1 : TimeRegister::TRB2, 0, 0);
-            const StatementRow busy = TemperatureHour(c.scheme).Build();
-            const StatementRow row = h.Build();
-            const std::vector<Cell>& idleCells = idle == 1 ? c.system1 : c.system2;
-            const std::vector<Cell>& workCells = idle == 1 ? c.system2 : c.system1;
-            for (Cell cell : idleCells) EXPECT_FALSE(row[cell].counted) << static_cast<int>(cell);
-            for (Cell cell : workCells) EXPECT_TRUE(row[cell].counted) << static_cast<int>(cell);
-            // Cells outside both systems keep what the hour gave them.
-            for (int i = 0; i < kCellCount; ++i) {
-                const auto cell = static_cast<Cell>(i);
-                if (std::count(idleCells.begin(), idleCells.end(), cell) ||
-                    std::count(workCells.begin(), workCells.end(), cell))
-                    continue;
-                EXPECT_EQ(row[cell].counted, busy[cell].counted) << i;
+        for (int scheme : c.schemes) {
+            for (int idle : {1, 2}) {
+                SCOPED_TRACE("scheme " + std::to_string(scheme) + ", system " +
+                             std::to_string(idle) + " idle");
+                HourFixture h = TemperatureHour(scheme);
+                h.Register(idle == 1 ? TimeRegister::TRB1 : TimeRegister::TRB2, 0, 0);
+                const StatementRow busy = TemperatureHour(scheme).Build();
+                const StatementRow row = h.Build();
+                const std::vector<Cell>& idleCells = idle == 1 ? c.system1 : c.system2;
+                const std::vector<Cell>& workCells = idle == 1 ? c.system2 : c.system1;
+                for (Cell cell : idleCells)
+                    EXPECT_FALSE(row[cell].counted) << static_cast<int>(cell);
+                for (Cell cell : workCells)
+                    EXPECT_TRUE(row[cell].counted) << static_cast<int>(cell);
+                // Cells outside both systems keep what the hour gave them.
+                for (int i = 0; i < kCellCount; ++i) {
+                    const auto cell = static_cast<Cell>(i);
+                    if (std::count(idleCells.begin(), idleCells.end(), cell) ||
+                        std::count(workCells.begin(), workCells.end(), cell))
+                        continue;
+                    EXPECT_EQ(row[cell].counted, busy[cell].counted) << i;
+                }
             }
         }
     }

@@ -95,37 +95,41 @@ TEST(AddRow, PlainAveragesSkipZeroAndUncountedValues) {
 
 TEST(AddRow, WeightedAveragesUseTheSchemeMassCells) {
     struct Case {
-        int scheme;
+        std::vector<int> schemes;
         std::array<double, 4> expected;  // t1..t4 after two rows
     };
     // Row a: t = 60, 40, 30, 20 with M1..M4 = 1, 2, 3, 4; row b: t = 80, 50, 60, 10 with
     // M1..M4 = 3, 2, 1, 4 (M4 of row b not counted).
     const Case cases[] = {
-        {1, {75, 45, 37.5, 20}},                                // t1-M1, t2-M2, t3-M3, t4-M4
-        {2, {75, 45, 37.5, 0}},                                 // t4 not weighted
-        {3, {75, 47.5, 45, 15}},                                // t1, t2 by M1; t3, t4 by M2
-        {14, {75, 47.5, 0, 0}},     {8, {75, 45, 37.5, 17.5}},  // t4 by M3
-        {10, {75, 47.5, 37.5, 20}},                             // t2 by M1
-        {12, {75, 45, 0, 0}},       {0, {0, 0, 0, 0}},
+        {{1, 7, 11}, {75, 45, 37.5, 20}},   // t1-M1, t2-M2, t3-M3, t4-M4
+        {{2, 6}, {75, 45, 37.5, 0}},        // t4 not weighted
+        {{3, 4}, {75, 47.5, 45, 15}},       // t1, t2 by M1; t3, t4 by M2
+        {{14}, {75, 47.5, 0, 0}},           // t1, t2 by M1 only
+        {{8, 9}, {75, 45, 37.5, 17.5}},     // t4 by M3
+        {{10}, {75, 47.5, 37.5, 20}},       // t2 by M1
+        {{5, 12, 13, 15}, {75, 45, 0, 0}},  // t1-M1, t2-M2 only
+        {{0, 16}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scheme);
-        StatementRow a = Row(c.scheme), b = Row(c.scheme);
-        const double ta[] = {60, 40, 30, 20}, tb[] = {80, 50, 60, 10};
-        const double ma[] = {1, 2, 3, 4}, mb[] = {3, 2, 1, 4};
-        for (int k = 0; k < 4; ++k) {
-            SetCell(a, static_cast<Cell>(static_cast<int>(Cell::t1) + k), ta[k], 2);
-            SetCell(b, static_cast<Cell>(static_cast<int>(Cell::t1) + k), tb[k], 2);
-            SetCell(a, static_cast<Cell>(static_cast<int>(Cell::M1) + k), ma[k], 3);
-            SetCell(b, static_cast<Cell>(static_cast<int>(Cell::M1) + k), mb[k], 3, k != 3);
+        for (int scheme : c.schemes) {
+            SCOPED_TRACE(scheme);
+            StatementRow a = Row(scheme), b = Row(scheme);
+            const double ta[] = {60, 40, 30, 20}, tb[] = {80, 50, 60, 10};
+            const double ma[] = {1, 2, 3, 4}, mb[] = {3, 2, 1, 4};
+            for (int k = 0; k < 4; ++k) {
+                SetCell(a, static_cast<Cell>(static_cast<int>(Cell::t1) + k), ta[k], 2);
+                SetCell(b, static_cast<Cell>(static_cast<int>(Cell::t1) + k), tb[k], 2);
+                SetCell(a, static_cast<Cell>(static_cast<int>(Cell::M1) + k), ma[k], 3);
+                SetCell(b, static_cast<Cell>(static_cast<int>(Cell::M1) + k), mb[k], 3, k != 3);
+            }
+            StatementTotal total;
+            AddRow(total, a, TemperatureType::Weighted);
+            AddRow(total, b, TemperatureType::Weighted);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_DOUBLE_EQ(total[static_cast<Cell>(static_cast<int>(Cell::t1) + k)].value,
+                                 c.expected[static_cast<std::size_t>(k)])
+                    << "t" << k + 1;
         }
-        StatementTotal total;
-        AddRow(total, a, TemperatureType::Weighted);
-        AddRow(total, b, TemperatureType::Weighted);
-        for (int k = 0; k < 4; ++k)
-            EXPECT_DOUBLE_EQ(total[static_cast<Cell>(static_cast<int>(Cell::t1) + k)].value,
-                             c.expected[static_cast<std::size_t>(k)])
-                << "t" << k + 1;
     }
 }
 
