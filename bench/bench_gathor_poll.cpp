@@ -258,7 +258,7 @@ void BM_SimulatedDay200Meters(benchmark::State& state) {
         const double realSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
 
-        int answering = 0, minStores = 1 << 30, total = 0, failedStored = 0;
+        int answering = 0, minStores = 1 << 30, total = 0, failedStored = 0, neverStored = 0;
         for (int i = 1; i <= 200; ++i) {
             Meter& m = *meters[static_cast<std::size_t>(i - 1)];
             const bool fails = m.controller.Faults().silent || m.controller.Faults().statusDigit != '0' ||
@@ -272,6 +272,7 @@ void BM_SimulatedDay200Meters(benchmark::State& state) {
             }
             ++answering;
             minStores = std::min(minStores, n);
+            neverStored += n == 0;
         }
         state.counters["real_s"] = realSeconds;
         state.counters["peak_rss_mb"] = static_cast<double>(PeakMemoryKb()) / 1024.0;
@@ -282,6 +283,9 @@ void BM_SimulatedDay200Meters(benchmark::State& state) {
         state.counters["stores_per_meter_min"] = minStores;
         state.counters["stores_per_meter_avg"] = static_cast<double>(total) / answering;
         state.counters["failing_stored"] = failedStored;
+        // One meter per cycle of at least 30 s cannot serve 200 hourly meters; the choice takes
+        // the first due entry in list order, so the end of the list waits longest.
+        state.counters["answering_never_stored"] = neverStored;
     }
 }
 BENCHMARK(BM_SimulatedDay200Meters)->Unit(benchmark::kSecond)->Iterations(1);

@@ -27,6 +27,7 @@ std::optional<long long> PortNumberOf(const QString& portText) {
 
 int BuildTaskList(const std::vector<DeviceRow>& rows, const DateTime& now, PollTaskTable& table) {
     table.rowCount = 0;
+    table.lastChosen = 0;
     if (rows.empty()) return 0;
     for (PollTask& task : table.tasks) task = PollTask{};
     const std::size_t count = std::min<std::size_t>(rows.size(), kMaxPollTasks);
@@ -77,23 +78,33 @@ DateTime NextSlot(const PollTask& task, const DateTime& t) {
 
 int FindTask(PollTaskTable& table, const DateTime& now) {
     auto due = [&](const PollTask& t) { return t.active && !(now < t.NextQuery); };
-    int chosen = 0;
-    for (int i = 1; i <= table.rowCount; ++i) {
-        PollTask& task = table.Task(i);
+    const int rows = table.rowCount;
+    if (rows <= 0) return 0;
+    const int start = table.lastChosen >= 1 && table.lastChosen <= rows ? table.lastChosen : 0;
+    auto entry = [&](int k) { return (start + k) % rows + 1; };  // k-th entry of the round
+    int chosenAt = -1;
+    for (int k = 0; k < rows; ++k) {
+        PollTask& task = table.Task(entry(k));
         if (!due(task)) continue;
         if (task.retry < task.QueryRetry) {
-            chosen = i;
+            chosenAt = k;
             break;
         }
         task.NextQuery = NextSlot(task, now);  // attempts used up: the slot is given up
         task.retry = 0;
     }
-    if (chosen == 0 || table.Task(chosen).retry == 0) return chosen;
-    const std::uint8_t failures = table.Task(chosen).retry;
-    for (int i = chosen + 1; i <= table.rowCount; ++i) {
-        const PollTask& task = table.Task(i);
-        if (due(task) && task.retry < task.QueryRetry && task.retry < failures) return i;
+    if (chosenAt < 0) return 0;
+    int chosen = entry(chosenAt);
+    if (const std::uint8_t failures = table.Task(chosen).retry; failures > 0) {
+        for (int k = chosenAt + 1; k < rows; ++k) {
+            const PollTask& task = table.Task(entry(k));
+            if (due(task) && task.retry < task.QueryRetry && task.retry < failures) {
+                chosen = entry(k);
+                break;
+            }
+        }
     }
+    table.lastChosen = chosen;
     return chosen;
 }
 

@@ -36,6 +36,7 @@ inline constexpr int kMaxPollTasks = 512;
 struct PollTaskTable {
     std::array<PollTask, kMaxPollTasks> tasks;  // numbered 1..512: tasks[number - 1]
     int rowCount = 0;                           // device rows read into the table
+    int lastChosen = 0;                         // the entry chosen last, 0 before the first
 
     PollTask& Task(int number) { return tasks[static_cast<std::size_t>(number - 1)]; }
     const PollTask& Task(int number) const { return tasks[static_cast<std::size_t>(number - 1)]; }
@@ -51,7 +52,9 @@ DateTime NextSlot(const PollTask& task, const DateTime& t);
 
 // Picks the task to poll at `now` (0 when none is due). A due task whose attempts are used up
 // is moved to its next slot on the way; a task that has failed in this slot gives way to a
-// later due one with fewer failures.
+// later due one with fewer failures. The search begins after the entry chosen last and goes
+// round the table, so that when more meters are due than the cycles can serve, the end of the
+// list is reached too.
 int FindTask(PollTaskTable& table, const DateTime& now);
 
 // The leading "COM" (any case) removed and the rest read as a decimal integer.

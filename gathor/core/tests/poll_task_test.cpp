@@ -162,6 +162,18 @@ TEST_F(FindTaskTest, AFreshTaskGoesBeforeOneThatHasFailedInItsSlot) {
     EXPECT_EQ(FindTask(table, now), 2);
 }
 
+TEST_F(FindTaskTest, WithMoreDueThanCyclesServeTheSearchGoesOnAfterTheLastChosen) {
+    // Every task stays due (polled, but due again before the others had their turn): the end
+    // of the list is still reached, in turn.
+    std::vector<int> order;
+    for (int cycle = 0; cycle < 6; ++cycle) order.push_back(FindTask(table, now));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 2, 3}));
+    PollTaskTable rebuilt;
+    BuildTaskList({Row("A"), Row("B")}, kBuilt, rebuilt);
+    EXPECT_EQ(rebuilt.lastChosen, 0);
+    EXPECT_EQ(FindTask(rebuilt, now), 1);
+}
+
 TEST_F(FindTaskTest, UsedUpAttemptsMoveTheTaskToItsNextSlot) {
     table.Task(1).retry = 3;  // QueryRetry 3
     const DateTime at{2024, 11, 5, 10, 45, 12};
