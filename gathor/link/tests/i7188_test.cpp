@@ -128,6 +128,75 @@ TEST_F(ControllerLink, CutBlockGivesError2AfterTheByteBudgetAndPurges) {
     EXPECT_EQ(i7188.LastError(), 1u);
 }
 
+// Counts the purges of the lines it opens: a purge leaves nothing to see on a line whose
+// late bytes are still on the wire.
+class PurgeCountingOpener final : public SerialLineOpener {
+  public:
+    explicit PurgeCountingOpener(SerialLineOpener& inner) : inner_(inner) {}
+    std::unique_ptr<SerialLine> Open(const std::string& path, std::uint32_t baud) override {
+        auto line = inner_.Open(path, baud);
+        if (!line) return nullptr;
+        return std::make_unique<Counting>(std::move(line), purges);
+    }
+    int purges = 0;
+
+  private:
+    class Counting final : public SerialLine {
+      public:
+        Counting(std::unique_ptr<SerialLine> line, int& purges)
+            : line_(std::move(line)), purges_(purges) {}
+        std::size_t Read(std::uint8_t* dest, std::size_t max) override {
+            return line_->Read(dest, max);
+        }
+        bool Write(const std::uint8_t* data, std::size_t size) override {
+            return line_->Write(data, size);
+        }
+        void Purge() override {
+            ++purges_;
+            line_->Purge();
+        }
+        void WaitReadable(Clock::Duration limit) override { line_->WaitReadable(limit); }
+
+      private:
+        std::unique_ptr<SerialLine> line_;
+        int& purges_;
+    };
+    SerialLineOpener& inner_;
+};
+
+TEST(TkvxI7188Purges, AfterACutBinaryReplyAndAtTheLfStopOnly) {
+    struct Case {
+        const char* name;
+        std::string answer;  // what the line brings after the command
+        int purges;          // besides the one of the send
+    };
+    const Case cases[] = {
+        {"whole block", std::string(260, 'b'), 0},
+        {"cut block", std::string(259, 'b'), 1},
+        {"text with LF", "OK\r\n", 1},
+        {"text without LF", "OK", 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedPeer peer;
+        PipeBench bench(peer);
+        PurgeCountingOpener opener(bench.opener);
+        TkvxComPort port({opener, bench.resolver, bench.clock, bench.dispatcher});
+        ASSERT_TRUE(port.Open());
+        TkvxI7188 i7188;
+        i7188.SetComPort(&port);
+        peer.Answer(c.answer, 1000);
+        const int before = opener.purges;
+        if (c.answer.size() > 100) {
+            std::vector<std::uint8_t> buffer(260);
+            i7188.ReadDataBlock(1, buffer.data());
+        } else {
+            std::string reply;
+            i7188.SendCommand("DREADFLASH 1", 5, reply, true, 32);
+        }
+        EXPECT_EQ(opener.purges - before, 1 + c.purges) << c.name;
+    }
+}
+
 TEST_F(ControllerLink, SlowBytesWithinTheBudgetStillArrive) {
     controller.Faults().byteGapUs = 400'000;  // below the 520 ms budget of each byte
     std::uint8_t buffer[12];
