@@ -71,7 +71,9 @@ std::string CTechLayout::SchemeName() const {
         case Kind::B: {
             static constexpr const char* kNames[16] = {"",  "1", "2",  "",  "4", "",   "", "5*",
                                                        "6", "7", "1*", "8", "9", "10", "", "11"};
-            return kNames[code];
+            // The record is read live: it may hold a scheme no layout knows until the view
+            // replaces or closes this layout.
+            return code < 16 ? kNames[code] : "";
         }
         case Kind::C:
             return std::to_string(code) + (record_->VariantByte() >= 2 ? "*" : "");

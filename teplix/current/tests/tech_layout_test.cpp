@@ -142,6 +142,19 @@ TEST(CTechLayout, ValuesOfTheConfiguration) {
     EXPECT_EQ(ValueOf(*layout, "Вес3, м^3/имп"), "2500.0000");
 }
 
+// The view keeps its layout when a new record has an unknown scheme (it shows message 137 and
+// its window closes later); drawing it until then must not read outside the name table.
+TEST(CTechLayout, LayoutOfARecordThatChangesToAnUnknownScheme) {
+    CurrentRecord r = RecordWithScheme(1);
+    const auto layout = CTechLayout::ForRecord(r);
+    ASSERT_TRUE(layout);
+    for (std::uint8_t scheme : {0, 16, 200, 255}) {
+        r.SetU8(R::kScheme, scheme);
+        EXPECT_EQ(layout->SchemeName(), "") << int{scheme};
+        EXPECT_EQ(layout->Rows().size(), 13u) << int{scheme};
+    }
+}
+
 // Scheme 3 with variant 2 arrives from the meter as code 14 and is named 14*.
 TEST(CTechLayout, MeterSchemeThreeVariantTwo) {
     std::array<std::uint8_t, kBlockASize> a{};
