@@ -166,9 +166,13 @@ std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read) {
 void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber,
                       std::uint32_t baudRate, LogSink& log, Messages& messages, WaitWatch& watch) {
     log.LogLine("Инициализация " + profile.name + "...");
-    port.SetComPort(static_cast<std::uint8_t>(portNumber));
-    port.SetBaudRate(baudRate);
-    if (!port.Open()) {
+    // A number outside the port numbers would wrap round to another port: not opened at all.
+    const bool known = portNumber >= 1 && portNumber <= 255;
+    if (known) {
+        port.SetComPort(static_cast<std::uint8_t>(portNumber));
+        port.SetBaudRate(baudRate);
+    }
+    if (!known || !port.Open()) {
         const std::string number = std::to_string(portNumber);
         messages.Show("Невозможно открыть порт COM" + number, "Ошибка", MsgIcon::Error);
         log.LogLine("Ошибка: Невозможно открыть порт COM" + number + "!");

@@ -275,6 +275,12 @@ TEST(ModemProfiles, InitialisationSendsOnlyTheFilledLines) {
     InitModemProfile(*bench.port, profile, 7, 9600, log, messages, watch);  // no COM7
     EXPECT_EQ(messages.shown.back().text, "Невозможно открыть порт COM7");
     EXPECT_EQ(log.lines.back(), "Ошибка: Невозможно открыть порт COM7!");
+
+    modem.Settings().silent = false;
+    InitModemProfile(*bench.port, profile, 257, 9600, log, messages, watch);  // not COM1
+    EXPECT_EQ(messages.shown.back().text, "Невозможно открыть порт COM257");
+    EXPECT_EQ(modem.Commands().size(), 2u);
+    EXPECT_FALSE(bench.port->Active());
 }
 
 TEST(SignalLevel, CsqValuesAndColours) {
