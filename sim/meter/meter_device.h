@@ -87,7 +87,6 @@ class MeterDevice {
     State state_ = State::Idle;
     std::vector<std::uint8_t> frame_;
     std::int64_t lastByteUs_ = 0;
-    std::optional<std::uint32_t> pendingBaud_;
     int addressAcks_ = 0, requestAcks_ = 0, dataReplies_ = 0, sentBytes_ = 0;
 };
 

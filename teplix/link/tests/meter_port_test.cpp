@@ -60,6 +60,9 @@ TEST(MeterPort, OpenAppliesLineSettingsAndBudgetsOfTheAddressingMode) {
         // After an address phase PC mode returns to space parity; Palm mode stays at mark.
         ASSERT_TRUE(f.port.SelectDevice());
         EXPECT_EQ(f.Line().Settings().parity, palm ? Parity::Mark : Parity::Space);
+        // Opening again starts at space parity in both modes.
+        ASSERT_TRUE(f.Open(19200));
+        EXPECT_EQ(f.Line().Settings().parity, Parity::Space);
     }
 }
 
@@ -167,8 +170,8 @@ TEST(MeterProtocol, MissingRequestAckIsRetriedWithAFreshAddressPhase) {
     ASSERT_TRUE(f.port.ReadFlash(b, 0, 4));  // ack 1 fine
     f.TakeRequests();
     ASSERT_TRUE(f.port.ReadFlash(b, 0, 4));  // ack 2 wrong, ack 3 fine
+    EXPECT_EQ(f.AddressWrites(), 2);         // each attempt has its own address phase
     EXPECT_EQ(f.TakeRequests().size(), 2u);
-    EXPECT_EQ(f.AddressWrites(), 0);  // cleared with the requests
 }
 
 TEST(MeterProtocol, LostBytesNeverYieldData) {
