@@ -123,7 +123,8 @@ void RunSession(benchmark::State& state, bool interval) {
         elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         port.SetTranscript(nullptr);
         wire += static_cast<double>(transcript.bytes) * kByteSeconds;
-        dataElapsed += std::chrono::duration<double>(transcript.dataEnd - transcript.dataBegin).count();
+        dataElapsed +=
+            std::chrono::duration<double>(transcript.dataEnd - transcript.dataBegin).count();
         dataWire += static_cast<double>(transcript.dataBytes) * kByteSeconds;
     }
     if (host.errors != 0 || host.stores != static_cast<int>(state.iterations())) {
@@ -261,8 +262,9 @@ void BM_SimulatedDay200Meters(benchmark::State& state) {
         int answering = 0, minStores = 1 << 30, total = 0, failedStored = 0, neverStored = 0;
         for (int i = 1; i <= 200; ++i) {
             Meter& m = *meters[static_cast<std::size_t>(i - 1)];
-            const bool fails = m.controller.Faults().silent || m.controller.Faults().statusDigit != '0' ||
-                               (m.modem && m.modem->Settings().outcome != sim::DialOutcome::Connect);
+            const bool fails =
+                m.controller.Faults().silent || m.controller.Faults().statusDigit != '0' ||
+                (m.modem && m.modem->Settings().outcome != sim::DialOutcome::Connect);
             const int n = host.stores.count(i) ? host.stores.at(i) : 0;
             total += n;
             if (fails) {

@@ -98,11 +98,12 @@ void TLuchThread::Frame(int frame) {
 }
 
 void TLuchThread::ProgressStart(int maximum) {
-    dispatcher_.RunSync([&] {
-        host_.ProgressStart(maximum);
-        host_.ProgressPosition(0);
-    },
-                        terminated_);
+    dispatcher_.RunSync(
+        [&] {
+            host_.ProgressStart(maximum);
+            host_.ProgressPosition(0);
+        },
+        terminated_);
 }
 
 void TLuchThread::ProgressPosition(int position) {
@@ -186,7 +187,8 @@ TLuchThread::Outcome TLuchThread::Poll(PollTask& task) {
     std::fill(image_.begin(), image_.end(), 0);
     ModemControl modem(port_, *log_, *watch_, {settings_.modemDials, settings_.modemWait},
                        ModemControl::Mode::Automatic);
-    for (auto step : {&TLuchThread::OpenLink, &TLuchThread::CheckStatus, &TLuchThread::ReadBlocks}) {
+    for (auto step :
+         {&TLuchThread::OpenLink, &TLuchThread::CheckStatus, &TLuchThread::ReadBlocks}) {
         const Outcome outcome = (this->*step)(task, modem);
         if (outcome != Outcome::Stored) return outcome;
     }

@@ -43,10 +43,9 @@ FlashRange FlashRangeOf(std::uint32_t firstRecord, std::uint32_t lastRecord) {
     range.last = lastRecord >> 1;
     // Inclusive blocks from first to last, round the ring when it has wrapped inside the
     // interval; one more block is fetched after them.
-    const std::uint64_t count =
-        range.last >= range.first
-            ? std::uint64_t{range.last} - range.first + 1
-            : std::uint64_t{range.last} + kFlashBlocks - range.first + 1;
+    const std::uint64_t count = range.last >= range.first
+                                    ? std::uint64_t{range.last} - range.first + 1
+                                    : std::uint64_t{range.last} + kFlashBlocks - range.first + 1;
     // Block j is copied to 256 * j: j may not pass the last block of the archive area.
     constexpr std::uint64_t kMaxCount = kFlashBlocks - 1;
     range.bounded = count > kMaxCount;
@@ -422,7 +421,8 @@ bool PollSession::ReadFlash(const FlashRange& range) {
     DebugDump(kArchiveArea, "$stat$.bin");
     if (settings_.debug)
         Log("Stats: Send = " + std::to_string(sends) + " Tmin = " + FormatSeconds(minimum) +
-            " Tmax = " + FormatSeconds(maximum) + " Tavg = " + FormatSeconds(sends > 0 ? sum / sends : std::nan("")));
+            " Tmax = " + FormatSeconds(maximum) +
+            " Tavg = " + FormatSeconds(sends > 0 ? sum / sends : std::nan("")));
     return true;
 }
 

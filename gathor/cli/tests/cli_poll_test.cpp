@@ -48,8 +48,9 @@ class CliPollTest : public ::testing::Test {
     void WriteIni(const QString& com3) {
         QFile ini(dir.filePath("gathor.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Serial]\r\nPort=3\r\nBaud=5\r\n[Timings]\r\nSerialTimeout=200\r\n[Ports]\r\nCOM3=" +
-                  com3.toUtf8() + "\r\n");
+        ini.write(
+            "[Serial]\r\nPort=3\r\nBaud=5\r\n[Timings]\r\nSerialTimeout=200\r\n[Ports]\r\nCOM3=" +
+            com3.toUtf8() + "\r\n");
     }
     struct Run {
         int code;
@@ -81,17 +82,18 @@ TEST_F(CliPollTest, PollAndReadStoreTheMetersDataHeadless) {
     EXPECT_TRUE(read.err.contains("Запрос информации о наличии статистики за период"));
 
     // The stored archive goes out again through the export.
-    const Run exported = Cli({"export", "--device", "001234", "--from", before, "--to", today,
-                              "-o", dir.filePath("out.bin"), "--no-start"});
+    const Run exported = Cli({"export", "--device", "001234", "--from", before, "--to", today, "-o",
+                              dir.filePath("out.bin"), "--no-start"});
     EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
     EXPECT_EQ(QFile(dir.filePath("out.bin")).size(), 0x80800);
 }
 
 TEST_F(CliPollTest, BadArgumentsUnknownMetersAndPortsThatDoNotOpen) {
     EXPECT_EQ(Cli({"poll"}).code, 2);
-    EXPECT_EQ(Cli({"read", "--device", "001234", "--from", "1.1.2024", "--to", "02.01.2024"}).code, 2);
-    EXPECT_EQ(Cli({"read", "--device", "001234", "--from", "05.01.2024", "--to", "02.01.2024"}).code,
+    EXPECT_EQ(Cli({"read", "--device", "001234", "--from", "1.1.2024", "--to", "02.01.2024"}).code,
               2);
+    EXPECT_EQ(
+        Cli({"read", "--device", "001234", "--from", "05.01.2024", "--to", "02.01.2024"}).code, 2);
     const Run unknown = Cli({"poll", "--device", "999999"});
     EXPECT_EQ(unknown.code, 1);
     EXPECT_TRUE(unknown.err.contains("не найден")) << unknown.err.toStdString();

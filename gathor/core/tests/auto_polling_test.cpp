@@ -1,8 +1,9 @@
 // Switching automatic polling on and off over a real device database, and the start and stop
 // times of the one-minute timer.
+#include "core/auto_polling.h"
+
 #include <QTemporaryDir>
 
-#include "core/auto_polling.h"
 #include "poll_fixture.h"
 
 namespace gathor::test {
@@ -50,9 +51,9 @@ class AutoPollingTest : public ::testing::Test {
     }
     AutoPolling& Auto() {
         if (!autoPolling) {
-            autoPolling = std::make_unique<AutoPolling>(bench.Environment(), bench.dispatcher,
-                                                        bench.settings, bench.state, host, *db,
-                                                        buffer);
+            autoPolling =
+                std::make_unique<AutoPolling>(bench.Environment(), bench.dispatcher, bench.settings,
+                                              bench.state, host, *db, buffer);
             autoPolling->SetStartSuspended(true);
         }
         return *autoPolling;
@@ -80,9 +81,9 @@ TEST_F(AutoPollingTest, ThreeValidRowsArePolledIntoTheDatabaseAndTheFourthNever)
     AddDevices({Row("654321", "COM1"), Row("000777", "COM3", "MODEM", "5553333"),
                 Row("654321-2", "COM1"), Row("BAD", "USB")});
     Auto().Start();
-    EXPECT_EQ(Texts().mid(0, 5), (QStringList{" ", "Запуск автоматического опроса", " ",
-                                              "Построение списка задач...",
-                                              "3 приборов в списке."}));
+    EXPECT_EQ(Texts().mid(0, 5),
+              (QStringList{" ", "Запуск автоматического опроса", " ", "Построение списка задач...",
+                           "3 приборов в списке."}));
     EXPECT_TRUE(bench.state.Flags().autoRunning);
     ASSERT_TRUE(Auto().Running());
     EXPECT_FALSE(Auto().Table().Task(4).active);

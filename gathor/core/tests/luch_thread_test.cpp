@@ -1,10 +1,11 @@
 // The automatic polling thread's cycle against simulated controllers in virtual time, driven
 // cycle by cycle on the test's thread, and once as a real thread with its hand-overs.
+#include "core/luch_thread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "core/luch_thread.h"
 #include "poll_fixture.h"
 
 namespace gathor::test {
@@ -154,8 +155,7 @@ TEST_F(ThreadTest, EveryWayAnAttemptFailsCountsOneFailure) {
         {"bad block three times",
          [](ThreadRig& t) { t.bench.controller.Faults().badCrcReplies = 3; }, 1,
          "Ошибка чтения данных, блок 0", true},
-        {"modem says nothing",
-         [](ThreadRig& t) { t.bench.modem.Settings().silent = true; }, 3,
+        {"modem says nothing", [](ThreadRig& t) { t.bench.modem.Settings().silent = true; }, 3,
          "!!!ОШИБКА: Модем не отвечает.", false},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,9 @@ struct RecordingHost : SessionHost {
     void ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) override {
         shown.push_back({text, caption, icon});
     }
-    void ProgressStart(int maximum) override { progress.push_back("start " + std::to_string(maximum)); }
+    void ProgressStart(int maximum) override {
+        progress.push_back("start " + std::to_string(maximum));
+    }
     void ProgressPosition(int position) override {
         progress.push_back("pos " + std::to_string(position));
     }

@@ -26,9 +26,8 @@ class SessionTest : public ::testing::Test {
     RecordingHost& Host() { return bench.host; }
     const std::vector<std::string>& Commands() const { return bench.controller.Commands(); }
     int CommandCount(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(Commands().begin(), Commands().end(), [&](auto& c) {
-            return c.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(Commands().begin(), Commands().end(),
+                                              [&](auto& c) { return c.rfind(prefix, 0) == 0; }));
     }
     std::vector<std::string> Shown() const {
         std::vector<std::string> texts;
@@ -68,12 +67,19 @@ TEST_F(SessionTest, ManualPollReadsEightFourBlockCommandsSetsTheClockAndStoresTh
     // The checksum of the last read lies at 8192; the rest of the first 64 KiB was cleared and
     // what lies beyond it is untouched.
     EXPECT_TRUE(BlockCrcMatches(image.data() + 7168, 1024));
-    EXPECT_TRUE(std::all_of(image.begin() + 8196, image.begin() + 65536, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(image.begin() + 8196, image.begin() + 65536, [](auto b) { return b == 0; }));
     EXPECT_EQ(image[65536], 0xAA);
 
-    const std::vector<std::string> expected = {"",          "getstatus",  "GETBUF 0 4",
-                                               "GETBUF 4 4", "GETBUF 8 4", "GETBUF 12 4",
-                                               "GETBUF 16 4", "GETBUF 20 4", "GETBUF 24 4",
+    const std::vector<std::string> expected = {"",
+                                               "getstatus",
+                                               "GETBUF 0 4",
+                                               "GETBUF 4 4",
+                                               "GETBUF 8 4",
+                                               "GETBUF 12 4",
+                                               "GETBUF 16 4",
+                                               "GETBUF 20 4",
+                                               "GETBUF 24 4",
                                                "GETBUF 28 4"};
     ASSERT_EQ(Commands().size(), expected.size() + 1);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Commands().begin()));
@@ -101,9 +107,9 @@ struct StatusCase {
     std::string reply;  // the answer to getstatus; empty: the controller's own
     char statusDigit;
     bool silent;
-    bool reads;                 // the session goes on to reading blocks
-    std::string message;        // message box, empty for none
-    std::string logged;         // a line the log must hold
+    bool reads;           // the session goes on to reading blocks
+    std::string message;  // message box, empty for none
+    std::string logged;   // a line the log must hold
 };
 
 class StatusCheck : public SessionTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -125,9 +131,9 @@ TEST_P(StatusCheck, EndsTheSessionAsTheStatusSays) {
         } else {
             Session().ManualPoll();
         }
-        const bool read = std::any_of(Commands().begin() + static_cast<long>(before),
-                                      Commands().end(),
-                                      [](auto& cmd) { return cmd.rfind("GETBUF", 0) == 0; });
+        const bool read =
+            std::any_of(Commands().begin() + static_cast<long>(before), Commands().end(),
+                        [](auto& cmd) { return cmd.rfind("GETBUF", 0) == 0; });
         EXPECT_EQ(read, c.reads);
         EXPECT_EQ(Host().stored.size(), c.reads ? 1u : 0u);
         if (c.message.empty()) {
@@ -142,17 +148,17 @@ TEST_P(StatusCheck, EndsTheSessionAsTheStatusSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StatusCheck,
-    ::testing::Values(
-        StatusCase{"NoDataStatusLine", "\r\nI-7188 VERSION 2\r\n", '0', false, true, "",
-                   "I-7188 VERSION 2"},
-        StatusCase{"Busy", "", '3', false, false, "Контроллер занят - повторите попытку позже",
-                   "DATASTATUS=3"},
-        StatusCase{"NoData", "", '1', false, false, "Нет данных", "Нет данных"},
-        StatusCase{"DigitSeven", "", '7', false, false, "Неизвестная ошибка", "DATASTATUS=7"},
-        StatusCase{"Silent", "", '0', true, false, "Ошибка - контроллер не отвечает",
-                   "Ошибка - нет ответа устройства [GETSTATUS] "},
-        StatusCase{"OnlyLineEnds", "\r\n\r\n", '0', false, false, "",
-                   "Ошибка - нет ответа устройства [GETSTATUS] "}),
+    ::testing::Values(StatusCase{"NoDataStatusLine", "\r\nI-7188 VERSION 2\r\n", '0', false, true,
+                                 "", "I-7188 VERSION 2"},
+                      StatusCase{"Busy", "", '3', false, false,
+                                 "Контроллер занят - повторите попытку позже", "DATASTATUS=3"},
+                      StatusCase{"NoData", "", '1', false, false, "Нет данных", "Нет данных"},
+                      StatusCase{"DigitSeven", "", '7', false, false, "Неизвестная ошибка",
+                                 "DATASTATUS=7"},
+                      StatusCase{"Silent", "", '0', true, false, "Ошибка - контроллер не отвечает",
+                                 "Ошибка - нет ответа устройства [GETSTATUS] "},
+                      StatusCase{"OnlyLineEnds", "\r\n\r\n", '0', false, false, "",
+                                 "Ошибка - нет ответа устройства [GETSTATUS] "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, ManualPollDoesNotRepeatABadReadAndStoresNothing) {
@@ -191,7 +197,8 @@ TEST_F(SessionTest, StopButtonEndsTheManualPollBeforeTheNextRead) {
     };
     Session().ManualPoll();
     EXPECT_EQ(CommandCount("GETBUF"), 3);
-    const auto at = std::find(Host().lines.begin(), Host().lines.end(), "!!!Прервано пользователем");
+    const auto at =
+        std::find(Host().lines.begin(), Host().lines.end(), "!!!Прервано пользователем");
     ASSERT_NE(at, Host().lines.end());
     EXPECT_EQ(*(at - 1), " ");
     EXPECT_EQ(*(at + 1), " ");
@@ -285,8 +292,9 @@ TEST_F(SessionTest, DebugWritesTheManualDumpBesideTheProgram) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_EQ(bytes.size(), 65536);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Host().stored.at(0).image.begin(),
-                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    EXPECT_TRUE(
+        std::equal(bytes.begin(), bytes.end(), Host().stored.at(0).image.begin(),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
     EXPECT_TRUE(Host().Logged("Данные записаны в файл " + path.toStdString()));
 }
 
@@ -308,8 +316,7 @@ TEST_F(SessionTest, IntervalReadFetchesFourBlocksForRecordsTenToFifteen) {
     for (const auto& c : Commands())
         if (c.rfind("DREADFLASH", 0) == 0 || c.rfind("FINDHEADERS", 0) == 0) flash.push_back(c);
     EXPECT_EQ(flash, (std::vector<std::string>{"FINDHEADERS 24110500 24110523", "DREADFLASH 5",
-                                               "DREADFLASH 6", "DREADFLASH 7",
-                                               "DREADFLASH 8"}));
+                                               "DREADFLASH 6", "DREADFLASH 7", "DREADFLASH 8"}));
     EXPECT_EQ(CommandCount("GETDBUF BIN"), 4);
     EXPECT_TRUE(Host().Logged("Чтение статистики - 3 блоков..."));
     ASSERT_EQ(Host().stored.size(), 1u);
@@ -322,7 +329,8 @@ TEST_F(SessionTest, IntervalReadFetchesFourBlocksForRecordsTenToFifteen) {
                                    image.begin() + 256 * j + 128 * half + 128,
                                    bench.controller.Image().Record(10 + 2 * j + half)))
                 << j << " " << half;
-    EXPECT_TRUE(std::all_of(image.begin() + 768, image.begin() + 0x80000, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(image.begin() + 768, image.begin() + 0x80000, [](auto b) { return b == 0; }));
     EXPECT_TRUE(std::equal(timer.begin(), timer.end(), image.begin() + 0x80000));
     EXPECT_EQ(Commands().back().rfind("SETTIME", 0), 0u);
     EXPECT_EQ(Host().progress.front(), "start 8");
@@ -407,7 +415,8 @@ TEST_F(SessionTest, BusyFlashBlocksUseReconnectsAndThenStoreWhatWasRead) {
     EXPECT_EQ(Host().Count("Статистика: Невозможно прочитать блок 0"), 2);
     EXPECT_EQ(Host().stored.size(), 1u);
     EXPECT_TRUE(Host().shown.size() == 1u);  // only the first run's message
-    for (const auto& line : Host().lines) EXPECT_EQ(line.find("Восстановление связи"), std::string::npos);
+    for (const auto& line : Host().lines)
+        EXPECT_EQ(line.find("Восстановление связи"), std::string::npos);
 }
 
 TEST_F(SessionTest, FlashTriesFollowModemRetriesAndSkipOtherReplies) {
@@ -504,12 +513,12 @@ TEST_F(SessionTest, FlashRangeCountsBlocksAndRing) {
         bool bounded;
     };
     const Case cases[] = {
-        {10, 15, 5, 3, false},         // the documented example: four blocks 5..8
-        {0, 0, 0, 1, false},           // one record
-        {4090, 5, 2045, 6, false},     // wrapped: 2045, 2046, 2047, 0, 1, 2
-        {0, 4095, 0, 2047, true},      // the whole ring
+        {10, 15, 5, 3, false},      // the documented example: four blocks 5..8
+        {0, 0, 0, 1, false},        // one record
+        {4090, 5, 2045, 6, false},  // wrapped: 2045, 2046, 2047, 0, 1, 2
+        {0, 4095, 0, 2047, true},   // the whole ring
         {4094, 4092, 2047, 2047, true},
-        {0, 4093, 0, 2047, false},     // 2047 blocks + 1 fill the area exactly
+        {0, 4093, 0, 2047, false},  // 2047 blocks + 1 fill the area exactly
     };
     for (const Case& c : cases) {
         const FlashRange r = FlashRangeOf(c.first, c.last);
@@ -536,11 +545,13 @@ TEST_F(SessionTest, DebugTimesEveryFlashRoundTripAndWritesTheArchiveDump) {
             EXPECT_EQ(line.substr(line.size() - 4), " sec");
         }
     EXPECT_EQ(timed, 4);
-    const auto stats = std::find_if(Host().lines.begin(), Host().lines.end(),
-                                    [](auto& l) { return l.rfind("Stats: Send = 4 Tmin = ", 0) == 0; });
+    const auto stats = std::find_if(Host().lines.begin(), Host().lines.end(), [](auto& l) {
+        return l.rfind("Stats: Send = 4 Tmin = ", 0) == 0;
+    });
     EXPECT_NE(stats, Host().lines.end());
     EXPECT_EQ(QFile(dir.filePath("$stat$.bin")).size(), 524288);
-    EXPECT_TRUE(Host().Logged("Данные записаны в файл " + dir.filePath("$stat$.bin").toStdString()));
+    EXPECT_TRUE(
+        Host().Logged("Данные записаны в файл " + dir.filePath("$stat$.bin").toStdString()));
 }
 
 TEST(SecondsText, HasThreeDigitsInAll) {
@@ -562,7 +573,7 @@ TEST_F(SessionTest, IntervalDialogRulesAndCancel) {
     EXPECT_EQ(shown.start, (DateTime{2024, 10, 5, 0, 0, 0}));
     EXPECT_TRUE(IntervalAccepted(shown, now));
     EXPECT_TRUE(IntervalAccepted({shown.end, shown.end}, now));
-    EXPECT_FALSE(IntervalAccepted({shown.end, shown.start}, now));  // end before start
+    EXPECT_FALSE(IntervalAccepted({shown.end, shown.start}, now));      // end before start
     EXPECT_FALSE(IntervalAccepted({shown.start, {2024, 11, 6}}, now));  // after today
 
     Host().interval.reset();  // "Отмена"
@@ -585,12 +596,9 @@ TEST(DeviceLink, RowTextsGivePortSpeedAndLink) {
         bool wantModem;
     };
     const Case cases[] = {
-        {"com3", "57600", "Modem", 1, 3, 4, true},
-        {"USB", "9600", "SERIAL", 0, 1, 0, false},
-        {"COM16", "115200", "modem", 0, 16, 5, true},
-        {"COM20", "19200", "MODEM ", 0, 16, 1, false},
-        {"COM0", "28800", "", 0, 1, 2, false},
-        {"12", "38400", "SERIAL", -1, 12, 3, false},
+        {"com3", "57600", "Modem", 1, 3, 4, true},    {"USB", "9600", "SERIAL", 0, 1, 0, false},
+        {"COM16", "115200", "modem", 0, 16, 5, true}, {"COM20", "19200", "MODEM ", 0, 16, 1, false},
+        {"COM0", "28800", "", 0, 1, 2, false},        {"12", "38400", "SERIAL", -1, 12, 3, false},
         {"COM2", "4800", "SERIAL", 0, 2, 0, false},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The task table: building it from device rows, the next slot and the choice of the next meter.
-#include <gtest/gtest.h>
-
 #include "core/poll_task.h"
+
+#include <gtest/gtest.h>
 
 namespace gathor::test {
 namespace {
@@ -64,8 +64,7 @@ TEST(BuildTaskList, FieldRulesOfARow) {
         {"modem with phone", Row("1", "COM1", "9600", "MODEM", "123"), true},
         {"unknown link is a modem link", Row("1", "COM1", "9600", "GSM", ""), false},
         {"lower-case serial", Row("1", "COM1", "9600", "serial", ""), true},
-        {"zero retries stays active", with(Row("1"), [](DeviceRow& r) { r.queryRetry = 0; }),
-         true},
+        {"zero retries stays active", with(Row("1"), [](DeviceRow& r) { r.queryRetry = 0; }), true},
     };
     for (const Case& c : cases) {
         PollTaskTable table;
@@ -116,7 +115,7 @@ TEST(NextSlot, HourlyAndDailyKeepTheSecondsOfTheMoment) {
         DateTime at, next;
     };
     const Case cases[] = {
-        {10, 0, {2024, 11, 5, 10, 0, 5}, {2024, 11, 6, 10, 0, 5}},      // daily at 10:00
+        {10, 0, {2024, 11, 5, 10, 0, 5}, {2024, 11, 6, 10, 0, 5}},       // daily at 10:00
         {25, 30, {2024, 11, 5, 10, 45, 17}, {2024, 11, 5, 11, 30, 17}},  // hourly at :30
         {25, 30, {2024, 11, 5, 10, 10, 0}, {2024, 11, 5, 11, 30, 0}},
         {25, 45, {2024, 12, 31, 23, 50, 1}, {2025, 1, 1, 0, 45, 1}},
@@ -187,7 +186,8 @@ TEST_F(FindTaskTest, UsedUpAttemptsMoveTheTaskToItsNextSlot) {
         table.Task(i).NextQuery = at;
     }
     EXPECT_EQ(FindTask(table, at), 0);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(table.Task(i).NextQuery, (DateTime{2024, 11, 5, 11, 30, 12}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(table.Task(i).NextQuery, (DateTime{2024, 11, 5, 11, 30, 12}));
 }
 
 }  // namespace
