@@ -66,10 +66,11 @@ COLUMNS = {
 }
 
 # Daily statements of some schemes write the positive and the non-positive part of a mass
-# difference into separate columns.
+# difference into separate columns; both hold M1 - M2 (M3 - M4): the second one the sum of the
+# hours in which it was not positive, so it reads 0 or less.
 SPLIT_COLUMNS = {
-    "dM12": [value("dM12", "M1-M2", "т"), value("ndM12", "M2-M1", "т")],
-    "dM34": [value("dM34", "M3-M4", "т"), value("ndM34", "M4-M3", "т")],
+    "dM12": [value("dM12", "M1-M2 (+)", "т"), value("ndM12", "M1-M2 (-)", "т")],
+    "dM34": [value("dM34", "M3-M4 (+)", "т"), value("ndM34", "M3-M4 (-)", "т")],
 }
 
 SYSTEM_TITLES = {1: "Система I", 2: "Система II"}
@@ -276,6 +277,8 @@ def table_columns(st: Statement) -> list[Column]:
     cols = [Column("DATE" if st.daily else "TIME", "Дата" if st.daily else "Время", "", "key")]
     both = len(st.systems) > 1
     for key in st.columns:
+        if st.daily and COLUMNS[key].kind == "errors":
+            continue  # day totals carry no error codes: the column would stay empty
         if st.daily and key in st.split:
             cols.extend(SPLIT_COLUMNS[key])
         elif both and COLUMNS[key].kind in ("time", "errors"):
@@ -289,10 +292,15 @@ def table_columns(st: Statement) -> list[Column]:
 
 def column_widths(cols: list[Column]) -> list[int]:
     fixed = {"key": 140, "time": 130, "errors": 120}
-    rest = WIDTH - sum(fixed.get(c.kind, 0) for c in cols)
+
+    def width(c: Column) -> int:
+        # A heading that names its system ("Ошибки II") needs a little more room.
+        return fixed[c.kind] + (20 if c.title.endswith(" I") or c.title.endswith(" II") else 0)
+
+    rest = WIDTH - sum(width(c) for c in cols if c.kind in fixed)
     nvalues = sum(1 for c in cols if c.kind == "value")
     each = min(210, rest // max(nvalues, 1))
-    return [fixed.get(c.kind, each) for c in cols]
+    return [width(c) if c.kind in fixed else each for c in cols]
 
 
 def table_rows(st: Statement) -> tuple[int, int]:
@@ -449,13 +457,14 @@ def durations(w: Writer, st: Statement, y: int) -> int:
     return y + g.height() + 20
 
 
-def legend(w: Writer, y: int) -> int:
+def legend(w: Writer, st: Statement, y: int) -> int:
     lines = [
         "Метки: * - узел учёта не работал весь час (сутки);  # - работал неполное время "
-        "или с неисправностью расходомера, ТС.",
-        "Ошибки: 1, 2 - расход вне диапазона Gmin..Gmax;  3 - разность температур ниже "
-        "допустимой;  4 - техническая неисправность или нет данных.  ----- - значение не определено.",
+        "или с неисправностью расходомера, ТС.  ----- - значение не определено.",
     ]
+    if not st.daily:
+        lines.append("Ошибки: 1, 2 - расход вне диапазона Gmin..Gmax;  3 - разность температур "
+                     "ниже допустимой;  4 - техническая неисправность или нет данных.")
     for line in lines:
         w.label(LEFT, y, WIDTH, 34, text=line, font=F_SMALL)
         y += 34
@@ -582,7 +591,7 @@ def build(st: Statement, *, with_times: bool, pressures: bool) -> str:
         w.comment("Время работы")
         y = durations(w, st, y)
     w.comment("Пояснения")
-    y = legend(w, y)
+    y = legend(w, st, y)
     w.comment("Интеграторы" + (" и расчёт тепла" if st.daily else ""))
     if st.daily:
         iw = [330, 230, 230, 230]

@@ -3,6 +3,9 @@
 // and nothing overlaps its neighbour.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStringList>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +14,8 @@
 #include "report/rep_grid.h"
 #include "report/rep_label.h"
 #include "report/rep_line.h"
+#include "report/painter_device.h"
+#include "report/recording_device.h"
 #include "statement_fixture.h"
 #include "stats/rep_doc_statement.h"
 #include "stats/statement_code.h"
@@ -163,6 +168,30 @@ void CheckReport(CReport& report, const std::set<std::string>& written, bool dai
     }
 }
 
+// Every text, as the statement filled it, fits its rectangle: each line keeps half a millimetre
+// clear of both sides (so that it touches no border), and a text of several lines is not taller
+// than its rectangle.
+void CheckTextsFit(CReport& report) {
+    constexpr double kClearance = 2 * 5;  // report units
+    RecordingDevice device(254, 254);     // one pixel per report unit
+    report.Draw(device);
+    for (const RecordedOp& op : device.ops) {
+        if (op.kind != RecordedOp::Kind::Text || op.text.empty()) continue;
+        const QFontMetricsF metrics(MakeQFont(op.font.value_or(RepLogFont{})));
+        const QStringList lines = QString::fromStdString(op.text).split('\n');
+        const double width = op.rect.right - op.rect.left;
+        const double height = op.rect.bottom - op.rect.top;
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line) + kClearance, width)
+                << "'" << line.toStdString() << "' is clipped in " << Where(op.rect);
+        }
+        if (!(op.flags & dt::kSingleLine)) {
+            EXPECT_LE(lines.size() * metrics.height(), height)
+                << "'" << op.text << "' is cut off in " << Where(op.rect);
+        }
+    }
+}
+
 // A statement document that also records every name the statement set.
 class RecordingStatement final : public StatementDocument {
 public:
@@ -177,7 +206,24 @@ public:
     TeeSink tee;
 };
 
-TEST(StatementTemplates, EveryCodeHasTemplatesThatLoadFillAndFitThePage) {
+class StatementTemplates : public ::testing::Test {
+protected:
+    // Text measuring needs the fonts of a GUI application.
+    static void SetUpTestSuite() {
+        if (QGuiApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "teplix_stats_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QGuiApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    static inline QGuiApplication* app_ = nullptr;
+};
+
+TEST_F(StatementTemplates, EveryCodeHasTemplatesThatLoadFillAndFitThePage) {
     int checked = 0;
     std::set<std::string> files;
     for (int code = 0; code < 256; ++code) {
@@ -206,6 +252,7 @@ TEST(StatementTemplates, EveryCodeHasTemplatesThatLoadFillAndFitThePage) {
                     std::set<std::string> written;
                     for (const auto& call : statement.recorder.calls) written.insert(call.first);
                     CheckReport(statement.inner.Report(), written, p.daily, tnarabotki == 1);
+                    CheckTextsFit(statement.inner.Report());
                     EXPECT_TRUE(messages.shown.empty());
                     ++checked;
                 }
