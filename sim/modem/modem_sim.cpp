@@ -110,7 +110,7 @@ void ModemSim::Execute(const std::string& rawLine, std::int64_t nowUs) {
             return d;
         };
         if (c == 'D') {
-            Dial(rawLine.substr(rawLine.find_first_of("dD") + 1), nowUs);
+            Dial(line.substr(i), nowUs);
             return;
         } else if (c == 'Z') {
             echo_ = true;

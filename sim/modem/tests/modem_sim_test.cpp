@@ -81,6 +81,18 @@ TEST_F(ModemSimTest, DialConnectsAfterTheDelayThenPassesBytesUntilTheEscape) {
     EXPECT_EQ(Run(50'000), "ATH0\r\r\nOK\r\n");
 }
 
+TEST_F(ModemSimTest, TheNumberIsWhatFollowsTheDialCommand) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ATDT 555-01\r", "55501"}, {"atdp77\r", "77"}, {"AT&D2DT123\r", "123"},
+        {"ATX3 DT 9,8\r", "98"}};
+    modem.Settings().outcome = DialOutcome::Busy;  // back in command mode after each dial
+    for (const auto& [command, number] : cases) {
+        Send(command);
+        EXPECT_EQ(modem.Dialled().back(), number) << command;
+        EXPECT_EQ(Run(5'000'000), command + "\r\nBUSY\r\n");
+    }
+}
+
 TEST_F(ModemSimTest, DialOutcomesPerNumberAndAbort) {
     modem.Settings().outcomeByNumber = {{"1", DialOutcome::Busy},
                                         {"2", DialOutcome::NoDialtone},
