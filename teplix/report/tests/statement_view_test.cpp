@@ -172,6 +172,10 @@ TEST_F(StatementView, ContextMenuAndDocumentCommands) {
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), "&Масштаб");
     EXPECT_EQ(actions[3]->data().toInt(), 32795);
+    // The status bar explains each command while the pointer rests on it.
+    EXPECT_EQ(actions[0]->statusTip(), "Ввод номера абонента");
+    EXPECT_EQ(actions[1]->statusTip(), "Выбор названия системы");
+    EXPECT_EQ(actions[3]->statusTip(), "Изменение масштаба ведомости");
 
     view_->SetDialogRunner([](QDialog& d) {
         auto& dialog = dynamic_cast<SystemNameDialog&>(d);

@@ -114,15 +114,16 @@ void CRepView::keyPressEvent(QKeyEvent* event) {
 std::unique_ptr<QMenu> CRepView::CreateContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("150");
-    auto add = [this, &menu](int id, const char* text) {
+    auto add = [this, &menu](int id, const char* text, const char* statusTip) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
         action->setData(id);
+        action->setStatusTip(QString::fromUtf8(statusTip));
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     };
-    add(cmd::kSubscriberNumber, "&Номер абонента");
-    add(cmd::kSystemName, "Наименование &системы");
+    add(cmd::kSubscriberNumber, "&Номер абонента", "Ввод номера абонента");
+    add(cmd::kSystemName, "Наименование &системы", "Выбор названия системы");
     menu->addSeparator();
-    add(cmd::kZoom, "&Масштаб");
+    add(cmd::kZoom, "&Масштаб", "Изменение масштаба ведомости");
     return menu;
 }
 
