@@ -264,10 +264,12 @@ TEST(ReportVariables, FindByNameAndSetVariable) {
     EXPECT_FALSE(report.SetVariable("G[1,x]", "not a number"));
     EXPECT_FALSE(report.SetVariable("H[1,2]", "other grid"));
     EXPECT_FALSE(report.SetVariable("nobody", "x"));
-    // Names change after lookups too: the index follows.
-    Load(report, "");
-    EXPECT_TRUE(report.SetVariable("G[0,0]", "first"));
-    EXPECT_EQ(grid.Cell(0, 0)->Text(), "first");
+    // A cell renamed after lookups is found under its new name only.
+    CRepKey rename("ROW[1].NAME");
+    grid.SetProperty(rename, CRepArgs::FromCp1251("S"));
+    EXPECT_TRUE(report.SetVariable("S[2]", "renamed"));
+    EXPECT_EQ(grid.Cell(1, 2)->Text(), "renamed");
+    EXPECT_FALSE(report.SetVariable("R[2]", "old name"));
 }
 
 TEST(ReportValues, StoreAndLoadRecords) {

@@ -95,6 +95,7 @@ TEST_F(SettingsStoreTest, NamesInAnyCaseAndOneValueAfterWriting) {
     SettingsStore store;
     store.ReadProfileSettings(*Open());
     EXPECT_TRUE(store.baudRate == 19200 || store.baudRate == 1);
+    EXPECT_EQ(store.vidTime, 1);
     store.baudRate = 19200;
     ASSERT_TRUE(store.WriteProfileSettings(*Open()));
     auto s = Open();
