@@ -10,14 +10,10 @@
 #include <cstdio>
 
 #include "core/device_database.h"
+#include "core/sql_names.h"
 
 namespace gathor {
 namespace {
-
-QString ErrorText(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
 
 constexpr const char* kServerTools =
     "База данных находится на сервере PostgreSQL: %1 выполняется средствами сервера (%2).";
@@ -51,7 +47,7 @@ bool DeviceDatabase::CopySqliteTo(const QString& target, QString* error) {
     q.prepare(QStringLiteral("VACUUM INTO ?"));
     q.addBindValue(QDir::toNativeSeparators(target));
     if (q.exec()) return true;
-    *error = ErrorText(q.lastError());
+    *error = SqlErrorText(q.lastError());
     QFile::remove(target);  // VACUUM INTO may leave a partial file behind on a full disk
     return false;
 }
@@ -65,17 +61,17 @@ bool DeviceDatabase::ValidSqliteFile(const QString& path, QString* error) {
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            *error = ErrorText(db.lastError());
+            *error = SqlErrorText(db.lastError());
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                *error = ErrorText(q.lastError());
+                *error = SqlErrorText(q.lastError());
             } else if (q.value(0).toString() != QLatin1String("ok")) {
                 *error = QStringLiteral("файл повреждён: ") + q.value(0).toString();
             } else if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\"")) ||
                        !q.exec(QStringLiteral("SELECT * FROM \"Template\" LIMIT 0"))) {
                 *error = QStringLiteral("файл не является базой данных Gathor: ") +
-                         ErrorText(q.lastError());
+                         SqlErrorText(q.lastError());
             } else {
                 ok = true;
             }
@@ -194,7 +190,7 @@ bool DeviceDatabase::Compact() {
         Log(QStringLiteral("Сжатие базы данных успешно завершено"));
         return true;
     }
-    Show(open_ ? ErrorText(q.lastError()) : QStringLiteral("база данных не открыта"), "Ошибка",
+    Show(open_ ? SqlErrorText(q.lastError()) : QStringLiteral("база данных не открыта"), "Ошибка",
          MsgIcon::Error);
     Log(QStringLiteral("Ошибка при сжатии базы данных"));
     return false;

@@ -26,14 +26,6 @@ QString DeviceSelectList() {
         .replace(QStringLiteral("\"LastChecked\""), DateAsText(QStringLiteral("\"LastChecked\"")));
 }
 
-QString ErrorText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.text().trimmed();
-    if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
-        text += QStringLiteral(" (") + error.driverText() + u')';
-    return text;
-}
-
 DeviceRow RowFrom(const QSqlQuery& q) {
     DeviceRow r;
     r.deviceId = q.value(0).toString();
@@ -126,7 +118,7 @@ bool DeviceDatabase::Connect(QString* error) {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         config_.IsSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connectionName_);
     if (!db.isValid()) {
-        *error = QStringLiteral("драйвер базы данных недоступен: ") + ErrorText(db.lastError());
+        *error = QStringLiteral("драйвер базы данных недоступен: ") + SqlErrorText(db.lastError());
         return false;
     }
     const bool connected =
@@ -137,7 +129,7 @@ bool DeviceDatabase::Connect(QString* error) {
     // Opening "Devices" is what tells a damaged file or a foreign database.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\""))) {
-        *error = ErrorText(probe.lastError());
+        *error = SqlErrorText(probe.lastError());
         return false;
     }
     return true;
@@ -147,7 +139,7 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     db.setDatabaseName(config_.file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        *error = ErrorText(db.lastError());
+        *error = SqlErrorText(db.lastError());
         return false;
     }
     QSqlQuery q(db);
@@ -155,7 +147,7 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     for (const char* pragma :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
-            *error = ErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError());
             return false;
         }
     }
@@ -170,7 +162,7 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
     // No password here: libpq reads PGPASSWORD or ~/.pgpass itself.
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open()) {
-        *error = ErrorText(db.lastError());
+        *error = SqlErrorText(db.lastError());
         return false;
     }
     QSqlQuery q(db);
@@ -178,14 +170,14 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
     // default.
     if (!q.exec(QStringLiteral("SET client_min_messages TO WARNING")) ||
         !q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"))) {
-        *error = ErrorText(q.lastError());
+        *error = SqlErrorText(q.lastError());
         return false;
     }
     if (!config_.schema.isEmpty()) {
         const QString schema = QuoteIdentifier(config_.schema);
         if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema) ||
             !q.exec(QStringLiteral("SET search_path TO ") + schema)) {
-            *error = ErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError());
             return false;
         }
     }
@@ -195,7 +187,7 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
 bool DeviceDatabase::EnsureServerSchema(QString* error) {
     QSqlQuery q(Connection());
     if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
-        *error = ErrorText(q.lastError());
+        *error = SqlErrorText(q.lastError());
         return false;
     }
     if (q.value(0).toBool()) return true;
@@ -228,7 +220,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
     const bool guard = inTransaction_ && !config_.IsSqlite();
     QSqlQuery q(db);
     if (guard && !q.exec(QStringLiteral("SAVEPOINT gathor_statement"))) {
-        if (error) *error = ErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError());
         return false;
     }
     // Statements without values run directly: a server cannot prepare DDL.
@@ -237,7 +229,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
         for (const QVariant& v : values) q.addBindValue(v);
         ok = q.exec();
     }
-    if (!ok && error) *error = ErrorText(q.lastError());
+    if (!ok && error) *error = SqlErrorText(q.lastError());
     if (guard) {
         QSqlQuery g(db);
         g.exec(ok ? QStringLiteral("RELEASE SAVEPOINT gathor_statement")
@@ -249,7 +241,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
 bool DeviceDatabase::Begin(QString* error) {
     QSqlQuery q(Connection());
     if (!q.exec(config_.IsSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
-        if (error) *error = ErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError());
         return false;
     }
     inTransaction_ = true;
@@ -260,7 +252,7 @@ bool DeviceDatabase::Commit(QString* error) {
     QSqlQuery q(Connection());
     inTransaction_ = false;
     if (q.exec(QStringLiteral("COMMIT"))) return true;
-    if (error) *error = ErrorText(q.lastError());
+    if (error) *error = SqlErrorText(q.lastError());
     QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
     return false;
 }
@@ -300,7 +292,7 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC")
                     .arg(DeviceSelectList()))) {
-        Log(kDbError + ErrorText(q.lastError()));
+        Log(kDbError + SqlErrorText(q.lastError()));
         return rows;
     }
     while (q.next()) rows.push_back(RowFrom(q));
@@ -313,7 +305,7 @@ std::optional<DeviceRow> DeviceDatabase::FindDevice(const QString& deviceId) {
                   .arg(DeviceSelectList()));
     q.addBindValue(deviceId);
     if (!q.exec()) {
-        Log(kDbError + ErrorText(q.lastError()));
+        Log(kDbError + SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     if (!q.next()) return std::nullopt;
@@ -467,7 +459,7 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
     q.addBindValue(SqlDateText(from));
     q.addBindValue(SqlDateText(next));
     if (!q.exec()) {
-        Log(kDbError + ErrorText(q.lastError()));
+        Log(kDbError + SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     std::vector<DataRow> rows;
@@ -486,7 +478,7 @@ std::optional<std::optional<DataRow>> DeviceDatabase::NewestCurrentRow(const QSt
                 QStringLiteral(", \"Data\" FROM ") +
                 QuoteIdentifier(CurrentTableName(tablePrefix)) +
                 QStringLiteral(" ORDER BY \"Date\" DESC LIMIT 1"))) {
-        Log(kDbError + ErrorText(q.lastError()));
+        Log(kDbError + SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     if (!q.next()) return std::optional<DataRow>{};
@@ -502,7 +494,7 @@ std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
                 QStringLiteral(", ") + DateAsText(QStringLiteral("MAX(\"Date\")")) +
                 QStringLiteral(" FROM ") + QuoteIdentifier(ArchiveTableName(tablePrefix))) ||
         !q.next()) {
-        Log(kDbError + ErrorText(q.lastError()));
+        Log(kDbError + SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     const auto first = DateFromSql(q.value(0));

@@ -26,11 +26,6 @@ Layout LayoutOf(ImageForm form) {
     return {0x80000, 0, 4096, 32};
 }
 
-QString ErrorText(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
-
 // A time stamp the rows can carry: it passes the controller's date check and is a real date
 // (the check alone lets 31 February through, which no database accepts as a date-time).
 std::optional<DateTime> StorableDate(std::uint32_t value) {
@@ -55,11 +50,11 @@ class TableWriter {
         if (guardRows_) guard_.exec(QStringLiteral("SAVEPOINT gathor_open"));
         ok_ = check_.prepare(QStringLiteral("SELECT 1 FROM ") + quoted +
                              QStringLiteral(" WHERE \"Date\" = ? LIMIT 1"));
-        if (!ok_) error_ = ErrorText(check_.lastError());
+        if (!ok_) error_ = SqlErrorText(check_.lastError());
         if (ok_) {
             ok_ = insert_.prepare(QStringLiteral("INSERT INTO ") + quoted +
                                   QStringLiteral(" (\"Date\", \"Data\") VALUES (?, ?)"));
-            if (!ok_) error_ = ErrorText(insert_.lastError());
+            if (!ok_) error_ = SqlErrorText(insert_.lastError());
         }
         if (guardRows_)
             guard_.exec(ok_ ? QStringLiteral("RELEASE SAVEPOINT gathor_open")
@@ -88,7 +83,7 @@ class TableWriter {
     RowOutcome CheckAndInsert(const QString& date, MakeData data) {
         check_.bindValue(0, date);
         if (!check_.exec()) {
-            error_ = ErrorText(check_.lastError());
+            error_ = SqlErrorText(check_.lastError());
             return RowOutcome::CheckFailed;
         }
         const bool present = check_.next();
@@ -97,7 +92,7 @@ class TableWriter {
         insert_.bindValue(0, date);
         insert_.bindValue(1, data());
         if (!insert_.exec()) {
-            error_ = ErrorText(insert_.lastError());
+            error_ = SqlErrorText(insert_.lastError());
             return RowOutcome::InsertFailed;
         }
         return RowOutcome::Added;
@@ -148,7 +143,7 @@ void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form,
     lookup.addBindValue(id);
     std::optional<QString> found;
     if (!lookup.exec()) {
-        Log(kDbError + ErrorText(lookup.lastError()));
+        Log(kDbError + SqlErrorText(lookup.lastError()));
         Rollback();
         return;
     }

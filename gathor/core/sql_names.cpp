@@ -5,6 +5,14 @@
 
 namespace gathor {
 
+QString SqlErrorText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
+        text += QStringLiteral(" (") + error.driverText() + u')';
+    return text;
+}
+
 QString QuoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));

@@ -2,6 +2,7 @@
 // are always written as quoted identifiers; values are always bound parameters.
 #pragma once
 
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -9,6 +10,10 @@
 #include "base/date_time.h"
 
 namespace gathor {
+
+// The text logged after "Ошибка БД: ": the database's own message, with the driver's when it
+// adds something.
+QString SqlErrorText(const QSqlError& error);
 
 // Wraps the name in double quotes and doubles every embedded one (SQLite and PostgreSQL alike).
 QString QuoteIdentifier(const QString& name);
