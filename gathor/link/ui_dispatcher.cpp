@@ -41,8 +41,9 @@ bool QtUiDispatcher::RunSync(const std::function<void()>& fn, const std::atomic<
     std::unique_lock lock(handover->mutex);
     while (!handover->finished) {
         if (cancel) {
-            // Either the work has not started (it never will) or it runs now: wait only for
-            // the second case, which the user-interface thread finishes on its own.
+            // Either the work has not started (it never will) or it runs now. Not waiting in
+            // the second case either: the user-interface thread finishes it on its own, and it
+            // may be that very work (a handler closing the port) that is stopping us.
             handover->abandoned = true;
             return false;
         }
