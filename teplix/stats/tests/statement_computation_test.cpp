@@ -252,6 +252,114 @@ TEST(HourlyStatement, HeaderNamesStarredSchemesAndOmitsColdWaterWithoutChannels1
     }
 }
 
+// A total whose mass differences have both parts: dM12 2.5 / ndM12 -4, dM34 1 / ndM34 0.
+StatementTotal MixedMassDifferences() {
+    StatementTotal t;
+    const std::pair<Cell, double> values[] = {{Cell::dM12, 2.5}, {Cell::ndM12, -4}, {Cell::dM34, 1}, {Cell::ndM34, 0}};
+    for (const auto& [cell, value] : values) t[cell] = ValueCell{value, 3, true, true, CellMark::None};
+    t.hours = 24;
+    return t;
+}
+
+// A set of one record whose settings name the scheme (a set without records keeps no settings).
+StatRecordSet SchemeOnly(int scheme) {
+    StatSettings settings;
+    settings.bytes[8] = static_cast<std::uint8_t>(scheme);
+    return StatRecordSet(settings, std::vector<StatRecord>(1));
+}
+
+TEST(StatementRows, MassDifferencesOfDayAndTotalRowsBySchemeAndRow) {
+    struct Case {
+        int scheme;
+        bool dayRow;  // else the total row at base `base`
+        int base;
+        const char *dM12, *ndM12, *dM34, *ndM34;  // null: not written
+    };
+    const Case cases[] = {
+        // Day rows: schemes 1, 2, 6 keep dM12's parts apart, only scheme 1 also dM34's; the others
+        // write the net difference to both names.
+        {1, true, 0, "2.500", "-4.000", "1.000", "0.000"},
+        {2, true, 0, "2.500", "-4.000", "1.000", "1.000"},
+        {6, true, 0, "2.500", "-4.000", "1.000", "1.000"},
+        {3, true, 0, "-1.500", "-1.500", "1.000", "1.000"},
+        {14, true, 0, "-1.500", "-1.500", "1.000", "1.000"},
+        // Total rows: both parts in one cell, "\n-" before a part of 0; schemes 1, 2, 6 and 14
+        // give them apart below row 26.
+        {3, false, 24, "2.500\n-4.000", nullptr, "1.000\n-0.000", nullptr},
+        {3, false, 31, "2.500\n-4.000", nullptr, "1.000\n-0.000", nullptr},
+        {2, false, 24, "2.500\n-4.000", nullptr, "1.000\n-0.000", nullptr},
+        {2, false, 35, "2.500", "-4.000", "1.000", "0.000"},
+        {14, false, 35, "2.500", "-4.000", "1.000", "0.000"},
+        {1, false, 31, "2.500", "-4.000", "1.000", "0.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scheme " + std::to_string(c.scheme) + (c.dayRow ? " day row" : " total at " + std::to_string(c.base)));
+        const StatRecordSet set = SchemeOnly(c.scheme);
+        const StatementOptions options;
+        RecordingSink s;
+        StatementWriter writer(set, options, s);
+        StatementTotal total = MixedMassDifferences();
+        const int n = c.dayRow ? 5 : c.base + 2;
+        if (c.dayRow)
+            writer.DayRow(n, total);
+        else
+            writer.TotalRows(total, c.base);
+        const std::pair<const char*, const char*> expected[] = {
+            {"dM12", c.dM12}, {"ndM12", c.ndM12}, {"dM34", c.dM34}, {"ndM34", c.ndM34}};
+        for (const auto& [name, text] : expected) {
+            const std::string indexed = std::string(name) + "[" + std::to_string(n) + "]";
+            if (text)
+                EXPECT_EQ(Var(s, indexed), text) << indexed;
+            else
+                EXPECT_FALSE(WasSet(s, indexed)) << indexed;
+        }
+    }
+}
+
+TEST(StatementRows, NettedDayDifferenceIsWhatThePeriodTotalAdds) {
+    const StatRecordSet set = SchemeOnly(3);
+    const StatementOptions options;
+    RecordingSink s;
+    StatementWriter writer(set, options, s);
+    StatementTotal day = MixedMassDifferences();
+    writer.DayRow(2, day);
+    EXPECT_EQ(day[Cell::dM12].value, 0);
+    EXPECT_EQ(day[Cell::ndM12].value, -1.5);
+    EXPECT_EQ(day[Cell::dM34].value, 1);
+    EXPECT_EQ(day[Cell::ndM34].value, 0);
+}
+
+TEST(StatementRows, DifferenceRowAndDurationsOfTheTotal) {
+    const StatRecordSet set = SchemeOnly(1);
+    StatementOptions options;
+    options.hundredths = true;
+    RecordingSink s;
+    StatementWriter writer(set, options, s);
+    StatementTotal t;
+    t.hours = 23;
+    t[Cell::Q3] = {5.25, 2, true, true, CellMark::None};
+    t[Cell::Q4] = {1.125, 3, true, true, CellMark::None};
+    t[Cell::M1] = {10, 1, true, true, CellMark::None};
+    t[Cell::M2] = {12.5, 2, true, true, CellMark::None};
+    t[Cell::t3] = {60.004, 2, true, true, CellMark::None};
+    t[Cell::t4] = {40.5, 2, true, true, CellMark::None};
+    t[Span::T1narab] = {22, 30};
+    t[Span::T1err] = {0, 1};
+    t[Span::dT2min] = {1, 59};
+    writer.TotalRows(t, 24);
+    EXPECT_EQ(Var(s, "Grid1[26,0]"), "Итого:");
+    EXPECT_EQ(Var(s, "Grid1[27,0]"), "Разность");
+    EXPECT_EQ(Var(s, "deltaQ34"), "4.125");
+    EXPECT_EQ(Var(s, "deltaM12"), "-2.50");
+    EXPECT_EQ(Var(s, "deltat34"), "19.50");
+    EXPECT_EQ(Var(s, "deltat45"), "40.50");  // a total's t5 stays 0
+    EXPECT_EQ(Var(s, "Tall"), "23.00");
+    EXPECT_EQ(Var(s, "T1narab"), "22.50");
+    EXPECT_EQ(Var(s, "T1err"), "0.01");
+    EXPECT_EQ(Var(s, "dT2min"), "1.98");
+    EXPECT_EQ(Var(s, "Tnarab1[26]"), "22.50");
+}
+
 TEST(DailyStatement, TenDaysOfScheme2HaveAWeeklySubtotalAtRow9AndTheTotalAt37) {
     const StatRecordSet set = GeneratedSet(CleanArchive(2, kDay, 24 * 11));
     const RecordingSink s = Daily(set, kDay, kDay.AddDays(9));
