@@ -137,11 +137,23 @@ TEST(PtyLink, SimulatorProgramsServeTheirSlavePaths) {
     EXPECT_TRUE(BlockCrcMatches(block.data(), 256));
     real.port->Close();
 
-    SimProcess modemProcess({MODEMSIM_PATH, "--csq", "7"});
+    // The modem program with its controller behind it: reset, dial, status and blocks.
+    SimProcess modemProcess({MODEMSIM_PATH, "--csq", "7", "--dial-delay-ms", "100"});
     ASSERT_FALSE(modemProcess.path.empty());
     RealPort modemPort(modemProcess.path);
     ASSERT_TRUE(modemPort.port->Open());
     EXPECT_EQ(ProbeSignal(*modemPort.port), (SignalReading{"7", SignalColour::Yellow}));
+    NoStop watch;
+    ModemControl modem(*modemPort.port, log, watch, {1, 5}, ModemControl::Mode::Session);
+    ASSERT_EQ(modem.ModemReset("5551234"), ModemResult::Ok);
+    ASSERT_EQ(modem.DialModem("5551234", false), ModemResult::Ok);
+    i7188.SetComPort(modemPort.port.get());
+    i7188.SendCommand("getstatus", 1, reply, false, 254);
+    EXPECT_EQ(CheckDataStatus(SplitReplyLines(reply), log, false), 0u);
+    std::vector<std::uint8_t> blocks(4 * 256 + 4);
+    i7188.ReadDataBlocks(9, 4, blocks.data());
+    EXPECT_EQ(i7188.LastError(), 0u);
+    EXPECT_TRUE(BlockCrcMatches(blocks.data(), 1024));
 }
 #endif
 
