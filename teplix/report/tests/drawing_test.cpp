@@ -330,6 +330,24 @@ TEST(ReportRendering, ImageAndPdf) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(ReportRendering, PrintedPageIsAtZoom100WithPrintMargins) {
+    CReport report;
+    Load(report,
+         "OBJECT=REPORT\nPRINTMARGINS=100,200\nOBJECT=PEN\nWIDTH=30\n"
+         "OBJECT=REPORTLINE\nPOINT1=0,0\nPOINT2=1000,0\n");
+    report.SetZoom(150);
+    // A printable area 2090 pixels wide is 254 pixels per inch: one report unit per pixel.
+    QImage paper(2090, 2950, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    ASSERT_TRUE(PrintReportPage(report, paper));
+    auto dark = [&paper](int x, int y) { return qGray(paper.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(100 + 500, 200));    // on the line, moved by the print margins
+    EXPECT_FALSE(dark(500, 0));           // not where the screen would draw it
+    EXPECT_FALSE(dark(1300, 300));        // nor where a zoom of 150 would draw it
+    EXPECT_EQ(report.Zoom(), 150);
+    EXPECT_FALSE(report.Printing());
+}
+
 TEST(ReportRendering, PainterDeviceMapping) {
     EXPECT_EQ(MapFaceName("Arial"), "Liberation Sans");
     EXPECT_EQ(MapFaceName("arial cyr"), "Liberation Sans");
