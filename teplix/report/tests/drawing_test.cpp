@@ -341,9 +341,9 @@ TEST(ReportRendering, PrintedPageIsAtZoom100WithPrintMargins) {
     paper.fill(Qt::white);
     ASSERT_TRUE(PrintReportPage(report, paper));
     auto dark = [&paper](int x, int y) { return qGray(paper.pixel(x, y)) < 128; };
-    EXPECT_TRUE(dark(100 + 500, 200));    // on the line, moved by the print margins
-    EXPECT_FALSE(dark(500, 0));           // not where the screen would draw it
-    EXPECT_FALSE(dark(1300, 300));        // nor where a zoom of 150 would draw it
+    EXPECT_TRUE(dark(100 + 500, 200));  // on the line, moved by the print margins
+    EXPECT_FALSE(dark(500, 0));         // not where the screen would draw it
+    EXPECT_FALSE(dark(1300, 300));      // nor where a zoom of 150 would draw it
     EXPECT_EQ(report.Zoom(), 150);
     EXPECT_FALSE(report.Printing());
 }
