@@ -320,12 +320,22 @@ def delta_positions(cols: list[Column]) -> list[tuple[str, int, int]]:
         elif a in index:
             out.append((var, index[a], 1))
 
+    def adjacent(a: str, b: str) -> bool:
+        return a in index and b in index and index[b] == index[a] + 1
+
+    # A difference goes under its own column, or else under the two columns it is taken from.
     if "dQ34" in index:
         out.append(("deltaQ34", index["dQ34"], 1))
+    elif adjacent("Q3", "Q4"):
+        pair("deltaQ34", "Q3", "Q4")
     if "dM12" in index:
         pair("deltaM12", "dM12", "ndM12")
+    elif adjacent("M1", "M2"):
+        pair("deltaM12", "M1", "M2")
     if "dM34" in index:
         pair("deltaM34", "dM34", "ndM34")
+    elif adjacent("M3", "M4"):
+        pair("deltaM34", "M3", "M4")
     if "t1" in index and "t2" in index:
         pair("deltat12", "t1", "t2")
     if "t3" in index and "t4" in index:
