@@ -50,6 +50,19 @@ TEST_F(SettingsStoreTest, FirstStartTakesTheDefaults) {
     EXPECT_TRUE(store.pulseDialing);
 }
 
+TEST_F(SettingsStoreTest, ProgramStoreAndFolder) {
+    // The user's store under the organisation Zel and the application title.
+    const auto store = OpenTeplixSettings();
+    EXPECT_EQ(store->format(), QSettings::NativeFormat);
+    EXPECT_EQ(store->scope(), QSettings::UserScope);
+    EXPECT_EQ(store->organizationName(), "Zel");
+    EXPECT_EQ(store->applicationName(), "Обмен данными с теплосчетчиком");
+    // The program's folder ends with a separator, ready for "reports/".
+    EXPECT_EQ(TeplixSettings().ProgramFolder(),
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString());
+    EXPECT_TRUE(TeplixSettings().pulseDialing);
+}
+
 TEST_F(SettingsStoreTest, WriteThenReadKeepsEveryValue) {
     SettingsStore written;
     written.com = 5;
