@@ -102,13 +102,14 @@ std::unique_ptr<SerialLine> TermiosLineOpener::Open(const std::string& devicePat
     ::tcflush(fd, TCIOFLUSH);
     termios tio{};
     if (::tcgetattr(fd, &tio) == 0) {
-        // 8 data bits, no parity, one stop bit, raw bytes; flow control stays as the port had it.
+        // 8 data bits, no parity, one stop bit, raw bytes; hardware flow control stays as the
+        // port had it. Software flow control does not: a Linux tty starts with it on, and it
+        // would swallow the bytes 0x11 and 0x13 of every binary block.
         const tcflag_t flowControl = tio.c_cflag & CRTSCTS;
-        const tcflag_t softFlow = tio.c_iflag & (IXON | IXOFF);
         cfmakeraw(&tio);
+        tio.c_iflag &= ~(IXON | IXOFF | IXANY);
         tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
         tio.c_cflag |= CS8 | CREAD | CLOCAL | flowControl;
-        tio.c_iflag |= softFlow;
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         const speed_t speed = SpeedConstant(baudRate);

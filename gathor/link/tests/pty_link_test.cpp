@@ -1,7 +1,9 @@
 // The real port class on pseudo-terminals: the termios line against the simulators, in real time.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,6 +85,47 @@ TEST(PtyLink, ResetDialStatusBlocksAndHangUpThroughTheModem) {
     port.Close();
     EXPECT_TRUE(port.Open());  // and the port can be opened again
     port.Close();
+}
+
+// Answers every line with the bytes of the XON/XOFF flow-control characters.
+class FlowBytes final : public sim::LineDevice {
+  public:
+    void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
+        static const std::uint8_t kReply[] = {0x11, 0x13, 0x41, 0x13, 0x11};
+        for (std::size_t i = 0; i < size; ++i)
+            if (data[i] == '\r') box_.Push(kReply, sizeof kReply, nowUs);
+    }
+    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
+        box_.Take(nowUs, out);
+    }
+    std::optional<std::int64_t> NextEventTime() const override { return box_.NextDue(); }
+
+  private:
+    sim::Outbox box_;
+};
+
+TEST(PtyLink, BinaryRepliesKeepFlowControlBytesWhateverThePortHadSet) {
+    FlowBytes device;
+    sim::PtyPump pump(device);
+    pump.Start();
+    {  // a port left with software flow control on, as a tty starts on Linux
+        const int fd = ::open(pump.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+        tio.c_iflag |= IXON | IXOFF;
+        ASSERT_EQ(::tcsetattr(fd, TCSANOW, &tio), 0);
+        ::close(fd);
+    }
+    RealPort real(pump.SlavePath());
+    ASSERT_TRUE(real.port->Open());
+    TkvxI7188 i7188;
+    i7188.SetComPort(real.port.get());
+    std::uint8_t reply[12] = {};
+    i7188.GetInterval(reply, {2024, 1, 1, 0, 0, 0}, {2024, 1, 1, 0, 0, 0});
+    EXPECT_EQ(i7188.LastError(), 2u);  // 5 of its 12 bytes come
+    EXPECT_EQ(std::vector<std::uint8_t>(reply, reply + 5),
+              (std::vector<std::uint8_t>{0x11, 0x13, 0x41, 0x13, 0x11}));
 }
 
 #if defined(CTRLSIM_PATH)
