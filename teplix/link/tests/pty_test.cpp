@@ -222,6 +222,24 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
     EXPECT_FALSE(QFile::exists(dir.filePath("none.cur")));
 }
 
+TEST(ReadOnPty, DumpGoesToTheNamedFile) {
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "1", "--days", "2", "--unpaced", "--turnaround-us", "0"},
+                        dir.path());
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    const CliResult r =
+        RunCli({"read", "dump", "--port", sim.SlavePath(), "-o", "out/meter.bin"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "out/meter.bin");
+    const QByteArray dump = Contents(dir.filePath("out/meter.bin"));
+    ASSERT_EQ(dump.size(), 526336);
+    // Slot 0 holds the oldest record of the archive, slot 4095 is still erased.
+    EXPECT_NE(static_cast<std::uint8_t>(dump[0]), 0xFF);
+    EXPECT_EQ(static_cast<std::uint8_t>(dump[4095 * 128]), 0xFF);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/memout.bin")));
+}
+
 #endif
 
 }  // namespace
