@@ -57,6 +57,28 @@ TEST(StatRecordView, HeatMassAndFineMassOfChannel1ByEverySizeClass) {
     }
 }
 
+TEST(StatRecordView, MassAndFineMassOfChannel2ScaleByDiam2) {
+    ArchiveFields f;
+    f.diam1 = 0;   // class 0
+    f.diam2 = 17;  // class 3
+    f.gInt = {1234, 1234, 0, 0};
+    f.gFrac = {5678, 5678, 0, 0};
+    f.rsht = {98765, 98765, 0, 0};
+    const StatRecord r = testing::Record(f);
+    for (int scheme : {1, 4, 7, 0}) {
+        SCOPED_TRACE(scheme);
+        const StatSettings s = SchemeSettings(scheme);
+        const StatRecordView v(&r, &s);
+        EXPECT_NEAR(v.M1(), 1.23457, 1e-9);
+        EXPECT_EQ(v.MPrecision(1), 5);
+        EXPECT_NEAR(v.FineM1(), 0.98765, 1e-9);
+        EXPECT_NEAR(v.M2(), 1234.57, 1e-9);
+        EXPECT_EQ(v.MPrecision(2), 2);
+        EXPECT_NEAR(v.FineM2(), 987.65, 1e-9);
+        EXPECT_EQ(v.FineMPrecision(2), 2);
+    }
+}
+
 TEST(StatRecordView, Q1Of1163AtClass2IsTenGcal) {
     ArchiveFields f;
     f.qInt[0] = 1163;
