@@ -287,6 +287,10 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
         chains.MemoryDump();
     chains.RunUntilIdle();
     if (messages.errors) return 1;
+    // Only type 1 meters offer a date range; the others always hand over the whole archive.
+    if (o.from && chains.DeviceType() != 1)
+        io.err << "teplix-cli: --from and --to apply to type 1 meters only; the whole archive "
+                  "was read\n";
 
     if (o.what == "speed") io.out << commands.Speed() << "\n";
     if (o.what == "dump") {

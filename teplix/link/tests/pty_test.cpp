@@ -215,6 +215,13 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
     settings.write("[Ports]\nCOM7=" + port.toUtf8() + "\n");
     settings.close();
     EXPECT_EQ(RunCli({"read", "type", "--port", "COM7"}, dir.path()).out.trimmed(), "type 4");
+    // A date range means nothing to a type 4 meter: the whole archive, and a note saying so.
+    const CliResult whole = RunCli({"read", "statistics", "--port", port, "--blocks", "2", "--from",
+                                    "01.01.24", "--to", "02.01.24", "-o", "whole.sta"},
+                                   dir.path());
+    EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.contains("type 1 meters only")) << whole.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("whole.sta")));
     // Block 1 was never written: absent, so no document.
     const CliResult absent =
         RunCli({"read", "current", "--port", port, "--blocks", "1", "-o", "none.cur"}, dir.path());
