@@ -78,6 +78,7 @@ int PeriodEndRecord(const StatRecordSet& set, const DateTime& end) {
 void StatementWriter::Header() {
     const StatSettings& s = set_.Settings();
     Set("ABONNUM", Fmt("%ld", options_.subscriberNumber));
+    // The serial number is unsigned: printed as signed, one above 2^31 would read negative.
     Set("DEVNUM", Fmt("%u", static_cast<unsigned>(s.SerialNumber())));
     for (int ch = 1; ch <= 2; ++ch) {
         const int code = ch == 1 ? s.SizeCode1() : s.SizeCode2();

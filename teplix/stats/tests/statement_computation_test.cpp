@@ -238,6 +238,7 @@ TEST(HourlyStatement, HeaderNamesStarredSchemesAndOmitsColdWaterWithoutChannels1
         settings.bytes[10] = static_cast<std::uint8_t>(c.variant);
         settings.bytes[2] = 7;
         settings.bytes[9] = 0x04;  // fault flag
+        for (int b = 4; b < 8; ++b) settings.bytes[static_cast<std::size_t>(b)] = 0xFF;  // serial 2^32 - 1
         StatRecord r;
         r.bytes[0] = 1;
         r.bytes[1] = 1;
@@ -246,6 +247,7 @@ TEST(HourlyStatement, HeaderNamesStarredSchemesAndOmitsColdWaterWithoutChannels1
         const StatRecordSet set(settings, std::vector<StatRecord>{r});
         const RecordingSink s = Hourly(set, kDay);
         EXPECT_EQ(Var(s, "VER"), std::string(c.ver) + "7B");
+        EXPECT_EQ(Var(s, "DEVNUM"), "4294967295");
         EXPECT_FALSE(WasSet(s, "InfTxv"));
         EXPECT_FALSE(WasSet(s, "Du1"));
         EXPECT_FALSE(WasSet(s, "Du3"));
