@@ -21,6 +21,9 @@ void ModemSim::Answer(const std::string& text, std::int64_t atUs) {
 
 void ModemSim::RunTimers(std::int64_t nowUs) {
     if (state_ == State::Dialing && nowUs >= dialDoneUs_) {
+        // Queued only now, so that nothing sent meanwhile (line noise) waits behind it.
+        if (const std::string answer = DialAnswer(); !answer.empty())
+            Answer("\r\n" + answer + "\r\n", dialDoneUs_);
         state_ = dialOutcome_ == DialOutcome::Connect ? State::Online : State::Command;
         lastHostByteUs_ = dialDoneUs_;
     }
@@ -149,22 +152,22 @@ void ModemSim::Dial(const std::string& dialString, std::int64_t nowUs) {
     dialOutcome_ = it != settings_.outcomeByNumber.end() ? it->second : settings_.outcome;
     state_ = State::Dialing;
     dialDoneUs_ = nowUs + settings_.dialDelayUs;
+}
+
+std::string ModemSim::DialAnswer() const {
     switch (dialOutcome_) {
         case DialOutcome::Connect:
-            Answer("\r\n" + settings_.connectText + "\r\n", dialDoneUs_);
-            break;
+            return settings_.connectText;
         case DialOutcome::Busy:
-            Answer("\r\nBUSY\r\n", dialDoneUs_);
-            break;
+            return "BUSY";
         case DialOutcome::NoCarrier:
-            Answer("\r\nNO CARRIER\r\n", dialDoneUs_);
-            break;
+            return "NO CARRIER";
         case DialOutcome::NoDialtone:
-            Answer("\r\nNO DIALTONE\r\n", dialDoneUs_);
-            break;
+            return "NO DIALTONE";
         case DialOutcome::Silence:
             break;
     }
+    return {};
 }
 
 void ModemSim::TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) {

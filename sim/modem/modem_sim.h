@@ -51,6 +51,7 @@ class ModemSim final : public LineDevice {
     void Execute(const std::string& line, std::int64_t nowUs);
     void Answer(const std::string& text, std::int64_t atUs);
     void Dial(const std::string& dialString, std::int64_t nowUs);
+    std::string DialAnswer() const;  // the result line of the dial in progress; none for silence
     void ForwardToDevice(const std::string& bytes, std::int64_t nowUs);
 
     ModemSettings settings_;

@@ -141,6 +141,18 @@ TEST_F(ModemLink, BusyLineIsRetriedWithPausesThenFails) {
     EXPECT_FALSE(bench.port->Active());
 }
 
+TEST_F(ModemLink, BabblingModemFailsEveryAttemptWithinItsBudget) {
+    modem.Settings().babbleEveryUs = 50'000;
+    modem.Settings().dialDelayUs = 60'000'000;  // noise long before any answer
+    EXPECT_EQ(Control({2, 40}).DialModem("123", false), ModemResult::Failed);
+    EXPECT_EQ(log.lines[4].rfind("!!!ОШИБКА: ", 0), 0u);
+    EXPECT_NE(log.lines[4].find("#@!~"), std::string::npos);
+    // Each attempt: one turn of noise, 2 s, 3 s hang-up; 5.2 s between them.
+    EXPECT_DOUBLE_EQ(Seconds(), 2 * (1 + 2 + 3) + 5.2);
+    EXPECT_EQ(log.lines[log.lines.size() - 2], "!!!ОШИБКА: Невозможно дозвониться по номеру 123");
+    EXPECT_FALSE(bench.port->Active());
+}
+
 TEST_F(ModemLink, SilentFirstAttemptGoesOnToTheNextAfterBothPauses) {
     modem.Settings().outcomeByNumber["9"] = sim::DialOutcome::Silence;
     ModemControl control = Control({2, 2}, ModemControl::Mode::Automatic);
