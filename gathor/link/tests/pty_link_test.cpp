@@ -1,6 +1,6 @@
 // The real port class on pseudo-terminals: the termios line against the simulators, in real time.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>

@@ -82,9 +82,10 @@ TEST_F(ModemSimTest, DialConnectsAfterTheDelayThenPassesBytesUntilTheEscape) {
 }
 
 TEST_F(ModemSimTest, TheNumberIsWhatFollowsTheDialCommand) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"ATDT 555-01\r", "55501"}, {"atdp77\r", "77"}, {"AT&D2DT123\r", "123"},
-        {"ATX3 DT 9,8\r", "98"}};
+    const std::pair<std::string, std::string> cases[] = {{"ATDT 555-01\r", "55501"},
+                                                         {"atdp77\r", "77"},
+                                                         {"AT&D2DT123\r", "123"},
+                                                         {"ATX3 DT 9,8\r", "98"}};
     modem.Settings().outcome = DialOutcome::Busy;  // back in command mode after each dial
     for (const auto& [command, number] : cases) {
         Send(command);
