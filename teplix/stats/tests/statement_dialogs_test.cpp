@@ -67,5 +67,25 @@ TEST_F(StatementDialogs, DateDialogsGiveTheirDatesAsMidnight) {
     EXPECT_EQ(edits[0]->displayFormat().toStdString(), "dd.MM.yy");
 }
 
+TEST_F(StatementDialogs, DateDialogsReadTwoDigitYearsAsTheRecordsDo) {
+    // The edit shows two-digit years and keeps the century of its start when a year is typed:
+    // "98" typed over 2024 holds 2098. What the user sees reads as the records read it.
+    CDateDialog dialog(true, {2024, 3, 1, 0, 0, 0}, {1999, 3, 1, 0, 0, 0});
+    const auto edits = dialog.findChildren<QDateEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    struct Case {
+        QDate held;
+        DateTime read;
+    };
+    for (const Case& c : {Case{QDate(2098, 5, 1), {1998, 5, 1, 0, 0, 0}}, Case{QDate(1924, 5, 1), {2024, 5, 1, 0, 0, 0}},
+                          Case{QDate(2038, 12, 31), {2038, 12, 31, 0, 0, 0}}, Case{QDate(2039, 1, 1), {1939, 1, 1, 0, 0, 0}},
+                          Case{QDate(2000, 2, 29), {2000, 2, 29, 0, 0, 0}}}) {
+        edits[0]->setDate(c.held);
+        edits[1]->setDate(c.held);
+        EXPECT_EQ(dialog.First(), c.read) << c.held.toString().toStdString();
+        EXPECT_EQ(dialog.Last(), c.read) << c.held.toString().toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace teplix

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "stats/stat_record.h"
+
 namespace teplix {
 namespace {
 
@@ -16,7 +18,9 @@ QDateEdit* DateEdit(const DateTime& d, QWidget* parent) {
     return edit;
 }
 
-DateTime FromQDate(const QDate& d) { return {d.year(), d.month(), d.day(), 0, 0, 0}; }
+// The edit shows two-digit years but keeps the century it started in when a year is typed, so
+// the year is read from its two digits as the records read theirs (below 39 means 20yy).
+DateTime FromQDate(const QDate& d) { return {FullYear(d.year() % 100), d.month(), d.day(), 0, 0, 0}; }
 
 }  // namespace
 
