@@ -27,8 +27,12 @@ DatabaseConfig ReadDatabaseConfig(const ProfileFile& file, const QString& homeFo
             << QStringLiteral("неизвестный драйвер БД \"%1\", используется SQLite").arg(driver);
     }
     const QDir home(homeFolder);
-    config.file = QDir::cleanPath(home.absoluteFilePath(file.ReadString(
-        section, QStringLiteral("File"), QString::fromLatin1(kWorkingDatabaseName))));
+    QString working =
+        file.ReadString(section, QStringLiteral("File"), QString::fromLatin1(kWorkingDatabaseName));
+#ifndef Q_OS_WIN
+    working.replace(u'\\', u'/');  // the settings file is written with Windows separators
+#endif
+    config.file = QDir::cleanPath(home.absoluteFilePath(working));
     config.patternFile =
         QDir(programFolder).absoluteFilePath(QString::fromLatin1(kPatternDatabaseName));
     config.backupFolder = home.absoluteFilePath(QStringLiteral("Backup"));

@@ -4,7 +4,7 @@
 //
 //   [Database]
 //   Driver=PostgreSQL        (or SQLite, the default)
-//   File=data.db             SQLite: working file, relative to the program's folder
+//   File=data.db             SQLite: working file, relative to the program's folder ("\" or "/")
 //   Host=db.example.lan  Port=5432  Name=gathor  User=gathor  Schema=(optional)
 //
 // The server password never appears in the settings: libpq takes it from the environment
