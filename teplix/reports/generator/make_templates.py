@@ -314,14 +314,14 @@ def delta_positions(cols: list[Column]) -> list[tuple[str, int, int]]:
     index = {c.name: i for i, c in enumerate(cols)}
     out = []
 
+    def adjacent(a: str, b: str) -> bool:
+        return a in index and b in index and index[b] == index[a] + 1
+
     def pair(var: str, a: str, b: str) -> None:
-        if a in index and b in index and index[b] == index[a] + 1:
+        if adjacent(a, b):
             out.append((var, index[a], 2))
         elif a in index:
             out.append((var, index[a], 1))
-
-    def adjacent(a: str, b: str) -> bool:
-        return a in index and b in index and index[b] == index[a] + 1
 
     # A difference goes under its own column, or else under the two columns it is taken from.
     if "dQ34" in index:
