@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "render TEMPLATE.rpt [--set NAME=TEXT]... [--zoom N] [--dpi N] (--png OUT | --pdf OUT)\n"
-    "  TEXT may write a line feed as \\n; --zoom (10..1000, default 100) applies to --png;\n"
+    "  TEXT may write a line feed as \\n; --zoom (10..1000, default 100) scales the PNG\n"
+    "  (a PDF page is the printed page, always at 100);\n"
     "  --dpi (10..2400) defaults to 96 for --png and 300 for --pdf";
 
 struct RenderArgs {
@@ -87,8 +88,6 @@ std::string Parse(const std::vector<std::string>& args, RenderArgs& r) {
     }
     if (r.templatePath.empty()) return "no template given";
     if (r.png.empty() == r.pdf.empty()) return "give exactly one of --png and --pdf";
-    if (r.zoomGiven && !r.pdf.empty())
-        return "--zoom applies to --png only (a PDF page prints at 100%)";
     if (r.dpi == 0) r.dpi = r.png.empty() ? 300 : 96;
     return {};
 }
@@ -108,6 +107,8 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
         if (!report.SetVariable(name, text))
             io.err << "teplix-cli: warning: no label or cell is named '" << name << "'\n";
 
+    if (r.zoomGiven && !r.pdf.empty())
+        io.err << "teplix-cli: note: a PDF page is the printed page, always at zoom 100\n";
     std::string error;
     const bool ok =
         r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi, error)

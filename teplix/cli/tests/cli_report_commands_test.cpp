@@ -56,6 +56,12 @@ TEST_F(ReportCommands, RenderToPngAndPdf) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
     EXPECT_NE(r.err.find("NOBODY"), std::string::npos);  // a warning, not a failure
+
+    // The zoom is the screen's; the printed page keeps its size and says so.
+    r = RunCli({"render", template_, "--zoom", "150", "--pdf", pdf}, dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("zoom 100"), std::string::npos);
+    EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
 }
 
 TEST_F(ReportCommands, RenderRefusesBadArguments) {
@@ -64,7 +70,6 @@ TEST_F(ReportCommands, RenderRefusesBadArguments) {
         {"render"},
         {"render", template_},
         {"render", template_, "--png", png, "--pdf", png},
-        {"render", template_, "--zoom", "150", "--pdf", png},
         {"render", template_, "--zoom", "5", "--png", png},
         {"render", template_, "--dpi", "x", "--png", png},
         {"render", template_, "--set", "=x", "--png", png},
