@@ -61,10 +61,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--outcome" && hasValue && OutcomeOf(argv[i + 1])) {
             settings.outcome = *OutcomeOf(argv[++i]);
         } else if (arg == "--number" && hasValue) {
-            const std::string spec = argv[++i];
-            const auto eq = spec.find('=');
-            if (eq == std::string::npos || !OutcomeOf(spec.substr(eq + 1))) return Usage();
-            settings.outcomeByNumber[spec.substr(0, eq)] = *OutcomeOf(spec.substr(eq + 1));
+            const std::string entry = argv[++i];
+            const auto eq = entry.find('=');
+            if (eq == std::string::npos || !OutcomeOf(entry.substr(eq + 1))) return Usage();
+            settings.outcomeByNumber[entry.substr(0, eq)] = *OutcomeOf(entry.substr(eq + 1));
         } else if (arg == "--dial-delay-ms" && hasValue && ToInt(argv[i + 1], v)) {
             settings.dialDelayUs = v * 1000;
             ++i;
