@@ -12,7 +12,7 @@
 
 #include "base/clock.h"
 #include "cli_command.h"
-#include "current/record_files.h"
+#include "current/record_docs.h"
 #include "link/com_port_resolver.h"
 #include "link/exchange_chains.h"
 #include "link/line_transcript.h"
@@ -67,10 +67,10 @@ class FileUi final : public ExchangeUi {
             Written(path, std::to_string(records.size()) + " records");
     }
     void OpenTechInfo(const CurrentRecord& record) override {
-        Save(RecordFileKind::TechInfo, "Tech.tin", record);
+        Save<CTechDoc>("Tech.tin", record);
     }
     std::string OpenCurrent(const CurrentRecord& record) override {
-        Save(RecordFileKind::Current, "Bin.cur", record);
+        Save<CBinDoc>("Bin.cur", record);
         return {};
     }
     bool RefreshCurrent(const std::string&, const CurrentRecord&) override { return false; }
@@ -92,10 +92,15 @@ class FileUi final : public ExchangeUi {
         }
         return path;
     }
-    void Save(RecordFileKind kind, const char* fallback, const CurrentRecord& record) {
+    // A record its window cannot show opens no document in the program (the window closes
+    // after its message), so nothing is written either.
+    template <class Doc>
+    void Save(const char* fallback, const CurrentRecord& record) {
+        Doc doc(messages_);
+        if (!doc.SetRecord(record)) return;
         const std::string path = NextPath(fallback);
         QString error;
-        if (SaveRecordFile(kind, QString::fromStdString(path), record, &error))
+        if (doc.SaveDocument(QString::fromStdString(path), &error))
             Written(path, "");
         else
             messages_.Show(std::string(kMsgSaveError) + path + ": " + error.toStdString(),
