@@ -41,8 +41,8 @@ void AutoPolling::Start() {
     }
     Log(std::to_string(count) + " приборов в списке.");
     try {
-        thread_ = std::make_unique<TLuchThread>(threadPort_, dispatcher_, table_, settings_, host_,
-                                                sharedBuffer_);
+        thread_ = std::make_unique<TLuchThread>(threadPort_, dispatcher_, table_, settings_,
+                                                state_.Flags(), host_, sharedBuffer_);
         if (!startSuspended_) thread_->Start();
     } catch (const std::system_error&) {
         thread_.reset();

@@ -34,29 +34,31 @@ class TLuchThread::HandoverLog final : public LogSink {
     TLuchThread& thread_;
 };
 
-// The modem waits of the thread end on a termination request.
-class TLuchThread::TerminationWatch final : public WaitWatch {
+// The modem waits of the thread end on a termination request and on the abort flag, which the
+// main window sets when it is asked to close.
+class TLuchThread::ModemWatch final : public WaitWatch {
   public:
-    explicit TerminationWatch(const std::atomic<bool>& terminated) : terminated_(terminated) {}
-    bool StopRequested() override { return terminated_; }
+    explicit ModemWatch(TLuchThread& thread) : thread_(thread) {}
+    bool StopRequested() override { return thread_.Terminated() || thread_.AbortRequested(); }
 
   private:
-    const std::atomic<bool>& terminated_;
+    TLuchThread& thread_;
 };
 
 TLuchThread::TLuchThread(const ComPortEnvironment& port, UiDispatcher& dispatcher,
-                         PollTaskTable& table, const Settings& settings, SessionHost& host,
-                         std::vector<std::uint8_t>& sharedBuffer)
+                         PollTaskTable& table, const Settings& settings, const ProcessFlags& flags,
+                         SessionHost& host, std::vector<std::uint8_t>& sharedBuffer)
     : clock_(port.clock),
       dispatcher_(dispatcher),
       table_(table),
       settings_(settings),
+      flags_(flags),
       host_(host),
       sharedBuffer_(sharedBuffer),
       port_(port),
       image_(kThreadImageSize, 0),
       log_(std::make_unique<HandoverLog>(*this)),
-      watch_(std::make_unique<TerminationWatch>(terminated_)) {
+      watch_(std::make_unique<ModemWatch>(*this)) {
     if (sharedBuffer_.size() < kImageBufferSize) sharedBuffer_.resize(kImageBufferSize);
     i7188_.SetComPort(&port_);
 }
@@ -120,6 +122,12 @@ bool TLuchThread::Sleep100(int sleeps) {
         clock_.Sleep(std::chrono::milliseconds(100));
     }
     return !terminated_;
+}
+
+bool TLuchThread::AbortRequested() {
+    bool abort = false;
+    dispatcher_.RunSync([&] { abort = flags_.abortRequested; }, terminated_);
+    return abort;
 }
 
 bool TLuchThread::Wait() {
@@ -212,11 +220,14 @@ TLuchThread::Outcome TLuchThread::OpenLink(PollTask& task, ModemControl& modem) 
     }
     i7188_.SetTimeout(static_cast<std::uint32_t>(std::max(settings_.modemTimeout, 0)));
     i7188_.SetRepeatCount(static_cast<unsigned>(std::max(settings_.modemRetry, 0)));
-    ModemResult result = modem.ModemReset(task.Phone);
-    if (result == ModemResult::Ok) result = modem.DialModem(task.Phone, task.pulse);
+    const ModemResult reset = modem.ModemReset(task.Phone);
+    const ModemResult result =
+        reset == ModemResult::Ok ? modem.DialModem(task.Phone, task.pulse) : reset;
     if (result == ModemResult::Ok) return Outcome::Stored;
     if (port_.Active()) port_.Close();
-    if (result == ModemResult::Stopped || terminated_) return Outcome::End;
+    // A stopped dial ends the thread; the abort flag stops the reset as a failed attempt.
+    if (terminated_ || (result == ModemResult::Stopped && reset == ModemResult::Ok))
+        return Outcome::End;
     Fail(task);
     return Outcome::Failed;
 }

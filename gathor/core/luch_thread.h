@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/operating_state.h"
 #include "core/poll_task.h"
 #include "core/session_host.h"
 #include "core/settings.h"
@@ -30,11 +31,12 @@ inline constexpr std::size_t kThreadImageSize = 32768;
 
 class TLuchThread {
   public:
-    // `settings` is copied: the thread works with the values of its start. `table` and
-    // `sharedBuffer` (the session buffer, kImageBufferSize bytes) belong to the caller and
-    // outlive the thread. The thread is created suspended.
+    // `settings` is copied: the thread works with the values of its start. `table`, `flags`
+    // (the process-wide flags, read on the user-interface thread only) and `sharedBuffer` (the
+    // session buffer, kImageBufferSize bytes) belong to the caller and outlive the thread. The
+    // thread is created suspended.
     TLuchThread(const ComPortEnvironment& port, UiDispatcher& dispatcher, PollTaskTable& table,
-                const Settings& settings, SessionHost& host,
+                const Settings& settings, const ProcessFlags& flags, SessionHost& host,
                 std::vector<std::uint8_t>& sharedBuffer);
     ~TLuchThread();  // requests termination, waits, closes the port if still open
     TLuchThread(const TLuchThread&) = delete;
@@ -57,7 +59,7 @@ class TLuchThread {
 
   private:
     class HandoverLog;
-    class TerminationWatch;
+    class ModemWatch;
     enum class Outcome { Stored, Failed, End };
 
     Outcome Poll(PollTask& task);
@@ -72,6 +74,7 @@ class TLuchThread {
     void Fail(PollTask& task);
     void HangUpAndClose(const PollTask& task, ModemControl& modem);
     bool Sleep100(int sleeps);
+    bool AbortRequested();
 
     // Hand-overs to the user-interface thread; false when termination cut them short.
     bool LogLine(const std::string& text);
@@ -84,13 +87,14 @@ class TLuchThread {
     UiDispatcher& dispatcher_;
     PollTaskTable& table_;
     const Settings settings_;
+    const ProcessFlags& flags_;
     SessionHost& host_;
     std::vector<std::uint8_t>& sharedBuffer_;
     TkvxComPort port_;
     TkvxI7188 i7188_;
     std::vector<std::uint8_t> image_;
     std::unique_ptr<HandoverLog> log_;
-    std::unique_ptr<TerminationWatch> watch_;
+    std::unique_ptr<ModemWatch> watch_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     int waitFrame_ = kFrameWaitFirst;

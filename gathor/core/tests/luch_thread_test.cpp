@@ -39,7 +39,8 @@ struct ThreadRig {
     TLuchThread& Thread() {
         if (!thread)
             thread = std::make_unique<TLuchThread>(bench.Environment(), bench.dispatcher, table,
-                                                   bench.settings, bench.host, shared);
+                                                   bench.settings, bench.state.Flags(), bench.host,
+                                                   shared);
         return *thread;
     }
     RecordingHost& Host() { return bench.host; }
@@ -236,6 +237,45 @@ TEST(ThreadTermination, EndsTheThreadAtEveryStepWithoutStoring) {
     }
 }
 
+// The abort flag (set when the main window is asked to close) ends the modem's waits in the
+// thread too: during the reset the attempt fails, after a refused dial the thread ends at once.
+TEST(ThreadAbortFlag, EndsTheResetAsAFailureAndTheDialWithTheThread) {
+    {
+        ThreadRig r;
+        PollTask& task = r.AddTask(1, 3, "5552222");
+        r.Host().onLine = [&](const std::string& line) {
+            if (line == ">>>ATZ") r.bench.state.Flags().abortRequested = true;
+        };
+        EXPECT_TRUE(r.Thread().Cycle());
+        EXPECT_EQ(task.retry, 1);
+        EXPECT_TRUE(r.bench.modem.Dialled().empty());
+        EXPECT_TRUE(r.Host().stored.empty());
+        EXPECT_FALSE(r.Thread().Port().Active());
+    }
+    {
+        ThreadRig r;
+        r.bench.settings.modemDials = 2;
+        r.bench.modem.Settings().outcome = sim::DialOutcome::Busy;
+        PollTask& task = r.AddTask(1, 3, "5552222");
+        std::optional<Clock::Duration> refused;
+        r.Host().onLine = [&](const std::string& line) {
+            if (line.rfind("!!!ОШИБКА: BUSY", 0) == 0) {
+                r.bench.state.Flags().abortRequested = true;
+                refused = r.bench.clock.Now();
+            }
+        };
+        EXPECT_FALSE(r.Thread().Cycle());
+        ASSERT_TRUE(refused);
+        // One sleep of the 2 s wait, then the 3 s hang-up; no pause, no second dial.
+        EXPECT_LT(r.bench.clock.Now() - *refused, std::chrono::milliseconds(3500));
+        EXPECT_EQ(r.bench.modem.Dialled().size(), 1u);
+        EXPECT_FALSE(r.Host().Logged(">>>Пауза 5 сек перед повтором..."));
+        EXPECT_TRUE(r.Host().Logged(">>>+++ATH0"));
+        EXPECT_EQ(task.retry, 0);
+        EXPECT_FALSE(r.Thread().Port().Active());
+    }
+}
+
 // The thread as it runs in the program: its own thread, hand-overs to the application's
 // thread, stopped from there.
 TEST_F(ThreadTest, RealThreadHandsEverythingToTheApplicationThreadAndStops) {
@@ -250,7 +290,8 @@ TEST_F(ThreadTest, RealThreadHandsEverythingToTheApplicationThreadAndStops) {
     Host().onLine = [&](const std::string&) {
         offThread |= QThread::currentThread() != app.thread();
     };
-    TLuchThread worker(bench.Environment(), dispatcher, table, bench.settings, bench.host, shared);
+    TLuchThread worker(bench.Environment(), dispatcher, table, bench.settings, bench.state.Flags(),
+                       bench.host, shared);
     worker.Start();
     QElapsedTimer waited;
     waited.start();
