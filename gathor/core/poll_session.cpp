@@ -46,7 +46,8 @@ FlashRange FlashRangeOf(std::uint32_t firstRecord, std::uint32_t lastRecord) {
     const std::uint64_t count = range.last >= range.first
                                     ? std::uint64_t{range.last} - range.first + 1
                                     : std::uint64_t{range.last} + kFlashBlocks - range.first + 1;
-    // Block j is copied to 256 * j: j may not pass the last block of the archive area.
+    // The j-th fetched block (from 0) is copied to 256 * j, so that the whole ring of 2048
+    // blocks fits the archive area; j may not pass its last block.
     constexpr std::uint64_t kMaxCount = kFlashBlocks - 1;
     range.bounded = count > kMaxCount;
     range.count = static_cast<std::uint32_t>(range.bounded ? kMaxCount : count);
@@ -404,7 +405,9 @@ bool PollSession::ReadFlash(const FlashRange& range) {
             Error(text);
             Close();
             host_.ProgressEnd();
-            host_.StoreImage(buffer_.data(), ImageForm::Dump);  // what was read so far
+            // What was read so far; stored while still busy, as on success, so that no other
+            // session can start on the buffer while the store lets the window handle events.
+            host_.StoreImage(buffer_.data(), ImageForm::Dump);
             return false;
         }
         for (std::size_t half = 0; half < 2; ++half) {

@@ -33,12 +33,13 @@ struct FlashRange {
 inline constexpr std::uint32_t kFlashBlocks = 2048;
 
 // From the record numbers of FINDHEADERS (halved into block numbers). A wrapped interval (last
-// below first) counts the blocks round the ring; a count that would carry the copies past the
-// 2048 blocks of the archive area is cut to 2047.
+// below first) counts the blocks round the ring as an unwrapped one counts them, through the
+// last block and one more (last + 2047 - first would leave out the interval's newest block);
+// a count that would carry the copies past the 2048 blocks of the archive area is cut to 2047.
 FlashRange FlashRangeOf(std::uint32_t firstRecord, std::uint32_t lastRecord);
 
-// A time in seconds with three significant digits in all ("0.123", "12.3"); "error" for a
-// value that cannot be written.
+// A time in seconds with three digits in all, integer digits included ("0.12", "12.3");
+// "error" for a value that cannot be written.
 std::string FormatSeconds(double seconds);
 
 // The PC's form of a date-time in messages: the date alone at midnight.
