@@ -1,0 +1,267 @@
+// The road from a meter's controller to a heat statement, through the real programs: ctrlsim
+// serves a generated meter on a pseudo-terminal, gathor-cli polls it, reads a date range into
+// its database and exports that range as a dump, teplix-cli imports the dump and computes a
+// daily statement. The generator's own .sta of the same archive is the expected data.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kDumpSize = 0x80800;
+constexpr qsizetype kTimerOffset = 0x80000;
+constexpr std::size_t kStatRecordSize = 156;
+constexpr std::size_t kStatSettingsSize = 40;
+constexpr char kStaHeader[] = "Stat File Ver. 0.0.3.0";  // and its terminating zero
+constexpr int kProcessMs = 60000;                        // a hung program fails, not hangs
+
+struct Outcome {
+    bool finished = false;
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program with an argument list (no shell) to its end.
+Outcome RunProgram(const QString& program, const QStringList& args, const QString& folder) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    Outcome o;
+    o.finished = p.waitForFinished(kProcessMs) && p.exitStatus() == QProcess::NormalExit;
+    if (!o.finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    o.code = p.exitCode();
+    o.out = QString::fromUtf8(p.readAllStandardOutput());
+    o.err = QString::fromUtf8(p.readAllStandardError());
+    return o;
+}
+
+std::string Describe(const QString& what, const Outcome& o) {
+    return (what + ": exit " + QString::number(o.code) + (o.finished ? "" : " (did not finish)") +
+            "\n" + o.out + o.err)
+        .toStdString();
+}
+
+using StatRecordBytes = std::array<std::uint8_t, kStatRecordSize>;
+
+struct StaFile {
+    std::vector<StatRecordBytes> records;
+    QByteArray settings;
+};
+
+// A .sta file: version text and zero, record count, the records, the settings.
+std::optional<StaFile> ReadSta(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const auto header = static_cast<qsizetype>(sizeof kStaHeader);
+    if (bytes.size() < header + 4 || std::memcmp(bytes.constData(), kStaHeader, sizeof kStaHeader))
+        return std::nullopt;
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = count << 8 | static_cast<std::uint8_t>(bytes[header + i]);
+    const qsizetype body = header + 4 + static_cast<qsizetype>(count * kStatRecordSize);
+    if (bytes.size() != body + static_cast<qsizetype>(kStatSettingsSize)) return std::nullopt;
+    StaFile sta;
+    sta.records.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        std::memcpy(sta.records[i].data(),
+                    bytes.constData() + header + 4 + static_cast<qsizetype>(i * kStatRecordSize),
+                    kStatRecordSize);
+    sta.settings = bytes.mid(body);
+    return sta;
+}
+
+// The calendar day of a record (binary day, month and two-digit year in bytes 1..3); an
+// invalid archive date was stored as zeros and gives a null date.
+QDate RecordDay(const StatRecordBytes& r) {
+    if (r[1] == 0 || r[2] == 0) return {};
+    return QDate(r[3] < 39 ? 2000 + r[3] : 1900 + r[3], r[2], r[1]);
+}
+
+std::vector<StatRecordBytes> RecordsOfDays(const StaFile& sta, QDate from, QDate to) {
+    std::vector<StatRecordBytes> within;
+    for (const StatRecordBytes& r : sta.records) {
+        const QDate day = RecordDay(r);
+        if (day.isValid() && day >= from && day <= to) within.push_back(r);
+    }
+    return within;
+}
+
+// A dump that holds nothing but the meter's number (and a clock long past): its import adds
+// the meter to Gathor's device list, on the port of [Serial], with empty tables.
+QByteArray DeviceSeedDump(std::uint32_t deviceNumber) {
+    QByteArray image(kDumpSize, '\xFF');
+    char* timer = image.data() + kTimerOffset;
+    std::fill(timer, timer + 2048, '\0');
+    timer[4] = 0x09;  // 09:00 on 02.03.2001, BCD
+    timer[7] = 0x02;
+    timer[8] = 0x03;
+    timer[9] = 0x01;
+    for (int i = 0; i < 3; ++i) timer[1792 + i] = static_cast<char>(deviceNumber >> (8 * i));
+    return image;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct Road {
+    const char* name;
+    QStringList archive;       // gen-archive options: the meter the controller serves
+    QDate from, to;            // the range read by Gathor and exported
+    QDate statementTo;         // the statement runs from `from` to this day
+    std::size_t recordsInRange;  // what the generated archive holds for the range
+};
+
+void PrintTo(const Road& road, std::ostream* os) {
+    *os << road.name;
+}
+
+class RoadTest : public ::testing::TestWithParam<Road> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override {
+        if (controller.state() != QProcess::NotRunning) {
+            controller.terminate();
+            if (!controller.waitForFinished(5000)) controller.kill();
+            controller.waitForFinished();
+        }
+    }
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    Outcome Gathor(const QStringList& args) {
+        return RunProgram(GATHOR_CLI, QStringList{"--ini", Path("gathor.ini")} + args, dir.path());
+    }
+    Outcome Teplix(const QStringList& args) { return RunProgram(TEPLIX_CLI, args, dir.path()); }
+
+    // Starts ctrlsim on the dump and maps COM3 to its pseudo-terminal.
+    void StartController(const QString& dump) {
+        controller.setWorkingDirectory(dir.path());
+        controller.start(CTRLSIM_PATH, {"--dump", dump});
+        ASSERT_TRUE(controller.waitForReadyRead(10000))
+            << controller.readAllStandardError().toStdString();
+        const QByteArray slave = controller.readLine().trimmed();
+        ASSERT_TRUE(slave.startsWith("/dev/")) << slave.toStdString();
+        // The quickest link the program allows: 115200 bit/s, 200 ms serial time-out.
+        ASSERT_TRUE(WriteFile(Path("gathor.ini"),
+                              "[Serial]\r\nPort=3\r\nBaud=5\r\n[Timings]\r\nSerialTimeout=200\r\n"
+                              "[Ports]\r\nCOM3=" +
+                                  slave + "\r\n"));
+    }
+
+    QTemporaryDir dir;
+    QProcess controller;
+};
+
+const QString kDevice = QStringLiteral("001234");
+
+QString GathorDate(QDate d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+QString TeplixDate(QDate d) {
+    return d.toString(QStringLiteral("dd.MM.yy"));
+}
+
+TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
+    const Road& road = GetParam();
+
+    // 1. The meter: its archive as a .sta (the expected data) and as the controller's dump.
+    const Outcome generated = Teplix(QStringList{"gen-archive", "--serial", "1234"} +
+                                     road.archive +
+                                     QStringList{"--sta", Path("meter.sta"), "--dump",
+                                                 Path("meter.bin")});
+    ASSERT_EQ(generated.code, 0) << Describe("gen-archive", generated);
+    const auto expected = ReadSta(Path("meter.sta"));
+    ASSERT_TRUE(expected);
+    const auto expectedInRange = RecordsOfDays(*expected, road.from, road.to);
+    ASSERT_EQ(expectedInRange.size(), road.recordsInRange);
+    StartController(Path("meter.bin"));
+
+    // 2. Gathor: the meter enters the device list through an import of its number alone, then
+    // a poll and the read of the range fill its tables from the controller.
+    ASSERT_TRUE(WriteFile(Path("seed.bin"), DeviceSeedDump(1234)));
+    const Outcome seeded = Gathor({"import", Path("seed.bin")});
+    ASSERT_EQ(seeded.code, 0) << Describe("import", seeded);
+    const Outcome devices = Gathor({"devices"});
+    ASSERT_EQ(devices.code, 0) << Describe("devices", devices);
+    ASSERT_TRUE(devices.out.contains(kDevice + "\t")) << Describe("devices", devices);
+    const Outcome polled = Gathor({"poll", "--device", kDevice});
+    ASSERT_EQ(polled.code, 0) << Describe("poll", polled);
+    const Outcome read = Gathor({"read", "--device", kDevice, "--from", GathorDate(road.from),
+                                 "--to", GathorDate(road.to)});
+    ASSERT_EQ(read.code, 0) << Describe("read", read);
+    EXPECT_FALSE(read.err.contains("!!!")) << Describe("read", read);
+
+    // 3. The export of the range, without starting Teplix.
+    const Outcome exported =
+        Gathor({"export", "--device", kDevice, "--from", GathorDate(road.from), "--to",
+                GathorDate(road.to), "-o", Path("road.bin"), "--no-start"});
+    ASSERT_EQ(exported.code, 0) << Describe("export", exported);
+    EXPECT_EQ(exported.out.trimmed(), Path("road.bin"));
+    ASSERT_EQ(QFile(Path("road.bin")).size(), kDumpSize);
+
+    // 4. Teplix: the import holds the range's records byte for byte, with the settings of the
+    // meter, and its statement is the statement of the generated archive.
+    const Outcome imported = Teplix({"import", "dump", Path("road.bin"), "-o", Path("road.sta")});
+    ASSERT_EQ(imported.code, 0) << Describe("import dump", imported);
+    const auto got = ReadSta(Path("road.sta"));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->settings, expected->settings);
+    const auto gotInRange = RecordsOfDays(*got, road.from, road.to);
+    ASSERT_EQ(gotInRange.size(), expectedInRange.size());
+    for (std::size_t i = 0; i < gotInRange.size(); ++i)
+        ASSERT_EQ(gotInRange[i], expectedInRange[i]) << "record " << i << " of the range";
+
+    const QStringList statement{"--date", TeplixDate(road.from), "--to",
+                                TeplixDate(road.statementTo), "--vars"};
+    const Outcome fromGathor = Teplix(QStringList{"statement", "daily", Path("road.sta")} +
+                                      statement);
+    ASSERT_EQ(fromGathor.code, 0) << Describe("statement of the import", fromGathor);
+    const Outcome fromMeter = Teplix(QStringList{"statement", "daily", Path("meter.sta")} +
+                                     statement);
+    ASSERT_EQ(fromMeter.code, 0) << Describe("statement of the archive", fromMeter);
+    ASSERT_FALSE(fromMeter.out.isEmpty());
+    EXPECT_EQ(fromGathor.out, fromMeter.out);
+}
+
+// A day's statement closes with the next day's 00:00 record, which an export of whole days
+// leaves out: the statements are compared up to the day before the range's last.
+INSTANTIATE_TEST_SUITE_P(
+    Meters, RoadTest,
+    ::testing::Values(
+        // A week inside a young archive, with faults, an outage and an erased record in it.
+        Road{"YoungArchive",
+             {"--scheme", "3", "--days", "20", "--start", "01.03.25", "--seed", "11", "--gap",
+              "130:20:150", "--erase", "200"},
+             QDate(2025, 3, 5),
+             QDate(2025, 3, 11),
+             QDate(2025, 3, 10),
+             7 * 24 - 2 - 1},
+        // Three days across the end of the ring of 4096 slots: FLASH blocks 2047 and 0 are
+        // neighbours in time.
+        Road{"WrappedRing",
+             {"--scheme", "9", "--days", "180", "--start", "01.06.24", "--seed", "5"},
+             QDate(2024, 11, 17),
+             QDate(2024, 11, 19),
+             QDate(2024, 11, 18),
+             3 * 24}),
+    [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace
