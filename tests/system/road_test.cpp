@@ -73,8 +73,7 @@ std::optional<StaFile> ReadSta(const QString& path) {
     if (bytes.size() < header + 4 || std::memcmp(bytes.constData(), kStaHeader, sizeof kStaHeader))
         return std::nullopt;
     std::uint32_t count = 0;
-    for (int i = 3; i >= 0; --i)
-        count = count << 8 | static_cast<std::uint8_t>(bytes[header + i]);
+    for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<std::uint8_t>(bytes[header + i]);
     const qsizetype body = header + 4 + static_cast<qsizetype>(count * kStatRecordSize);
     if (bytes.size() != body + static_cast<qsizetype>(kStatSettingsSize)) return std::nullopt;
     StaFile sta;
@@ -124,9 +123,10 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 struct Road {
     const char* name;
-    QStringList archive;       // gen-archive options: the meter the controller serves
-    QDate from, to;            // the range read by Gathor and exported
-    QDate statementTo;         // the statement runs from `from` to this day
+    QStringList archive;         // gen-archive options: the meter the controller serves
+    QDate from, to;              // the range read by Gathor and exported
+    QDate statementTo;           // the daily statement runs from `from` to this day
+    QDate hourlyDay;             // a day of the range for an hourly statement
     std::size_t recordsInRange;  // what the generated archive holds for the range
 };
 
@@ -183,10 +183,9 @@ TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
     const Road& road = GetParam();
 
     // 1. The meter: its archive as a .sta (the expected data) and as the controller's dump.
-    const Outcome generated = Teplix(QStringList{"gen-archive", "--serial", "1234"} +
-                                     road.archive +
-                                     QStringList{"--sta", Path("meter.sta"), "--dump",
-                                                 Path("meter.bin")});
+    const Outcome generated =
+        Teplix(QStringList{"gen-archive", "--serial", "1234"} + road.archive +
+               QStringList{"--sta", Path("meter.sta"), "--dump", Path("meter.bin")});
     ASSERT_EQ(generated.code, 0) << Describe("gen-archive", generated);
     const auto expected = ReadSta(Path("meter.sta"));
     ASSERT_TRUE(expected);
@@ -228,17 +227,27 @@ TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
     ASSERT_EQ(gotInRange.size(), expectedInRange.size());
     for (std::size_t i = 0; i < gotInRange.size(); ++i)
         ASSERT_EQ(gotInRange[i], expectedInRange[i]) << "record " << i << " of the range";
+    // Nothing dated outside the range came along but the meter's two newest records, which
+    // the import takes from the timer image.
+    const std::vector<StatRecordBytes> newest(expected->records.end() - 2, expected->records.end());
+    std::vector<StatRecordBytes> outside;
+    for (const StatRecordBytes& r : got->records) {
+        const QDate day = RecordDay(r);
+        if (day.isValid() && (day < road.from || day > road.to)) outside.push_back(r);
+    }
+    EXPECT_EQ(outside, newest);
 
-    const QStringList statement{"--date", TeplixDate(road.from), "--to",
-                                TeplixDate(road.statementTo), "--vars"};
-    const Outcome fromGathor = Teplix(QStringList{"statement", "daily", Path("road.sta")} +
-                                      statement);
-    ASSERT_EQ(fromGathor.code, 0) << Describe("statement of the import", fromGathor);
-    const Outcome fromMeter = Teplix(QStringList{"statement", "daily", Path("meter.sta")} +
-                                     statement);
-    ASSERT_EQ(fromMeter.code, 0) << Describe("statement of the archive", fromMeter);
-    ASSERT_FALSE(fromMeter.out.isEmpty());
-    EXPECT_EQ(fromGathor.out, fromMeter.out);
+    const auto sameStatement = [&](const QString& kind, const QStringList& dates) {
+        const QStringList args = QStringList{"--vars"} + dates;
+        const Outcome fromGathor = Teplix(QStringList{"statement", kind, Path("road.sta")} + args);
+        ASSERT_EQ(fromGathor.code, 0) << Describe("statement of the import", fromGathor);
+        const Outcome fromMeter = Teplix(QStringList{"statement", kind, Path("meter.sta")} + args);
+        ASSERT_EQ(fromMeter.code, 0) << Describe("statement of the archive", fromMeter);
+        ASSERT_FALSE(fromMeter.out.isEmpty());
+        EXPECT_EQ(fromGathor.out, fromMeter.out) << kind.toStdString();
+    };
+    sameStatement("daily", {"--date", TeplixDate(road.from), "--to", TeplixDate(road.statementTo)});
+    sameStatement("hourly", {"--date", TeplixDate(road.hourlyDay)});
 }
 
 // A day's statement closes with the next day's 00:00 record, which an export of whole days
@@ -246,20 +255,23 @@ TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
 INSTANTIATE_TEST_SUITE_P(
     Meters, RoadTest,
     ::testing::Values(
-        // A week inside a young archive, with faults, an outage and an erased record in it.
+        // A week inside a young archive, with faults, an outage (06.03 11:00 and 12:00 are
+        // missing) and an erased record in it.
         Road{"YoungArchive",
              {"--scheme", "3", "--days", "20", "--start", "01.03.25", "--seed", "11", "--gap",
               "130:20:150", "--erase", "200"},
              QDate(2025, 3, 5),
              QDate(2025, 3, 11),
              QDate(2025, 3, 10),
+             QDate(2025, 3, 6),
              7 * 24 - 2 - 1},
         // Three days across the end of the ring of 4096 slots: FLASH blocks 2047 and 0 are
-        // neighbours in time.
+        // neighbours in time (18.11 15:00 and 16:00 lie in slots 4095 and 0).
         Road{"WrappedRing",
              {"--scheme", "9", "--days", "180", "--start", "01.06.24", "--seed", "5"},
              QDate(2024, 11, 17),
              QDate(2024, 11, 19),
+             QDate(2024, 11, 18),
              QDate(2024, 11, 18),
              3 * 24}),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
