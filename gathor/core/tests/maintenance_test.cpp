@@ -182,7 +182,8 @@ TEST_P(SqliteOnlyTest, KilledStoreLeavesAConsistentDatabase) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("GATHOR_KILL_STORE_DB", config.file);
     child.setProcessEnvironment(env);
-    child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=KillChild.*"});
+    child.start(QFile::symLinkTarget("/proc/self/exe"),
+                {"--gtest_filter=KillChild.*", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit)
         << child.readAllStandardOutput().toStdString();
@@ -197,10 +198,10 @@ TEST_P(SqliteOnlyTest, KilledStoreLeavesAConsistentDatabase) {
     EXPECT_EQ(Count("000003_S"), 46 + 4096);
 }
 
-// Runs only as the child of the test above.
-TEST(KillChild, StoreThenDie) {
+// Runs only as the child of the test above, which enables it.
+TEST(KillChild, DISABLED_StoreThenDie) {
     const QString file = qEnvironmentVariable("GATHOR_KILL_STORE_DB");
-    if (file.isEmpty()) GTEST_SKIP() << "child of KilledStoreLeavesAConsistentDatabase";
+    ASSERT_FALSE(file.isEmpty()) << "child of KilledStoreLeavesAConsistentDatabase";
     struct Killer final : DatabaseView {
         void ProgressPosition(int position) override {
             if (position >= 2048) ::kill(::getpid(), SIGKILL);
