@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -121,20 +122,18 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-struct Road {
-    const char* name;
-    QStringList archive;         // gen-archive options: the meter the controller serves
-    QDate from, to;              // the range read by Gathor and exported
-    QDate statementTo;           // the daily statement runs from `from` to this day
-    QDate hourlyDay;             // a day of the range for an hourly statement
-    std::size_t recordsInRange;  // what the generated archive holds for the range
-};
+const QString kDevice = QStringLiteral("001234");
 
-void PrintTo(const Road& road, std::ostream* os) {
-    *os << road.name;
+QString GathorDate(QDate d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+QString TeplixDate(QDate d) {
+    return d.toString(QStringLiteral("dd.MM.yy"));
 }
 
-class RoadTest : public ::testing::TestWithParam<Road> {
+// The programs in a temporary folder: the generated meter, its controller on a
+// pseudo-terminal, Gathor's settings and database.
+class ProgramsTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override {
@@ -151,10 +150,19 @@ class RoadTest : public ::testing::TestWithParam<Road> {
     }
     Outcome Teplix(const QStringList& args) { return RunProgram(TEPLIX_CLI, args, dir.path()); }
 
-    // Starts ctrlsim on the dump and maps COM3 to its pseudo-terminal.
-    void StartController(const QString& dump) {
+    // Meter 1234 with the archive of the gen-archive options: meter.sta is the expected data,
+    // meter.bin what the controller serves. ctrlsim serves it and COM3 is mapped to it.
+    void StartMeter(const QStringList& archive) {
+        const Outcome generated =
+            Teplix(QStringList{"gen-archive", "--serial", "1234"} + archive +
+                   QStringList{"--sta", Path("meter.sta"), "--dump", Path("meter.bin")});
+        ASSERT_EQ(generated.code, 0) << Describe("gen-archive", generated);
+        const auto sta = ReadSta(Path("meter.sta"));
+        ASSERT_TRUE(sta);
+        meter = *sta;
+
         controller.setWorkingDirectory(dir.path());
-        controller.start(CTRLSIM_PATH, {"--dump", dump});
+        controller.start(CTRLSIM_PATH, {"--dump", Path("meter.bin")});
         ASSERT_TRUE(controller.waitForReadyRead(10000))
             << controller.readAllStandardError().toStdString();
         const QByteArray slave = controller.readLine().trimmed();
@@ -166,77 +174,89 @@ class RoadTest : public ::testing::TestWithParam<Road> {
                                   slave + "\r\n"));
     }
 
+    // The meter enters Gathor's device list through an import of its number alone, then a
+    // poll fills its tables from the controller.
+    void AddAndPollMeter() {
+        ASSERT_TRUE(WriteFile(Path("seed.bin"), DeviceSeedDump(1234)));
+        const Outcome seeded = Gathor({"import", Path("seed.bin")});
+        ASSERT_EQ(seeded.code, 0) << Describe("import", seeded);
+        const Outcome devices = Gathor({"devices"});
+        ASSERT_EQ(devices.code, 0) << Describe("devices", devices);
+        ASSERT_TRUE(devices.out.contains(kDevice + "\t")) << Describe("devices", devices);
+        const Outcome polled = Gathor({"poll", "--device", kDevice});
+        ASSERT_EQ(polled.code, 0) << Describe("poll", polled);
+    }
+
+    // Gathor's export of the days, without starting Teplix, imported by teplix-cli into road.sta.
+    void ExportAndImport(QDate from, QDate to) {
+        const Outcome exported =
+            Gathor({"export", "--device", kDevice, "--from", GathorDate(from), "--to",
+                    GathorDate(to), "-o", Path("road.bin"), "--no-start"});
+        ASSERT_EQ(exported.code, 0) << Describe("export", exported);
+        EXPECT_EQ(exported.out.trimmed(), Path("road.bin"));
+        ASSERT_EQ(QFile(Path("road.bin")).size(), kDumpSize);
+        const Outcome imported =
+            Teplix({"import", "dump", Path("road.bin"), "-o", Path("road.sta")});
+        ASSERT_EQ(imported.code, 0) << Describe("import dump", imported);
+        const auto sta = ReadSta(Path("road.sta"));
+        ASSERT_TRUE(sta);
+        road = *sta;
+    }
+
+    // The meter's two newest records, which live in its timer image.
+    std::vector<StatRecordBytes> TimerRecords() const {
+        return {meter.records.end() - 2, meter.records.end()};
+    }
+
     QTemporaryDir dir;
     QProcess controller;
+    StaFile meter;  // the generated archive
+    StaFile road;   // what reached Teplix
 };
 
-const QString kDevice = QStringLiteral("001234");
+struct Road {
+    const char* name;
+    QStringList archive;         // gen-archive options: the meter the controller serves
+    QDate from, to;              // the range read by Gathor and exported
+    QDate statementTo;           // the daily statement runs from `from` to this day
+    QDate hourlyDay;             // a day of the range for an hourly statement
+    std::size_t recordsInRange;  // what the generated archive holds for the range
+};
 
-QString GathorDate(QDate d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
+void PrintTo(const Road& road, std::ostream* os) {
+    *os << road.name;
 }
-QString TeplixDate(QDate d) {
-    return d.toString(QStringLiteral("dd.MM.yy"));
-}
+
+class RoadTest : public ProgramsTest, public ::testing::WithParamInterface<Road> {};
 
 TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
-    const Road& road = GetParam();
+    const Road& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartMeter(param.archive));
+    const auto expectedInRange = RecordsOfDays(meter, param.from, param.to);
+    ASSERT_EQ(expectedInRange.size(), param.recordsInRange);
 
-    // 1. The meter: its archive as a .sta (the expected data) and as the controller's dump.
-    const Outcome generated =
-        Teplix(QStringList{"gen-archive", "--serial", "1234"} + road.archive +
-               QStringList{"--sta", Path("meter.sta"), "--dump", Path("meter.bin")});
-    ASSERT_EQ(generated.code, 0) << Describe("gen-archive", generated);
-    const auto expected = ReadSta(Path("meter.sta"));
-    ASSERT_TRUE(expected);
-    const auto expectedInRange = RecordsOfDays(*expected, road.from, road.to);
-    ASSERT_EQ(expectedInRange.size(), road.recordsInRange);
-    StartController(Path("meter.bin"));
-
-    // 2. Gathor: the meter enters the device list through an import of its number alone, then
-    // a poll and the read of the range fill its tables from the controller.
-    ASSERT_TRUE(WriteFile(Path("seed.bin"), DeviceSeedDump(1234)));
-    const Outcome seeded = Gathor({"import", Path("seed.bin")});
-    ASSERT_EQ(seeded.code, 0) << Describe("import", seeded);
-    const Outcome devices = Gathor({"devices"});
-    ASSERT_EQ(devices.code, 0) << Describe("devices", devices);
-    ASSERT_TRUE(devices.out.contains(kDevice + "\t")) << Describe("devices", devices);
-    const Outcome polled = Gathor({"poll", "--device", kDevice});
-    ASSERT_EQ(polled.code, 0) << Describe("poll", polled);
-    const Outcome read = Gathor({"read", "--device", kDevice, "--from", GathorDate(road.from),
-                                 "--to", GathorDate(road.to)});
+    ASSERT_NO_FATAL_FAILURE(AddAndPollMeter());
+    const Outcome read = Gathor({"read", "--device", kDevice, "--from", GathorDate(param.from),
+                                 "--to", GathorDate(param.to)});
     ASSERT_EQ(read.code, 0) << Describe("read", read);
     EXPECT_FALSE(read.err.contains("!!!")) << Describe("read", read);
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport(param.from, param.to));
 
-    // 3. The export of the range, without starting Teplix.
-    const Outcome exported =
-        Gathor({"export", "--device", kDevice, "--from", GathorDate(road.from), "--to",
-                GathorDate(road.to), "-o", Path("road.bin"), "--no-start"});
-    ASSERT_EQ(exported.code, 0) << Describe("export", exported);
-    EXPECT_EQ(exported.out.trimmed(), Path("road.bin"));
-    ASSERT_EQ(QFile(Path("road.bin")).size(), kDumpSize);
-
-    // 4. Teplix: the import holds the range's records byte for byte, with the settings of the
-    // meter, and its statement is the statement of the generated archive.
-    const Outcome imported = Teplix({"import", "dump", Path("road.bin"), "-o", Path("road.sta")});
-    ASSERT_EQ(imported.code, 0) << Describe("import dump", imported);
-    const auto got = ReadSta(Path("road.sta"));
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->settings, expected->settings);
-    const auto gotInRange = RecordsOfDays(*got, road.from, road.to);
+    // The range's records byte for byte, with the settings of the meter.
+    EXPECT_EQ(road.settings, meter.settings);
+    const auto gotInRange = RecordsOfDays(road, param.from, param.to);
     ASSERT_EQ(gotInRange.size(), expectedInRange.size());
     for (std::size_t i = 0; i < gotInRange.size(); ++i)
         ASSERT_EQ(gotInRange[i], expectedInRange[i]) << "record " << i << " of the range";
-    // Nothing dated outside the range came along but the meter's two newest records, which
-    // the import takes from the timer image.
-    const std::vector<StatRecordBytes> newest(expected->records.end() - 2, expected->records.end());
+    // Nothing dated outside the range came along but the timer image's records.
     std::vector<StatRecordBytes> outside;
-    for (const StatRecordBytes& r : got->records) {
+    for (const StatRecordBytes& r : road.records) {
         const QDate day = RecordDay(r);
-        if (day.isValid() && (day < road.from || day > road.to)) outside.push_back(r);
+        if (day.isValid() && (day < param.from || day > param.to)) outside.push_back(r);
     }
-    EXPECT_EQ(outside, newest);
+    EXPECT_EQ(outside, TimerRecords());
 
+    // The statements of the import are the statements of the generated archive.
     const auto sameStatement = [&](const QString& kind, const QStringList& dates) {
         const QStringList args = QStringList{"--vars"} + dates;
         const Outcome fromGathor = Teplix(QStringList{"statement", kind, Path("road.sta")} + args);
@@ -246,8 +266,9 @@ TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
         ASSERT_FALSE(fromMeter.out.isEmpty());
         EXPECT_EQ(fromGathor.out, fromMeter.out) << kind.toStdString();
     };
-    sameStatement("daily", {"--date", TeplixDate(road.from), "--to", TeplixDate(road.statementTo)});
-    sameStatement("hourly", {"--date", TeplixDate(road.hourlyDay)});
+    sameStatement("daily",
+                  {"--date", TeplixDate(param.from), "--to", TeplixDate(param.statementTo)});
+    sameStatement("hourly", {"--date", TeplixDate(param.hourlyDay)});
 }
 
 // A day's statement closes with the next day's 00:00 record, which an export of whole days
@@ -275,5 +296,28 @@ INSTANTIATE_TEST_SUITE_P(
              QDate(2024, 11, 18),
              3 * 24}),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// A poll alone: the newest hours it brings reach Teplix unchanged and in order, from the first
+// hour of the exported days up to the meter's newest record.
+TEST_F(ProgramsTest, PolledHoursReachTeplixUnchanged) {
+    ASSERT_NO_FATAL_FAILURE(
+        StartMeter({"--scheme", "5", "--days", "20", "--start", "01.03.25", "--seed", "3"}));
+    ASSERT_NO_FATAL_FAILURE(AddAndPollMeter());
+    const QDate from(2025, 3, 19), to(2025, 3, 21);  // the archive ends at 21.03 00:00
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport(from, to));
+
+    EXPECT_EQ(road.settings, meter.settings);
+    const auto got = RecordsOfDays(road, from, to);
+    ASSERT_GE(got.size(), 24u);
+    EXPECT_EQ(got.front(), RecordsOfDays(meter, from, to).front());
+    EXPECT_EQ(std::vector<StatRecordBytes>(got.end() - 2, got.end()), TimerRecords());
+    auto next = meter.records.begin();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        next = std::find(next, meter.records.end(), got[i]);
+        ASSERT_NE(next, meter.records.end())
+            << "record " << i << " is not the meter's, or out of order";
+        ++next;
+    }
+}
 
 }  // namespace
