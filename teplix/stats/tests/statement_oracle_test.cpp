@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,10 @@ TemperatureRules RulesOf(int scheme) {
         case 1:
         case 11:
         case 7: {
-            TemperatureRules r{{Y, Y, Y, Y}, {0, 1, 2, 3}, {0, 0, 1, 1}, {Y, Y, Y, Y},
+            TemperatureRules r{{Y, Y, Y, Y},
+                               {0, 1, 2, 3},
+                               {0, 0, 1, 1},
+                               {Y, Y, Y, Y},
                                {kSupply2, kReturn2, Formula{Q3, M3, 2}, Formula{Q4, M4, 3}}};
             if (scheme == 7) r.formula[0] = {Q1, M1}, r.formula[1] = {Q2, M2};
             // Scheme 11 computes t3 = Q4/M4 and t4 = t3 - Q3/M3 whatever the input kind.
@@ -73,35 +77,69 @@ TemperatureRules RulesOf(int scheme) {
             return r;
         }
         case 10:
-            return {{Y, Y, Y, Y}, {0, 0, 2, 3}, {0, 0, 1, 1}, {Y, N, Y, Y},
+            return {{Y, Y, Y, Y},
+                    {0, 0, 2, 3},
+                    {0, 0, 1, 1},
+                    {Y, N, Y, Y},
                     {kSupply2, kReturn2, Formula{Q3, M3, 2}, Formula{Q4, M4, 3}}};
         case 2:
-            return {{Y, Y, N, N}, {0, 1, 2, -1}, {0, 0, 1, -1}, {Y, Y, Y, N}, {kSupply2, kReturn2, kNone, kNone}};
+            return {{Y, Y, N, N},
+                    {0, 1, 2, -1},
+                    {0, 0, 1, -1},
+                    {Y, Y, Y, N},
+                    {kSupply2, kReturn2, kNone, kNone}};
         case 6:
-            return {{Y, Y, N, N}, {0, 1, 2, -1}, {0, 0, -1, -1}, {Y, Y, N, N}, {kSupply2, kReturn2, kNone, kNone}};
+            return {{Y, Y, N, N},
+                    {0, 1, 2, -1},
+                    {0, 0, -1, -1},
+                    {Y, Y, N, N},
+                    {kSupply2, kReturn2, kNone, kNone}};
         case 3:
         case 4:
-            return {{Y, Y, Y, Y}, {0, 0, 1, 1}, {0, 0, 1, 1}, {Y, Y, N, N},
+            return {{Y, Y, Y, Y},
+                    {0, 0, 1, 1},
+                    {0, 0, 1, 1},
+                    {Y, Y, N, N},
                     {kSupply3, kReturn3, Formula{Q4, M2}, Formula{Q2 | Q4, M2}}};
         case 14:
-            return {{Y, Y, N, N}, {0, 0, -1, -1}, {0, 0, -1, -1}, {Y, N, N, N}, {kSupply3, kReturn3, kNone, kNone}};
+            return {{Y, Y, N, N},
+                    {0, 0, -1, -1},
+                    {0, 0, -1, -1},
+                    {Y, N, N, N},
+                    {kSupply3, kReturn3, kNone, kNone}};
         case 5:
-            return {{Y, Y, N, N}, {0, 1, -1, -1}, {0, 0, -1, -1}, {Y, Y, N, N},
+            return {{Y, Y, N, N},
+                    {0, 1, -1, -1},
+                    {0, 0, -1, -1},
+                    {Y, Y, N, N},
                     {Formula{Q3, M1}, Formula{Q4, M2}, kNone, kNone}};
         case 8:
         case 9: {
-            TemperatureRules r{{Y, Y, Y, Y}, {0, 1, 2, 2}, {0, 0, 1, 1}, {Y, Y, Y, N},
+            TemperatureRules r{{Y, Y, Y, Y},
+                               {0, 1, 2, 2},
+                               {0, 0, 1, 1},
+                               {Y, Y, Y, N},
                                {kSupply2, kReturn2, Formula{Q3, M3, 2}, kNone}};
             if (scheme == 9) r.formula[0] = {Q1, M1}, r.formula[1] = {Q2, M2};
             return r;
         }
         case 12:
-            return {{Y, Y, Y, N}, {0, 1, -1, -1}, {0, 0, 0, -1}, {Y, Y, Y, N},
+            return {{Y, Y, Y, N},
+                    {0, 1, -1, -1},
+                    {0, 0, 0, -1},
+                    {Y, Y, Y, N},
                     {Formula{Q3, M1}, Formula{Q4, M2}, kNone, kNone}};
         case 13:
-            return {{Y, Y, N, N}, {0, 1, -1, -1}, {0, 0, -1, -1}, {Y, Y, N, N}, {kSupply2, kReturn2, kNone, kNone}};
+            return {{Y, Y, N, N},
+                    {0, 1, -1, -1},
+                    {0, 0, -1, -1},
+                    {Y, Y, N, N},
+                    {kSupply2, kReturn2, kNone, kNone}};
         case 15:
-            return {{Y, Y, Y, Y}, {0, 1, -1, -1}, {0, 0, -1, 1}, {Y, Y, Y, N},
+            return {{Y, Y, Y, Y},
+                    {0, 1, -1, -1},
+                    {0, 0, -1, 1},
+                    {Y, Y, Y, N},
                     {Formula{Q1, M1}, Formula{Q2, M2}, kNone, kNone}};
         default:
             return {};
@@ -123,26 +161,25 @@ struct OracleCase {
 // statement (3* with variant 2, scheme 5's cold water on t3, scheme 1 with and without weekly
 // subtotals).
 const OracleCase kCases[] = {
-    {"s1", 1, 0, true, false, false},      {"s1v1", 1, 1, false, true, false},
-    {"s1v2", 1, 2, true, true, false},
-    {"s2", 2, 0, true, true, false},       {"s3", 3, 0, true, true, false},
-    {"s3star", 3, 2, true, true, false},   {"s4", 4, 0, true, true, false},
-    {"s5", 5, 0, true, true, false},       {"s5v1", 5, 1, true, true, false},
-    {"s6", 6, 0, true, true, false},       {"s7", 7, 0, true, false, false},
-    {"s7pulse3", 7, 0, false, true, false}, {"s8", 8, 0, true, true, false},
-    {"s8v2", 8, 2, false, true, false},    {"s9", 9, 0, true, true, false},
-    {"s9pulse3", 9, 0, false, true, false}, {"s10", 10, 0, true, true, false},
-    {"s11", 11, 0, true, false, false},    {"s12", 12, 0, true, true, false},
-    {"s13", 13, 0, true, true, false},     {"s14", 14, 0, true, true, false},
-    {"s15", 15, 0, true, true, false},     {"s15pulse3", 15, 0, false, false, false},
-    {"s1faulty", 1, 0, true, false, true}, {"s2faulty", 2, 0, true, true, true},
-    {"s3faulty", 3, 0, true, true, true},  {"s4faulty", 4, 0, true, true, true},
-    {"s5faulty", 5, 1, true, true, true},  {"s6faulty", 6, 0, true, true, true},
-    {"s7faulty", 7, 0, false, true, true}, {"s8faulty", 8, 0, true, true, true},
-    {"s9faulty", 9, 0, false, true, true}, {"s10faulty", 10, 0, true, true, true},
-    {"s11faulty", 11, 0, true, false, true}, {"s12faulty", 12, 0, true, true, true},
-    {"s13faulty", 13, 0, true, true, true}, {"s14faulty", 14, 0, true, true, true},
-    {"s15faulty", 15, 0, false, false, true},
+    {"s1", 1, 0, true, false, false},          {"s1v1", 1, 1, false, true, false},
+    {"s1v2", 1, 2, true, true, false},         {"s2", 2, 0, true, true, false},
+    {"s3", 3, 0, true, true, false},           {"s3star", 3, 2, true, true, false},
+    {"s4", 4, 0, true, true, false},           {"s5", 5, 0, true, true, false},
+    {"s5v1", 5, 1, true, true, false},         {"s6", 6, 0, true, true, false},
+    {"s7", 7, 0, true, false, false},          {"s7pulse3", 7, 0, false, true, false},
+    {"s8", 8, 0, true, true, false},           {"s8v2", 8, 2, false, true, false},
+    {"s9", 9, 0, true, true, false},           {"s9pulse3", 9, 0, false, true, false},
+    {"s10", 10, 0, true, true, false},         {"s11", 11, 0, true, false, false},
+    {"s12", 12, 0, true, true, false},         {"s13", 13, 0, true, true, false},
+    {"s14", 14, 0, true, true, false},         {"s15", 15, 0, true, true, false},
+    {"s15pulse3", 15, 0, false, false, false}, {"s1faulty", 1, 0, true, false, true},
+    {"s2faulty", 2, 0, true, true, true},      {"s3faulty", 3, 0, true, true, true},
+    {"s4faulty", 4, 0, true, true, true},      {"s5faulty", 5, 1, true, true, true},
+    {"s6faulty", 6, 0, true, true, true},      {"s7faulty", 7, 0, false, true, true},
+    {"s8faulty", 8, 0, true, true, true},      {"s9faulty", 9, 0, false, true, true},
+    {"s10faulty", 10, 0, true, true, true},    {"s11faulty", 11, 0, true, false, true},
+    {"s12faulty", 12, 0, true, true, true},    {"s13faulty", 13, 0, true, true, true},
+    {"s14faulty", 14, 0, true, true, true},    {"s15faulty", 15, 0, false, false, true},
 };
 
 sim::ArchiveOptions OptionsOf(const OracleCase& c) {
@@ -168,10 +205,10 @@ sim::ArchiveOptions OptionsOf(const OracleCase& c) {
     o.faults.brief = 0.02;
     o.faults.maxMinutes = 150;
     o.gaps = {
-        {100, 30, 200},           // several hour marks without a record
-        {400, 50, 75},            // the record after it carries more than an hour of operation
+        {100, 30, 200},              // several hour marks without a record
+        {400, 50, 75},               // the record after it carries more than an hour of operation
         {24 * 10, 0, 24 * 60 + 30},  // a whole day without records
-        {600, 0, 1},              // off in the minute before one mark only
+        {600, 0, 1},                 // off in the minute before one mark only
     };
     o.erasedRecords = {200, 501, 24 * 20};  // 24 * 20: the record that closes a day
     return o;
@@ -179,7 +216,9 @@ sim::ArchiveOptions OptionsOf(const OracleCase& c) {
 
 // ----- The model seen through the records that made it into the set ---------------------------
 
-DateTime ToDateTime(const sim::SimDateTime& t) { return {t.year, t.month, t.day, t.hour, t.minute, t.second}; }
+DateTime ToDateTime(const sim::SimDateTime& t) {
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
 
 std::string DurationText(std::int64_t minutes) {
     char text[32];
@@ -208,11 +247,15 @@ std::optional<Printed> Parse(const std::string& raw) {
     return Printed{v, dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1)};
 }
 
-double Pow10(int n) { return std::pow(10.0, -n); }
+double Pow10(int n) {
+    return std::pow(10.0, -n);
+}
 
 // A sum of hour rows telescopes to the difference of two decoded readings, each within one step
 // and half a shown unit of the model; printing rounds once more.
-double SumTolerance(double step, int decimals) { return 2 * step + 1.5 * Pow10(decimals) + 1e-9; }
+double SumTolerance(double step, int decimals) {
+    return 2 * step + 1.5 * Pow10(decimals) + 1e-9;
+}
 
 // The decimals a statement shows Q1..Q4 and M1..M4 with (those of the period total).
 struct Precision {
@@ -222,19 +265,21 @@ struct Precision {
 // One statement row as the rules build it from the model: integrator differences between two
 // consecutive records of the set, with the rules' clipping of the hour's times.
 struct ModelRow {
-    bool present = false;  // a record for the hour exists
+    bool present = false;   // a record for the hour exists
     bool computed = false;  // it is not the first record (which has no start)
     std::array<double, 4> heat{};
-    std::array<double, 4> mass{};     // what the mass cells add to a total
-    std::array<double, 4> hourMass{};  // the weight of the row's temperatures
+    std::array<double, 4> mass{};      // what the mass cells add to a total
+    std::array<double, 4> hourMass{};  // the integrators' physical movement
+    std::array<bool, 4> stalled{};     // the integrator did not move a whole count
     std::array<std::array<std::int64_t, 5>, 2> spans{};  // TRB, TMIN, TMAX, TDT, TER per system
     const sim::HourModel* end = nullptr;
 };
 
 class ModelView {
-public:
+  public:
     explicit ModelView(const sim::ArchiveResult& archive)
-        : archive_(archive), profile_(sim::ProfileOf(archive.options.schemeCode, archive.variant)),
+        : archive_(archive),
+          profile_(sim::ProfileOf(archive.options.schemeCode, archive.variant)),
           rules_(RulesOf(archive.options.schemeCode)) {
         for (const sim::HourModel& h : archive.hours)
             if (!h.erased) records_.push_back(&h);
@@ -258,7 +303,8 @@ public:
 
     // Integrator counts of a mass channel: equal counts mean the integrator did not move.
     long long MassCounts(int j, int c) const {
-        return static_cast<long long>(std::floor(Record(j).massT[c] / archive_.resolution[c].massT + 1e-7));
+        return static_cast<long long>(
+            std::floor(Record(j).massT[c] / archive_.resolution[c].massT + 1e-7));
     }
 
     ModelRow Row(int j) const {
@@ -287,14 +333,13 @@ public:
         }
         for (int k = 0; k < 4; ++k) {
             row.heat[k] = r.heatGcal[k] - p.heatGcal[k];
-            row.hourMass[k] = r.massT[k] - p.massT[k];
-            if (MassCounts(j, k) != MassCounts(j - 1, k)) {
-                row.mass[k] = row.hourMass[k];
-            } else if (rules_.massBySystem[k] && row.spans[profile_.channelSystem[k]][0] != 0) {
-                // The integrator stood still but the system worked: the rules show the hour's
-                // fine mass in the cell and let it count into the totals.
-                row.mass[k] = r.fineMassT[k];
-            }
+            row.hourMass[k] = row.mass[k] = r.massT[k] - p.massT[k];
+            row.stalled[k] = MassCounts(j, k) == MassCounts(j - 1, k);
+            // An integrator that stood still shows the hour's fine mass; when the system worked
+            // the rules count it into the totals on top of what the integrator later shows.
+            if (row.stalled[k] && rules_.massBySystem[k] &&
+                row.spans[profile_.channelSystem[k]][0] != 0)
+                row.mass[k] += r.fineMassT[k];
         }
         return row;
     }
@@ -328,6 +373,8 @@ public:
         return row.end->temperatureC[k];
     }
 
+    double MassStep(int c) const { return archive_.resolution[c].massT; }
+
     // How far a row's printed mass-weighted t(k+1) may lie from the physical value: the sensor
     // average's rounding, and for a computed value the rounding and integrator steps of the
     // hour's heat and mass readings at both ends of the hour.
@@ -346,11 +393,12 @@ public:
             if (f.heat & (1u << q))
                 tolerance += 1000 * (2 * archive_.resolution[q].heatGcal + Pow10(p.heat[q])) / mass;
         for (int c = 0; c < 4; ++c)
-            if (f.mass & (1u << c)) tolerance += 150 * (2 * archive_.resolution[c].massT + Pow10(p.mass[c])) / mass;
+            if (f.mass & (1u << c))
+                tolerance += 150 * (2 * archive_.resolution[c].massT + Pow10(p.mass[c])) / mass;
         return tolerance;
     }
 
-private:
+  private:
     const sim::ArchiveResult& archive_;
     sim::SchemeProfile profile_;
     TemperatureRules rules_;
@@ -361,13 +409,17 @@ struct Sums {
     std::array<double, 4> heat{}, mass{};
     std::array<std::array<std::int64_t, 5>, 2> spans{};
     int hours = 0;
-    // Mass-weighted and plain temperature accumulators for t1..t4.
-    std::array<double, 4> weighted{}, weights{}, plain{}, plainCount{};
-    std::array<double, 4> weightedTolerance{};  // sum of weight * the hour's tolerance
+    // The hours of the mass-weighted temperatures t1..t4, and the plain averages.
+    struct Weighted {
+        double t, weight, tolerance, weightError;
+    };
+    std::array<std::vector<Weighted>, 4> weighted;
+    std::array<double, 4> plain{}, plainCount{};
     int computedRows = 0;
 };
 
-void AddRows(Sums& sums, const ModelView& model, const std::vector<ModelRow>& rows, bool plain, const Precision& p) {
+void AddRows(Sums& sums, const ModelView& model, const std::vector<ModelRow>& rows, bool plain,
+             const Precision& p) {
     const TemperatureRules& rules = model.Rules();
     for (const ModelRow& row : rows) {
         ++sums.hours;
@@ -386,26 +438,39 @@ void AddRows(Sums& sums, const ModelView& model, const std::vector<ModelRow>& ro
                 const double t = std::round(row.end->temperatureC[k] * 100) / 100;
                 if (t != 0) sums.plain[k] += t, sums.plainCount[k] += 1;
             } else if (rules.weight[k] >= 0) {
-                const double w = row.hourMass[rules.weight[k]];
-                sums.weighted[k] += model.WeightedHourTemperature(row, k) * w;
-                sums.weights[k] += w;
-                sums.weightedTolerance[k] += w * model.WeightedHourTolerance(row, k, p);
+                const int c = rules.weight[k];
+                sums.weighted[k].push_back({model.WeightedHourTemperature(row, k), row.hourMass[c],
+                                            model.WeightedHourTolerance(row, k, p),
+                                            2 * model.MassStep(c) + Pow10(p.mass[c])});
             }
         }
     }
 }
 
-double WeightedMean(const Sums& s, int k) { return s.weights[k] != 0 ? s.weighted[k] / s.weights[k] : 0; }
-// A weighted mean of the hours lies within the weighted mean of their tolerances.
-double WeightedTolerance(const Sums& s, int k) {
-    return s.weights[k] != 0 ? s.weightedTolerance[k] / s.weights[k] : 0.0101;
+double WeightedMean(const Sums& s, int k) {
+    double sum = 0, weight = 0;
+    for (const Sums::Weighted& h : s.weighted[k]) sum += h.t * h.weight, weight += h.weight;
+    return weight != 0 ? sum / weight : 0;
 }
-double PlainMean(const Sums& s, int k) { return s.plainCount[k] != 0 ? s.plain[k] / s.plainCount[k] : 0; }
+// A weighted mean of the hours lies within the weighted mean of their tolerances, widened by
+// what the rounded weights can move it.
+double WeightedTolerance(const Sums& s, int k) {
+    const double mean = WeightedMean(s, k);
+    double sum = 0, weight = 0;
+    for (const Sums::Weighted& h : s.weighted[k]) {
+        sum += h.tolerance * h.weight + h.weightError * (std::abs(h.t - mean) + h.tolerance);
+        weight += h.weight;
+    }
+    return weight != 0 ? sum / weight : 0.0101;
+}
+double PlainMean(const Sums& s, int k) {
+    return s.plainCount[k] != 0 ? s.plain[k] / s.plainCount[k] : 0;
+}
 
 // ----- Comparisons ---------------------------------------------------------------------------
 
 class StatementOracle : public ::testing::TestWithParam<OracleCase> {
-protected:
+  protected:
     void SetUp() override {
         archive_ = sim::GenerateArchive(OptionsOf(GetParam()));
         StatSettings settings = GeneratedSettings(archive_);
@@ -420,14 +485,16 @@ protected:
         Precision p;
         for (int k = 0; k < 4; ++k) {
             const std::string at = std::to_string(k + 1) + "[" + std::to_string(n) + "]";
-            const std::optional<Printed> q = Parse(Var(sink, "Q" + at)), m = Parse(Var(sink, "M" + at));
+            const std::optional<Printed> q = Parse(Var(sink, "Q" + at)),
+                                         m = Parse(Var(sink, "M" + at));
             p.heat[k] = q ? q->decimals : 0;
             p.mass[k] = m ? m->decimals : 0;
         }
         return p;
     }
 
-    void ExpectAmount(const RecordingSink& sink, const std::string& name, double expected, double step) {
+    void ExpectAmount(const RecordingSink& sink, const std::string& name, double expected,
+                      double step) {
         const std::optional<Printed> p = Parse(Var(sink, name));
         if (!p) {
             EXPECT_NEAR(expected, 0, step + 1e-9) << name << " is not shown";
@@ -437,8 +504,8 @@ protected:
     }
 
     // A total without a single computed row shows dashes.
-    void ExpectTemperature(const RecordingSink& sink, const std::string& name, double expected, double tolerance,
-                           bool shown = true) {
+    void ExpectTemperature(const RecordingSink& sink, const std::string& name, double expected,
+                           double tolerance, bool shown = true) {
         const std::optional<Printed> p = Parse(Var(sink, name));
         ASSERT_EQ(p.has_value(), shown) << name;
         if (!p) return;
@@ -449,7 +516,8 @@ protected:
     void ExpectRow(const RecordingSink& sink, int n, const Sums& s, bool total) {
         const std::string at = "[" + std::to_string(n) + "]";
         for (int k = 0; k < 4; ++k) {
-            ExpectAmount(sink, "Q" + std::to_string(k + 1) + at, s.heat[k], archive_.resolution[k].heatGcal);
+            ExpectAmount(sink, "Q" + std::to_string(k + 1) + at, s.heat[k],
+                         archive_.resolution[k].heatGcal);
             ExpectAmount(sink, "M" + std::to_string(k + 1) + at, s.mass[k],
                          std::max(archive_.resolution[k].massT, archive_.resolution[k].fineMassT));
         }
@@ -458,9 +526,11 @@ protected:
         for (int k = 0; k < 4; ++k) {
             const std::string name = "t" + std::to_string(k + 1) + at;
             if (options_.type == TemperatureType::Plain) {
-                if (!total) ExpectTemperature(sink, name, PlainMean(s, k), 0.0051, s.computedRows > 0);
+                if (!total)
+                    ExpectTemperature(sink, name, PlainMean(s, k), 0.0051, s.computedRows > 0);
             } else {
-                ExpectTemperature(sink, name, WeightedMean(s, k), WeightedTolerance(s, k), s.computedRows > 0);
+                ExpectTemperature(sink, name, WeightedMean(s, k), WeightedTolerance(s, k),
+                                  s.computedRows > 0);
             }
         }
     }
@@ -502,7 +572,8 @@ TEST_P(StatementOracle, DailyStatementOfTheMonthReadsAsThePlantRan) {
             double mean = 0;
             for (double t : dayPlain[k]) mean += t;
             if (!dayPlain[k].empty()) mean /= static_cast<double>(dayPlain[k].size());
-            ExpectTemperature(sink, "t" + std::to_string(k + 1) + "[" + std::to_string(n) + "]", mean, 0.0051);
+            ExpectTemperature(sink, "t" + std::to_string(k + 1) + "[" + std::to_string(n) + "]",
+                              mean, 0.0051);
         }
     }
     EXPECT_EQ(Var(sink, "Tall"), DurationText(std::int64_t{period.hours} * 60));
@@ -511,11 +582,13 @@ TEST_P(StatementOracle, DailyStatementOfTheMonthReadsAsThePlantRan) {
     for (int s = 0; s < 2; ++s) {
         std::int64_t all = 0;
         for (int r = 0; r < 5; ++r) {
-            EXPECT_EQ(Var(sink, kSpanNames[s][r]), DurationText(period.spans[s][r])) << kSpanNames[s][r];
+            EXPECT_EQ(Var(sink, kSpanNames[s][r]), DurationText(period.spans[s][r]))
+                << kSpanNames[s][r];
             all += period.spans[s][r];
         }
         EXPECT_EQ(all, std::int64_t{period.hours} * 60) << "system " << s + 1;
-        EXPECT_EQ(Var(sink, "iTnerab" + std::to_string(s + 1) + "[3]"), DurationText(all - period.spans[s][0]));
+        EXPECT_EQ(Var(sink, "iTnerab" + std::to_string(s + 1) + "[3]"),
+                  DurationText(all - period.spans[s][0]));
     }
     // A total's t5 is never accumulated: the printed t4 - t5 is t4 itself.
     EXPECT_EQ(Var(sink, "deltat45"), Var(sink, "t4[" + std::to_string(n) + "]"));
@@ -528,7 +601,8 @@ TEST_P(StatementOracle, DailyStatementOfTheMonthReadsAsThePlantRan) {
     for (int k = 0; k < 4; ++k) {
         const std::string q = "iQ" + std::to_string(k + 1), m = "iM" + std::to_string(k + 1);
         const double qStep = archive_.resolution[k].heatGcal;
-        const double mStep = std::max(archive_.resolution[k].massT, archive_.resolution[k].fineMassT);
+        const double mStep =
+            std::max(archive_.resolution[k].massT, archive_.resolution[k].fineMassT);
         ExpectAmount(sink, q + "[2]", end.heatGcal[k], qStep);
         ExpectAmount(sink, m + "[2]", end.massT[k], mStep);
         ExpectAmount(sink, q + "[3]", period.heat[k], qStep);
@@ -556,7 +630,8 @@ TEST_P(StatementOracle, HourlyStatementsOfSomeDaysReadAsThePlantRan) {
         const DateTime day = kMonth.AddDays(d);
         SCOPED_TRACE("day " + std::to_string(d + 1));
         const std::vector<ModelRow> rows = model_->Day(day);
-        const bool hasRecord = std::any_of(rows.begin(), rows.end(), [](const ModelRow& r) { return r.present; });
+        const bool hasRecord =
+            std::any_of(rows.begin(), rows.end(), [](const ModelRow& r) { return r.present; });
         RecordingSink sink;
         if (!hasRecord) {
             EXPECT_ANY_THROW(HourlyStatement(set_, day, options_, sink));
@@ -578,42 +653,59 @@ TEST_P(StatementOracle, HourlyStatementsOfSomeDaysReadAsThePlantRan) {
             // A row's weighted temperature rests on one hour's rounded heat and mass only.
             const std::string at = "[" + std::to_string(n) + "]";
             for (int k = 0; k < 4; ++k) {
-                ExpectAmount(sink, "Q" + std::to_string(k + 1) + at, hour.heat[k], archive_.resolution[k].heatGcal);
+                ExpectAmount(sink, "Q" + std::to_string(k + 1) + at, hour.heat[k],
+                             archive_.resolution[k].heatGcal);
                 const std::optional<Printed> m = Parse(Var(sink, "M" + std::to_string(k + 1) + at));
-                const double shownMass = rows[h].mass[k] != 0 ? rows[h].mass[k] : rows[h].end->fineMassT[k];
+                const double shownMass =
+                    rows[h].stalled[k] ? rows[h].end->fineMassT[k] : rows[h].hourMass[k];
                 if (m) {
                     EXPECT_NEAR(m->value, shownMass,
-                                SumTolerance(std::max(archive_.resolution[k].massT, archive_.resolution[k].fineMassT),
+                                SumTolerance(std::max(archive_.resolution[k].massT,
+                                                      archive_.resolution[k].fineMassT),
                                              m->decimals))
                         << "M" << k + 1 << at;
                 }
             }
             EXPECT_EQ(Var(sink, "Tnarab1" + at), DurationText(hour.spans[0][0]));
             EXPECT_EQ(Var(sink, "Tnarab2" + at), DurationText(hour.spans[1][0]));
-            if (options_.type == TemperatureType::Weighted)
-                for (int k = 0; k < 4; ++k)
-                    ExpectTemperature(sink, "t" + std::to_string(k + 1) + at,
-                                      model_->WeightedHourTemperature(rows[h], k),
+            for (int k = 0; k < 4; ++k) {
+                const std::string name = "t" + std::to_string(k + 1) + at;
+                if (options_.type == TemperatureType::Weighted)
+                    ExpectTemperature(sink, name, model_->WeightedHourTemperature(rows[h], k),
                                       model_->WeightedHourTolerance(rows[h], k, precision));
+                else
+                    ExpectTemperature(sink, name, rows[h].end->temperatureC[k], 0.0101);
+            }
         }
         const int n = 26;
         for (int k = 0; k < 4; ++k) {
-            ExpectAmount(sink, "Q" + std::to_string(k + 1) + "[26]", total.heat[k], archive_.resolution[k].heatGcal);
-            ExpectAmount(sink, "iQ" + std::to_string(k + 1) + "[3]", total.heat[k], archive_.resolution[k].heatGcal);
+            ExpectAmount(sink, "Q" + std::to_string(k + 1) + "[26]", total.heat[k],
+                         archive_.resolution[k].heatGcal);
+            ExpectAmount(sink, "iQ" + std::to_string(k + 1) + "[3]", total.heat[k],
+                         archive_.resolution[k].heatGcal);
         }
         EXPECT_EQ(Var(sink, "T1narab"), DurationText(total.spans[0][0]));
         EXPECT_EQ(Var(sink, "T1err"), DurationText(total.spans[0][4]));
         EXPECT_EQ(Var(sink, "T2narab"), DurationText(total.spans[1][0]));
         EXPECT_EQ(Var(sink, "Tall"), DurationText(std::int64_t{total.hours} * 60));
-        if (options_.type == TemperatureType::Weighted)
-            for (int k = 0; k < 4; ++k)
-                ExpectTemperature(sink, "t" + std::to_string(k + 1) + "[" + std::to_string(n) + "]",
-                                  WeightedMean(total, k), WeightedTolerance(total, k));
+        for (int k = 0; k < 4; ++k) {
+            const std::string name = "t" + std::to_string(k + 1) + "[" + std::to_string(n) + "]";
+            if (options_.type == TemperatureType::Weighted)
+                ExpectTemperature(sink, name, WeightedMean(total, k), WeightedTolerance(total, k));
+            else
+                ExpectTemperature(sink, name, PlainMean(total, k), 0.0051);
+        }
     }
 }
 
+void PrintTo(const OracleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, StatementOracle, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<OracleCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OracleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace teplix
