@@ -72,7 +72,9 @@ TemperatureRules RulesOf(int scheme) {
                                {Y, Y, Y, Y},
                                {kSupply2, kReturn2, Formula{Q3, M3, 2}, Formula{Q4, M4, 3}}};
             if (scheme == 7) r.formula[0] = {Q1, M1}, r.formula[1] = {Q2, M2};
-            // Scheme 11 computes t3 = Q4/M4 and t4 = t3 - Q3/M3 whatever the input kind.
+            // Scheme 11 computes t3 = Q4/M4 and t4 = t3 - Q3/M3 whatever the input kind: on a
+            // pulse channel 4 one count of Q4 is several degrees of an hour's t3, and the bound
+            // below allows for it.
             if (scheme == 11) r.formula[2] = {Q4, M4}, r.formula[3] = {Q3 | Q4, M3 | M4};
             return r;
         }
@@ -161,25 +163,26 @@ struct OracleCase {
 // statement (3* with variant 2, scheme 5's cold water on t3, scheme 1 with and without weekly
 // subtotals).
 const OracleCase kCases[] = {
-    {"s1", 1, 0, true, false, false},          {"s1v1", 1, 1, false, true, false},
-    {"s1v2", 1, 2, true, true, false},         {"s2", 2, 0, true, true, false},
-    {"s3", 3, 0, true, true, false},           {"s3star", 3, 2, true, true, false},
-    {"s4", 4, 0, true, true, false},           {"s5", 5, 0, true, true, false},
-    {"s5v1", 5, 1, true, true, false},         {"s6", 6, 0, true, true, false},
-    {"s7", 7, 0, true, false, false},          {"s7pulse3", 7, 0, false, true, false},
-    {"s8", 8, 0, true, true, false},           {"s8v2", 8, 2, false, true, false},
-    {"s9", 9, 0, true, true, false},           {"s9pulse3", 9, 0, false, true, false},
-    {"s10", 10, 0, true, true, false},         {"s11", 11, 0, true, false, false},
-    {"s12", 12, 0, true, true, false},         {"s13", 13, 0, true, true, false},
-    {"s14", 14, 0, true, true, false},         {"s15", 15, 0, true, true, false},
-    {"s15pulse3", 15, 0, false, false, false}, {"s1faulty", 1, 0, true, false, true},
-    {"s2faulty", 2, 0, true, true, true},      {"s3faulty", 3, 0, true, true, true},
-    {"s4faulty", 4, 0, true, true, true},      {"s5faulty", 5, 1, true, true, true},
-    {"s6faulty", 6, 0, true, true, true},      {"s7faulty", 7, 0, false, true, true},
-    {"s8faulty", 8, 0, true, true, true},      {"s9faulty", 9, 0, false, true, true},
-    {"s10faulty", 10, 0, true, true, true},    {"s11faulty", 11, 0, true, false, true},
-    {"s12faulty", 12, 0, true, true, true},    {"s13faulty", 13, 0, true, true, true},
-    {"s14faulty", 14, 0, true, true, true},    {"s15faulty", 15, 0, false, false, true},
+    {"s1", 1, 0, true, false, false},         {"s1v1", 1, 1, false, true, false},
+    {"s1v2", 1, 2, true, true, false},        {"s2", 2, 0, true, true, false},
+    {"s3", 3, 0, true, true, false},          {"s3star", 3, 2, true, true, false},
+    {"s4", 4, 0, true, true, false},          {"s5", 5, 0, true, true, false},
+    {"s5v1", 5, 1, true, true, false},        {"s6", 6, 0, true, true, false},
+    {"s7", 7, 0, true, false, false},         {"s7pulse3", 7, 0, false, true, false},
+    {"s8", 8, 0, true, true, false},          {"s8v2", 8, 2, false, true, false},
+    {"s9", 9, 0, true, true, false},          {"s9pulse3", 9, 0, false, true, false},
+    {"s10", 10, 0, true, true, false},        {"s11", 11, 0, true, true, false},
+    {"s11pulse4", 11, 0, true, false, false}, {"s12", 12, 0, true, true, false},
+    {"s13", 13, 0, true, true, false},        {"s14", 14, 0, true, true, false},
+    {"s15", 15, 0, true, true, false},        {"s15pulse3", 15, 0, false, false, false},
+    {"s1faulty", 1, 0, true, false, true},    {"s2faulty", 2, 0, true, true, true},
+    {"s3faulty", 3, 0, true, true, true},     {"s4faulty", 4, 0, true, true, true},
+    {"s5faulty", 5, 1, true, true, true},     {"s6faulty", 6, 0, true, true, true},
+    {"s7faulty", 7, 0, false, true, true},    {"s8faulty", 8, 0, true, true, true},
+    {"s9faulty", 9, 0, false, true, true},    {"s10faulty", 10, 0, true, true, true},
+    {"s11faulty", 11, 0, true, false, true},  {"s12faulty", 12, 0, true, true, true},
+    {"s13faulty", 13, 0, true, true, true},   {"s14faulty", 14, 0, true, true, true},
+    {"s15faulty", 15, 0, false, false, true},
 };
 
 sim::ArchiveOptions OptionsOf(const OracleCase& c) {
