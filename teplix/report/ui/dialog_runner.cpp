@@ -1,5 +1,7 @@
 #include "report/ui/dialog_runner.h"
 
+#include <QPushButton>
+
 #include <string>
 
 namespace teplix {
@@ -15,6 +17,15 @@ bool CheckWholeNumber(QLineEdit& edit, long long low, long long high, Messages& 
     edit.setFocus();
     edit.selectAll();
     return false;
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog& dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
 }
 
 }  // namespace teplix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <functional>
 
@@ -14,6 +15,9 @@ using DialogRunner = std::function<int(QDialog&)>;
 inline int RunDialog(const DialogRunner& run, QDialog& dialog) {
     return run ? run(dialog) : dialog.exec();
 }
+
+// The "OK" and "Отмена" buttons of the program's dialogs, wired to accept and reject.
+QDialogButtonBox* OkCancelButtons(QDialog& dialog);
 
 // The framework's range check of a whole-number edit: on a bad value the user is told the range,
 // the edit gets the focus with its text selected, and false keeps the dialog open.

@@ -1,4 +1,5 @@
 #include "report/ui/system_name_dialog.h"
+#include "report/ui/dialog_runner.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,11 +21,7 @@ SystemNameDialog::SystemNameDialog(QWidget* parent) : QDialog(parent), combo_(ne
     combo_->setEditText(QString());
     auto* form = new QFormLayout;
     form->addRow("Название:", combo_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

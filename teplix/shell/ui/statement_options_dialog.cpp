@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shell/settings_store.h"
+#include "report/ui/dialog_runner.h"
 
 namespace teplix {
 
@@ -18,11 +19,7 @@ StatementOptionsDialog::StatementOptionsDialog(QWidget* parent) : QDialog(parent
     vidP1P2_->setObjectName("1029");
     vidTime_ = new QCheckBox("Отображать время в долях часа", this);
     vidTime_->setObjectName("1031");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tnarabotki_);
     layout->addWidget(vidP1P2_);

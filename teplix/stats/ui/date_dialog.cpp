@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "stats/stat_record.h"
+#include "report/ui/dialog_runner.h"
 
 namespace teplix {
 namespace {
@@ -35,11 +36,7 @@ CDateDialog::CDateDialog(bool twoDates, const DateTime& first, const DateTime& l
     } else {
         form->addRow("Введите дату:", first_);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

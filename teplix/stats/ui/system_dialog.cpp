@@ -1,4 +1,5 @@
 #include "stats/ui/system_dialog.h"
+#include "report/ui/dialog_runner.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -34,11 +35,7 @@ CSystemDialog::CSystemDialog(int dialogScheme, QWidget* parent)
     system2_->setEnabled(SystemOffered(dialogScheme, StatementSystem::II));
     systemG_->setEnabled(SystemOffered(dialogScheme, StatementSystem::G));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(systems);
     layout->addWidget(types);
