@@ -1,5 +1,9 @@
 #include "controller/generated_image.h"
 
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
 #include "archive/archive_generator.h"
 
 namespace sim {
@@ -14,6 +18,30 @@ ControllerImage GeneratedImage(const GeneratedImageOptions& o) {
     a.clockMinutesAfterLast = 30;
     const ArchiveResult result = GenerateArchive(a);
     return *ControllerImage::FromDump(DumpImage(result));
+}
+
+std::optional<ControllerImage> ProgramImage(const char* program, const std::string& dumpFile,
+                                            GeneratedImageOptions options) {
+    if (!dumpFile.empty()) {
+        auto image = ControllerImage::FromDumpFile(dumpFile);
+        if (!image)
+            std::fprintf(stderr, "%s: %s is not a dump image of %zu bytes\n", program,
+                         dumpFile.c_str(), ControllerImage::kDumpSize);
+        return image;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    options.year = tm.tm_year + 1900;
+    options.month = tm.tm_mon + 1;
+    options.day = tm.tm_mday;
+    options.hour = tm.tm_hour;
+    try {
+        return GeneratedImage(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return std::nullopt;
+    }
 }
 
 }  // namespace sim

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "controller/controller_image.h"
 
@@ -18,5 +20,10 @@ struct GeneratedImageOptions {
 
 // Throws std::invalid_argument when the generator refuses the options.
 ControllerImage GeneratedImage(const GeneratedImageOptions& options);
+
+// What a simulator program serves: the dump file when one is named, else a generated meter whose
+// clock is now. A problem is told on standard error under the program's name.
+std::optional<ControllerImage> ProgramImage(const char* program, const std::string& dumpFile,
+                                            GeneratedImageOptions options);
 
 }  // namespace sim

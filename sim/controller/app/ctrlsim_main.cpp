@@ -6,7 +6,6 @@
 //           [--silent] [--lower-case] [--delay-us N] [--byte-gap-us N]
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "controller/controller_sim.h"
@@ -73,33 +72,12 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    std::optional<sim::ControllerImage> image;
-    if (!dump.empty()) {
-        image = sim::ControllerImage::FromDumpFile(dump);
-        if (!image) {
-            std::fprintf(stderr, "ctrlsim: %s is not a dump image of %zu bytes\n", dump.c_str(),
-                         sim::ControllerImage::kDumpSize);
-            return 1;
-        }
-    } else {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        sim::GeneratedImageOptions options;
-        options.schemeCode = static_cast<int>(scheme);
-        options.days = static_cast<int>(days);
-        options.deviceNumber = static_cast<std::uint32_t>(device);
-        options.year = tm.tm_year + 1900;
-        options.month = tm.tm_mon + 1;
-        options.day = tm.tm_mday;
-        options.hour = tm.tm_hour;
-        try {
-            image = sim::GeneratedImage(options);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", "ctrlsim", e.what());
-            return 1;
-        }
-    }
+    sim::GeneratedImageOptions options;
+    options.schemeCode = static_cast<int>(scheme);
+    options.days = static_cast<int>(days);
+    options.deviceNumber = static_cast<std::uint32_t>(device);
+    std::optional<sim::ControllerImage> image = sim::ProgramImage("ctrlsim", dump, options);
+    if (!image) return 1;
     sim::ControllerSim controller(std::move(*image));
     controller.Faults() = faults;
     return sim::ServeOnPty(controller);

@@ -5,7 +5,6 @@
 //            [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent] [--babble-ms N]
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -82,33 +81,12 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    std::optional<sim::ControllerImage> image;
-    if (!dump.empty()) {
-        image = sim::ControllerImage::FromDumpFile(dump);
-        if (!image) {
-            std::fprintf(stderr, "modemsim: %s is not a dump image of %zu bytes\n", dump.c_str(),
-                         sim::ControllerImage::kDumpSize);
-            return 1;
-        }
-    } else {
-        const std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        sim::GeneratedImageOptions options;
-        options.schemeCode = static_cast<int>(scheme);
-        options.days = static_cast<int>(days);
-        options.deviceNumber = static_cast<std::uint32_t>(device);
-        options.year = tm.tm_year + 1900;
-        options.month = tm.tm_mon + 1;
-        options.day = tm.tm_mday;
-        options.hour = tm.tm_hour;
-        try {
-            image = sim::GeneratedImage(options);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", "modemsim", e.what());
-            return 1;
-        }
-    }
+    sim::GeneratedImageOptions options;
+    options.schemeCode = static_cast<int>(scheme);
+    options.days = static_cast<int>(days);
+    options.deviceNumber = static_cast<std::uint32_t>(device);
+    std::optional<sim::ControllerImage> image = sim::ProgramImage("modemsim", dump, options);
+    if (!image) return 1;
     sim::ControllerSim controller(std::move(*image));
     controller.Faults().statusDigit = status;
     sim::ModemSim modem(settings);
