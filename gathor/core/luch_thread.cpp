@@ -303,14 +303,9 @@ TLuchThread::Outcome TLuchThread::ReadBlocks(PollTask& task, ModemControl& modem
 }
 
 void TLuchThread::SetControllerTime() {
-    const DateTime now = clock_.LocalNow();
-    char command[32];
-    std::snprintf(command, sizeof command, "SETTIME %.2d:%.2d:%.2d", now.hour, now.minute,
-                  now.second);
-    std::string reply;
-    i7188_.SendCommand(command, 1, reply, false, 254);
+    const auto [command, reply] = SetControllerClock(i7188_, clock_.LocalNow());
     LogLine(command);
-    LogLine(UpperAscii(reply));
+    LogLine(reply);
 }
 
 TLuchThread::Outcome TLuchThread::Store(PollTask& task) {

@@ -223,14 +223,9 @@ PollSession::Step PollSession::CheckStatus() {
 }
 
 void PollSession::SetControllerTime() {
-    const DateTime now = clock_.LocalNow();
-    char command[32];
-    std::snprintf(command, sizeof command, "SETTIME %.2d:%.2d:%.2d", now.hour, now.minute,
-                  now.second);
-    std::string reply;
-    i7188_.SendCommand(command, 1, reply, false, 254);
+    const auto [command, reply] = SetControllerClock(i7188_, clock_.LocalNow());
     Log(command);
-    Log(UpperAscii(reply));
+    Log(reply);
 }
 
 void PollSession::DebugDump(std::size_t bytes, const char* name) {

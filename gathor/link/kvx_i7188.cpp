@@ -134,6 +134,15 @@ unsigned CheckDataStatus(const std::vector<std::string>& lines, LogSink& log, bo
     return 0;
 }
 
+std::pair<std::string, std::string> SetControllerClock(TkvxI7188& i7188, const DateTime& now) {
+    char command[32];
+    std::snprintf(command, sizeof command, "SETTIME %.2d:%.2d:%.2d", now.hour, now.minute,
+                  now.second);
+    std::string reply;
+    i7188.SendCommand(command, 1, reply, false, 254);
+    return {command, UpperAscii(reply)};
+}
+
 std::string UpperAscii(std::string_view text) {
     std::string s(text);
     for (char& c : s)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/date_time.h"
@@ -80,6 +81,10 @@ std::vector<std::string> SplitReplyLines(std::string_view text,
 // Goes through split lines: a line with "VERSION" is logged when logVersion is set; a line with
 // "DATASTATUS" is logged with its status text. Returns the first non-zero status, else 0.
 unsigned CheckDataStatus(const std::vector<std::string>& lines, LogSink& log, bool logVersion);
+
+// Sets the controller's clock ("SETTIME hh:mm:ss", factor 1, no LF stop, at most 254
+// characters). Returns the command and the upper-cased reply, the two lines a session logs.
+std::pair<std::string, std::string> SetControllerClock(TkvxI7188& i7188, const DateTime& now);
 
 // Upper-cases ASCII letters; other bytes stay.
 std::string UpperAscii(std::string_view text);
