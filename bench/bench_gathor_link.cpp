@@ -10,23 +10,11 @@
 #include "link/block_crc.h"
 #include "link/kvx_i7188.h"
 #include "link/pipe_line.h"
+#include "link/tests/sim_peer.h"
 
 namespace {
 
-class SimPeer final : public gathor::LinePeer {
-  public:
-    explicit SimPeer(sim::LineDevice& device) : device_(device) {}
-    void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
-        device_.Receive(data, size, nowUs);
-    }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
-        device_.TakeOutput(nowUs, out);
-    }
-    std::optional<std::int64_t> NextEventTime() const override { return device_.NextEventTime(); }
-
-  private:
-    sim::LineDevice& device_;
-};
+using gathor::testing::SimPeer;
 
 void BM_GetBuf4BlocksPaced115200(benchmark::State& state) {
     sim::ControllerSim controller(sim::ControllerImage::Synthetic(123456, {24, 11, 5, 13}, 200));

@@ -25,26 +25,14 @@
 #include "core/poll_session.h"
 #include "core/schema_sql.h"
 #include "link/pipe_line.h"
+#include "link/tests/sim_peer.h"
 #include "modem/modem_sim.h"
 
 namespace {
 
 using namespace gathor;
 
-class SimPeer final : public LinePeer {
-  public:
-    explicit SimPeer(sim::LineDevice& device) : device_(device) {}
-    void Receive(const std::uint8_t* data, std::size_t size, std::int64_t nowUs) override {
-        device_.Receive(data, size, nowUs);
-    }
-    void TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) override {
-        device_.TakeOutput(nowUs, out);
-    }
-    std::optional<std::int64_t> NextEventTime() const override { return device_.NextEventTime(); }
-
-  private:
-    sim::LineDevice& device_;
-};
+using gathor::testing::SimPeer;
 
 // Counts the bytes of the whole session and of its data phase, which begins with the first
 // line starting with `dataStart` and ends with the last byte received before SETTIME.
