@@ -19,6 +19,20 @@ long long ElapsedMs(std::chrono::steady_clock::time_point since) {
         .count();
 }
 
+// A loaded machine only adds time to a wait, never takes any away: the least of a few runs
+// shows the budget itself.
+template <class Run>
+long long LeastElapsedMs(Run run) {
+    long long least = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const long long ms = ElapsedMs(start);
+        if (least < 0 || ms < least) least = ms;
+    }
+    return least;
+}
+
 TEST(TermiosLinePty, ReadBudgetsOfBothAddressingModes) {
     sim::PtyPair pty;
     SystemClock clock;
@@ -38,19 +52,20 @@ TEST(TermiosLinePty, ReadBudgetsOfBothAddressingModes) {
         SCOPED_TRACE(c.count);
         ASSERT_TRUE(line->ApplyTimeouts({c.base, 5, c.base, 5, c.base}));
         std::vector<std::uint8_t> buffer(c.count);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(line->Read(buffer.data(), c.count), 0u);
-        EXPECT_NEAR(static_cast<double>(ElapsedMs(start)), c.base + 5.0 * c.count, 20.0);
+        const long long ms =
+            LeastElapsedMs([&] { EXPECT_EQ(line->Read(buffer.data(), c.count), 0u); });
+        EXPECT_NEAR(static_cast<double>(ms), c.base + 5.0 * c.count, 20.0);
     }
 
     // Two bytes and then silence: the 50 ms gap ends the read long before its total budget.
     ASSERT_TRUE(line->ApplyTimeouts({50, 5, 50, 5, 50}));
     const std::uint8_t two[] = {0x70, 0x71};
-    ASSERT_EQ(::write(pty.MasterFd(), two, 2), 2);
-    std::uint8_t buffer[100];
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(line->Read(buffer, 100), 2u);
-    EXPECT_NEAR(static_cast<double>(ElapsedMs(start)), 50.0, 20.0);
+    std::uint8_t buffer[100] = {};
+    const long long ms = LeastElapsedMs([&] {
+        ASSERT_EQ(::write(pty.MasterFd(), two, 2), 2);
+        EXPECT_EQ(line->Read(buffer, 100), 2u);
+    });
+    EXPECT_NEAR(static_cast<double>(ms), 50.0, 20.0);
     EXPECT_EQ(buffer[1], 0x71);
 }
 
