@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,7 +77,9 @@ struct RecordingHost : SessionHost {
     std::optional<DateTime> askedAt;
     int intervalAsked = 0;
     int events = 0;
-    std::string folder = ".";
+    // Debug dumps go beside the program: here a folder of the test's own.
+    QTemporaryDir scratch;
+    std::string folder = scratch.path().toStdString();
     std::function<void()> onEvents;
     std::function<void(const std::string&)> onLine;
 };
