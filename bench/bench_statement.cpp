@@ -20,19 +20,10 @@ namespace {
 
 using namespace teplix;
 
-class BenchSettings final : public StatementSettings {
-public:
-    std::string ProgramFolder() const override {
-        return (std::filesystem::path(__FILE__).parent_path().parent_path() / "teplix").string() + "/";
-    }
-    int Tnarabotki() const override { return 1; }
-    int VidP1P2() const override { return 1; }
-    int Abon485() const override { return 0; }
-    void SetAbon485(int) override {}
-    std::int32_t AbonNum() const override { return 0; }
-    void SetAbonNum(std::int32_t) override {}
-    int NetworkAddress() const override { return 0; }
-};
+// The folder holding reports/ and reports1/ in the source tree.
+std::string TemplateFolder() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "teplix").string() + "/";
+}
 
 // The statistics document of a scheme-1 meter read from a .sta file of 4096 records.
 CStatDoc& Statistics() {
@@ -59,7 +50,7 @@ void Statement(HeadlessStatement& statement) {
 }
 
 void BM_DailyStatement31Days(benchmark::State& state) {
-    BenchSettings settings;
+    FixedStatementSettings settings(TemplateFolder(), 1, 1);
     RecordingMessages messages;
     Statistics();
     for (auto _ : state) {
@@ -78,7 +69,7 @@ void BM_DailyStatement31DaysToPdf(benchmark::State& state) {
         static char* argv[] = {name, nullptr};
         new QGuiApplication(argc, argv);  // lives until the process ends
     }
-    BenchSettings settings;
+    FixedStatementSettings settings(TemplateFolder(), 1, 1);
     RecordingMessages messages;
     Statistics();
     QTemporaryDir dir;

@@ -1,7 +1,6 @@
 // gathor-cli poll --device ID: the device list's "Опросить" without a window: the meter's
 // controller polled over the row's link and its data stored.
 #include "cli_polling.h"
-#include "core/poll_session.h"
 
 namespace gathor::cli {
 namespace {
@@ -17,12 +16,7 @@ int RunPoll(const std::vector<std::string>& args, Io& io) {
     if (!row) return 1;
     CatchStopSignals();
     CliPolling polling(env, io);
-    TkvxComPort port({polling.opener, polling.resolver, env.clock, polling.direct});
-    TkvxI7188 i7188;
-    PollSession session(port, i7188, env.settings, polling.state, polling.host, env.clock,
-                        polling.buffer);
-    session.PollSelectedDevice(*row);
-    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? 0 : 1;
+    return RunSession(polling, [&](PollSession& session) { session.PollSelectedDevice(*row); });
 }
 
 }  // namespace

@@ -80,4 +80,13 @@ std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string
     return row;
 }
 
+int RunSession(CliPolling& polling, const std::function<void(PollSession&)>& run) {
+    TkvxComPort port({polling.opener, polling.resolver, polling.env.clock, polling.direct});
+    TkvxI7188 i7188;
+    PollSession session(port, i7188, polling.env.settings, polling.state, polling.host,
+                        polling.env.clock, polling.buffer);
+    run(session);
+    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? 0 : 1;
+}
+
 }  // namespace gathor::cli

@@ -3,12 +3,14 @@
 // SIGTERM turned into the operator's stop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli_environment.h"
 #include "core/operating_state.h"
+#include "core/poll_session.h"
 #include "core/session_host.h"
 #include "link/com_port_resolver.h"
 #include "link/kvx_com_port.h"
@@ -62,5 +64,9 @@ struct CliPolling {
 
 // The device row of a polling command; nothing after the message when it is not in the list.
 std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId);
+
+// Runs one session of a polling command on its own port and controller; exit code 0 when
+// something was stored and no error was shown.
+int RunSession(CliPolling& polling, const std::function<void(PollSession&)>& run);
 
 }  // namespace gathor::cli

@@ -1,7 +1,6 @@
 // gathor-cli read --device ID --from DD.MM.YYYY --to DD.MM.YYYY: the device list's
 // "Читать стат." without a window: current values and the archive of the days given.
 #include "cli_polling.h"
-#include "core/poll_session.h"
 
 namespace gathor::cli {
 namespace {
@@ -38,12 +37,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     CatchStopSignals();
     CliPolling polling(env, io);
     polling.host.SetIntervalChooser([&](const DateTime&) { return interval; });
-    TkvxComPort port({polling.opener, polling.resolver, env.clock, polling.direct});
-    TkvxI7188 i7188;
-    PollSession session(port, i7188, env.settings, polling.state, polling.host, env.clock,
-                        polling.buffer);
-    session.ReadSelectedDevice(*row);
-    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? 0 : 1;
+    return RunSession(polling, [&](PollSession& session) { session.ReadSelectedDevice(*row); });
 }
 
 }  // namespace

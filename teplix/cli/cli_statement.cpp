@@ -127,25 +127,6 @@ private:
     bool offered_ = true;
 };
 
-class CliSettings final : public StatementSettings {
-public:
-    CliSettings(std::string folder, bool withTimes, bool p1p2)
-        : folder_(std::move(folder)), withTimes_(withTimes), p1p2_(p1p2) {}
-    std::string ProgramFolder() const override { return folder_; }
-    int Tnarabotki() const override { return withTimes_ ? 1 : 0; }
-    int VidP1P2() const override { return p1p2_ ? 1 : 0; }
-    int Abon485() const override { return 0; }
-    void SetAbon485(int) override {}
-    std::int32_t AbonNum() const override { return 0; }
-    void SetAbonNum(std::int32_t) override {}
-    int NetworkAddress() const override { return 0; }
-
-private:
-    std::string folder_;
-    bool withTimes_;
-    bool p1p2_;
-};
-
 // The folder of the running program with a trailing separator.
 std::string ProgramFolder() {
     std::error_code ec;
@@ -179,7 +160,7 @@ int RunStatement(const std::vector<std::string>& args, Io& io) {
 
     std::string folder = r.templates.empty() ? ProgramFolder() : r.templates;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    CliSettings settings(folder, r.withTimes, r.p1p2);
+    FixedStatementSettings settings(folder, r.withTimes ? 1 : 0, r.p1p2 ? 1 : 0);
     const StatementDates dates{*r.date, r.to ? *r.to : *r.date};
     PresetUi ui(dates, SystemChoice{r.system, r.type});
 

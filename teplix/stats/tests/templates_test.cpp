@@ -45,22 +45,6 @@ std::vector<Producer> ProducersOf(int code) {
     return out;
 }
 
-class TemplateSettings final : public StatementSettings {
-public:
-    TemplateSettings(int tnarabotki, int vidP1P2) : tnarabotki_(tnarabotki), vidP1P2_(vidP1P2) {}
-    std::string ProgramFolder() const override { return TG_SOURCE_DIR "/teplix/"; }
-    int Tnarabotki() const override { return tnarabotki_; }
-    int VidP1P2() const override { return vidP1P2_; }
-    int Abon485() const override { return 0; }
-    void SetAbon485(int) override {}
-    std::int32_t AbonNum() const override { return 0; }
-    void SetAbonNum(std::int32_t) override {}
-    int NetworkAddress() const override { return 0; }
-
-private:
-    int tnarabotki_, vidP1P2_;
-};
-
 // 32 days of a scheme, made once per scheme and variant.
 const StatRecordSet& Records(int scheme, int variant) {
     static std::map<std::pair<int, int>, StatRecordSet> cache;
@@ -237,7 +221,7 @@ TEST_F(StatementTemplates, EveryCodeHasTemplatesThatLoadFillAndFitThePage) {
                                  (tnarabotki ? " reports" : " reports1") + " scheme " + std::to_string(p.scheme) +
                                  " variant " + std::to_string(p.variant) + " system " +
                                  std::to_string(static_cast<int>(p.system)));
-                    TemplateSettings settings(tnarabotki, vidP1P2);
+                    FixedStatementSettings settings(TG_SOURCE_DIR "/teplix/", tnarabotki, vidP1P2);
                     RecordingMessages messages;
                     RecordingStatement statement(settings, messages);
                     ASSERT_TRUE(statement.LoadTemplateByCode(code));
