@@ -2,7 +2,7 @@
 // and the dump image built from it.
 #include <benchmark/benchmark.h>
 
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "current/current_page.h"
-#include "link/record_selection.h"
-#include "shell/dump_import.h"
+#include "teplix/current/current_page.h"
+#include "teplix/link/record_selection.h"
+#include "teplix/shell/dump_import.h"
 
 namespace {
 

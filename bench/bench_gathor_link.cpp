@@ -5,12 +5,12 @@
 
 #include <chrono>
 
-#include "base/clock.h"
-#include "controller/controller_sim.h"
-#include "link/block_crc.h"
-#include "link/kvx_i7188.h"
-#include "link/pipe_line.h"
-#include "link/tests/sim_peer.h"
+#include "gathor/base/clock.h"
+#include "sim/controller/controller_sim.h"
+#include "gathor/link/block_crc.h"
+#include "gathor/link/kvx_i7188.h"
+#include "gathor/link/pipe_line.h"
+#include "gathor/link/tests/sim_peer.h"
 
 namespace {
 

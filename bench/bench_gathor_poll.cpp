@@ -20,13 +20,13 @@
 #include <map>
 #include <memory>
 
-#include "controller/controller_sim.h"
-#include "core/auto_polling.h"
-#include "core/poll_session.h"
-#include "core/schema_sql.h"
-#include "link/pipe_line.h"
-#include "link/tests/sim_peer.h"
-#include "modem/modem_sim.h"
+#include "sim/controller/controller_sim.h"
+#include "gathor/core/auto_polling.h"
+#include "gathor/core/poll_session.h"
+#include "gathor/core/schema_sql.h"
+#include "gathor/link/pipe_line.h"
+#include "gathor/link/tests/sim_peer.h"
+#include "sim/modem/modem_sim.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/device_database.h"
-#include "core/sql_names.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/sql_names.h"
 
 namespace gathor {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "report/recording_device.h"
-#include "report/report.h"
-#include "report/report_render.h"
+#include "teplix/report/recording_device.h"
+#include "teplix/report/report.h"
+#include "teplix/report/report_render.h"
 
 namespace {
 

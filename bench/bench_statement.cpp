@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/archive_generator.h"
-#include "base/messages.h"
-#include "report/report_render.h"
-#include "stats/rep_doc_statement.h"
-#include "stats/stat_doc.h"
-#include "stats/statement_start.h"
+#include "sim/archive/archive_generator.h"
+#include "teplix/base/messages.h"
+#include "teplix/report/report_render.h"
+#include "teplix/stats/rep_doc_statement.h"
+#include "teplix/stats/stat_doc.h"
+#include "teplix/stats/statement_start.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "archive/archive_generator.h"
-#include "stats/archive_record.h"
-#include "stats/statement_row.h"
-#include "stats/statement_total.h"
+#include "sim/archive/archive_generator.h"
+#include "teplix/stats/archive_record.h"
+#include "teplix/stats/statement_row.h"
+#include "teplix/stats/statement_total.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base/clock.h"
+#include "gathor/base/clock.h"
 
 #include <ctime>
 #include <thread>

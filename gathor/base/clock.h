@@ -5,7 +5,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "base/date_time.h"
+#include "gathor/base/date_time.h"
 
 namespace gathor {
 

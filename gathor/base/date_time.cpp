@@ -1,4 +1,4 @@
-#include "base/date_time.h"
+#include "gathor/base/date_time.h"
 
 #include <cstdio>
 

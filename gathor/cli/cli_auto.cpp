@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "cli_polling.h"
-#include "core/auto_polling.h"
+#include "gathor/core/auto_polling.h"
 
 namespace gathor::cli {
 namespace {

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli_environment.h"
-#include "core/message_log.h"
+#include "gathor/core/message_log.h"
 
 namespace gathor::cli {
 namespace {

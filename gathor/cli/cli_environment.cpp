@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/database_config.h"
+#include "gathor/core/database_config.h"
 
 namespace gathor::cli {
 namespace {

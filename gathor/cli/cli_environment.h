@@ -8,12 +8,12 @@
 #include <optional>
 #include <ostream>
 
-#include "base/clock.h"
+#include "gathor/base/clock.h"
 #include "cli_command.h"
-#include "core/device_database.h"
-#include "core/message_log.h"
-#include "core/profile_file.h"
-#include "core/settings.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/message_log.h"
+#include "gathor/core/profile_file.h"
+#include "gathor/core/settings.h"
 
 namespace gathor::cli {
 

@@ -1,7 +1,7 @@
 // gathor-cli export: one meter's archive over a date range as a Teplix dump, then Teplix.
 #include "cli_environment.h"
-#include "core/program_starter.h"
-#include "core/teplix_export.h"
+#include "gathor/core/program_starter.h"
+#include "gathor/core/teplix_export.h"
 
 namespace gathor::cli {
 namespace {

@@ -1,7 +1,7 @@
 // gathor-cli import FILE.bin: stores a meter memory dump into the database.
 #include "cli_environment.h"
-#include "core/program_starter.h"
-#include "core/teplix_export.h"
+#include "gathor/core/program_starter.h"
+#include "gathor/core/teplix_export.h"
 
 namespace gathor::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <csignal>
 
-#include "core/profile_file.h"
+#include "gathor/core/profile_file.h"
 
 namespace gathor::cli {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "cli_environment.h"
-#include "core/operating_state.h"
-#include "core/poll_session.h"
-#include "core/session_host.h"
-#include "link/com_port_resolver.h"
-#include "link/kvx_com_port.h"
-#include "link/termios_line.h"
-#include "link/ui_dispatcher.h"
+#include "gathor/core/operating_state.h"
+#include "gathor/core/poll_session.h"
+#include "gathor/core/session_host.h"
+#include "gathor/link/com_port_resolver.h"
+#include "gathor/link/kvx_com_port.h"
+#include "gathor/link/termios_line.h"
+#include "gathor/link/ui_dispatcher.h"
 
 namespace gathor::cli {
 

@@ -1,4 +1,4 @@
-#include "core/auto_polling.h"
+#include "gathor/core/auto_polling.h"
 
 #include <system_error>
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/device_database.h"
-#include "core/luch_thread.h"
-#include "core/operating_state.h"
-#include "core/poll_task.h"
-#include "core/session_host.h"
-#include "core/settings.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/luch_thread.h"
+#include "gathor/core/operating_state.h"
+#include "gathor/core/poll_task.h"
+#include "gathor/core/session_host.h"
+#include "gathor/core/settings.h"
 
 namespace gathor {
 

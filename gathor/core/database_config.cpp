@@ -1,4 +1,4 @@
-#include "core/database_config.h"
+#include "gathor/core/database_config.h"
 
 #include <QDir>
 

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "core/profile_file.h"
+#include "gathor/core/profile_file.h"
 
 namespace gathor {
 

@@ -9,8 +9,8 @@
 #include <QUuid>
 #include <cstdio>
 
-#include "core/device_database.h"
-#include "core/sql_names.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/sql_names.h"
 
 namespace gathor {
 namespace {

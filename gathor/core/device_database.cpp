@@ -1,4 +1,4 @@
-#include "core/device_database.h"
+#include "gathor/core/device_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +7,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include "core/schema_sql.h"
-#include "core/sql_names.h"
+#include "gathor/core/schema_sql.h"
+#include "gathor/core/sql_names.h"
 
 namespace gathor {
 namespace {

@@ -10,13 +10,13 @@
 #include <optional>
 #include <vector>
 
-#include "base/clock.h"
-#include "base/messages.h"
-#include "core/database_config.h"
-#include "core/database_view.h"
-#include "core/message_log.h"
-#include "core/questions.h"
-#include "core/settings.h"
+#include "gathor/base/clock.h"
+#include "gathor/base/messages.h"
+#include "gathor/core/database_config.h"
+#include "gathor/core/database_view.h"
+#include "gathor/core/message_log.h"
+#include "gathor/core/questions.h"
+#include "gathor/core/settings.h"
 
 namespace gathor {
 

@@ -2,11 +2,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "core/device_database.h"
-#include "core/sql_names.h"
-#include "link/archive_date.h"
-#include "link/baud_rates.h"
-#include "link/hex_text.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/sql_names.h"
+#include "gathor/link/archive_date.h"
+#include "gathor/link/baud_rates.h"
+#include "gathor/link/hex_text.h"
 
 namespace gathor {
 namespace {

@@ -1,12 +1,12 @@
-#include "core/luch_thread.h"
+#include "gathor/core/luch_thread.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 
-#include "core/message_log.h"
-#include "link/block_crc.h"
+#include "gathor/core/message_log.h"
+#include "gathor/link/block_crc.h"
 
 namespace gathor {
 namespace {

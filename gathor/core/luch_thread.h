@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/operating_state.h"
-#include "core/poll_task.h"
-#include "core/session_host.h"
-#include "core/settings.h"
-#include "link/kvx_com_port.h"
-#include "link/kvx_i7188.h"
-#include "link/modem_control.h"
+#include "gathor/core/operating_state.h"
+#include "gathor/core/poll_task.h"
+#include "gathor/core/session_host.h"
+#include "gathor/core/settings.h"
+#include "gathor/link/kvx_com_port.h"
+#include "gathor/link/kvx_i7188.h"
+#include "gathor/link/modem_control.h"
 
 namespace gathor {
 

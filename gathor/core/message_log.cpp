@@ -1,4 +1,4 @@
-#include "core/message_log.h"
+#include "gathor/core/message_log.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <vector>
 
-#include "base/clock.h"
-#include "base/log_sink.h"
-#include "core/settings.h"
+#include "gathor/base/clock.h"
+#include "gathor/base/log_sink.h"
+#include "gathor/core/settings.h"
 
 namespace gathor {
 

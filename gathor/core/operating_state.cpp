@@ -1,4 +1,4 @@
-#include "core/operating_state.h"
+#include "gathor/core/operating_state.h"
 
 namespace gathor {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "core/settings.h"
+#include "gathor/core/settings.h"
 
 namespace gathor {
 

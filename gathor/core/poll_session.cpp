@@ -1,14 +1,14 @@
-#include "core/poll_session.h"
+#include "gathor/core/poll_session.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "core/poll_task.h"
-#include "link/archive_date.h"
-#include "link/baud_rates.h"
-#include "link/block_crc.h"
+#include "gathor/core/poll_task.h"
+#include "gathor/link/archive_date.h"
+#include "gathor/link/baud_rates.h"
+#include "gathor/link/block_crc.h"
 
 namespace gathor {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
-#include "core/device_database.h"
-#include "core/operating_state.h"
-#include "core/session_host.h"
-#include "core/settings.h"
-#include "link/kvx_com_port.h"
-#include "link/kvx_i7188.h"
-#include "link/modem_control.h"
+#include "gathor/base/clock.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/operating_state.h"
+#include "gathor/core/session_host.h"
+#include "gathor/core/settings.h"
+#include "gathor/link/kvx_com_port.h"
+#include "gathor/link/kvx_i7188.h"
+#include "gathor/link/modem_control.h"
 
 namespace gathor {
 

@@ -1,4 +1,4 @@
-#include "core/poll_task.h"
+#include "gathor/core/poll_task.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/date_time.h"
-#include "core/device_database.h"
-#include "core/operating_state.h"
+#include "gathor/base/date_time.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/operating_state.h"
 
 namespace gathor {
 

@@ -1,4 +1,4 @@
-#include "core/profile_file.h"
+#include "gathor/core/profile_file.h"
 
 #include <QFile>
 #include <QSaveFile>

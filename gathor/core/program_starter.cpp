@@ -1,4 +1,4 @@
-#include "core/program_starter.h"
+#include "gathor/core/program_starter.h"
 
 #include <QProcess>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
+#include "gathor/base/messages.h"
 
 namespace gathor {
 

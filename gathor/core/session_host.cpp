@@ -1,4 +1,4 @@
-#include "core/session_host.h"
+#include "gathor/core/session_host.h"
 
 namespace gathor {
 namespace {

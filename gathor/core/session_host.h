@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "base/date_time.h"
-#include "base/log_sink.h"
-#include "base/messages.h"
-#include "core/device_database.h"
+#include "gathor/base/date_time.h"
+#include "gathor/base/log_sink.h"
+#include "gathor/base/messages.h"
+#include "gathor/core/device_database.h"
 
 namespace gathor {
 

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "gathor/core/settings.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/profile_file.h"
+#include "gathor/core/profile_file.h"
 
 namespace gathor {
 

@@ -1,4 +1,4 @@
-#include "core/sql_names.h"
+#include "gathor/core/sql_names.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

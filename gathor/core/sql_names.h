@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "base/date_time.h"
+#include "gathor/base/date_time.h"
 
 namespace gathor {
 

@@ -1,4 +1,4 @@
-#include "core/teplix_export.h"
+#include "gathor/core/teplix_export.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <cstring>
 
-#include "link/hex_text.h"
+#include "gathor/link/hex_text.h"
 
 namespace gathor {
 

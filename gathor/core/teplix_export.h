@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "base/messages.h"
-#include "core/device_database.h"
-#include "core/message_log.h"
-#include "core/program_starter.h"
-#include "core/settings.h"
+#include "gathor/base/messages.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/message_log.h"
+#include "gathor/core/program_starter.h"
+#include "gathor/core/settings.h"
 
 namespace gathor {
 

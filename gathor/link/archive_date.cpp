@@ -1,4 +1,4 @@
-#include "link/archive_date.h"
+#include "gathor/link/archive_date.h"
 
 namespace gathor {
 namespace {

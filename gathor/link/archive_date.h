@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/date_time.h"
+#include "gathor/base/date_time.h"
 
 namespace gathor {
 

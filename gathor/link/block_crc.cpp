@@ -1,4 +1,4 @@
-#include "link/block_crc.h"
+#include "gathor/link/block_crc.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "link/com_port_resolver.h"
+#include "gathor/link/com_port_resolver.h"
 
 #include <cctype>
 

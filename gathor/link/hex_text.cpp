@@ -1,4 +1,4 @@
-#include "link/hex_text.h"
+#include "gathor/link/hex_text.h"
 
 namespace gathor {
 namespace {

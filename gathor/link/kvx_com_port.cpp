@@ -1,4 +1,4 @@
-#include "link/kvx_com_port.h"
+#include "gathor/link/kvx_com_port.h"
 
 #include <algorithm>
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <thread>
 
-#include "base/clock.h"
-#include "link/com_port_resolver.h"
-#include "link/serial_line.h"
-#include "link/ui_dispatcher.h"
+#include "gathor/base/clock.h"
+#include "gathor/link/com_port_resolver.h"
+#include "gathor/link/serial_line.h"
+#include "gathor/link/ui_dispatcher.h"
 
 namespace gathor {
 

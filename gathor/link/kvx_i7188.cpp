@@ -1,4 +1,4 @@
-#include "link/kvx_i7188.h"
+#include "gathor/link/kvx_i7188.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/date_time.h"
-#include "base/log_sink.h"
-#include "link/kvx_com_port.h"
+#include "gathor/base/date_time.h"
+#include "gathor/base/log_sink.h"
+#include "gathor/link/kvx_com_port.h"
 
 namespace gathor {
 

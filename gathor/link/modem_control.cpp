@@ -1,9 +1,9 @@
-#include "link/modem_control.h"
+#include "gathor/link/modem_control.h"
 
 #include <cctype>
 #include <charconv>
 
-#include "link/kvx_i7188.h"
+#include "gathor/link/kvx_i7188.h"
 
 namespace gathor {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/log_sink.h"
-#include "base/messages.h"
-#include "link/kvx_com_port.h"
+#include "gathor/base/log_sink.h"
+#include "gathor/base/messages.h"
+#include "gathor/link/kvx_com_port.h"
 
 namespace gathor {
 

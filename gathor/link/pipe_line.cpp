@@ -1,4 +1,4 @@
-#include "link/pipe_line.h"
+#include "gathor/link/pipe_line.h"
 
 #include <algorithm>
 #include <cmath>

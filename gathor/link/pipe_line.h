@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "link/serial_line.h"
+#include "gathor/link/serial_line.h"
 
 namespace gathor {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "base/clock.h"
+#include "gathor/base/clock.h"
 
 namespace gathor {
 

@@ -1,4 +1,4 @@
-#include "link/termios_line.h"
+#include "gathor/link/termios_line.h"
 
 #include <fcntl.h>
 #include <poll.h>

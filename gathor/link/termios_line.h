@@ -1,7 +1,7 @@
 // COM ports on Linux: a tty device through termios, read with VMIN = VTIME = 0 and poll().
 #pragma once
 
-#include "link/serial_line.h"
+#include "gathor/link/serial_line.h"
 
 namespace gathor {
 

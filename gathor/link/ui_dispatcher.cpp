@@ -1,4 +1,4 @@
-#include "link/ui_dispatcher.h"
+#include "gathor/link/ui_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

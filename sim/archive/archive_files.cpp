@@ -7,9 +7,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "archive/archive_generator.h"
-#include "archive/meter_scaling.h"
-#include "archive/scheme_profile.h"
+#include "sim/archive/archive_generator.h"
+#include "sim/archive/meter_scaling.h"
+#include "sim/archive/scheme_profile.h"
 
 namespace sim {
 namespace {

@@ -1,12 +1,12 @@
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "archive/meter_scaling.h"
-#include "archive/scheme_profile.h"
-#include "archive/sim_random.h"
+#include "sim/archive/meter_scaling.h"
+#include "sim/archive/scheme_profile.h"
+#include "sim/archive/sim_random.h"
 
 namespace sim {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/sim_date_time.h"
+#include "sim/archive/sim_date_time.h"
 
 namespace sim {
 

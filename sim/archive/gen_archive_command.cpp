@@ -1,4 +1,4 @@
-#include "archive/gen_archive_command.h"
+#include "sim/archive/gen_archive_command.h"
 
 #include <charconv>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "archive/meter_scaling.h"
+#include "sim/archive/meter_scaling.h"
 
 #include <algorithm>
 #include <cmath>

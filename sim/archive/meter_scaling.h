@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "archive/archive_generator.h"
-#include "archive/scheme_profile.h"
+#include "sim/archive/archive_generator.h"
+#include "sim/archive/scheme_profile.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "archive/scheme_profile.h"
+#include "sim/archive/scheme_profile.h"
 
 #include <utility>
 

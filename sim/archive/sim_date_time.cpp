@@ -1,4 +1,4 @@
-#include "archive/sim_date_time.h"
+#include "sim/archive/sim_date_time.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "controller/controller_image.h"
+#include "sim/controller/controller_image.h"
 
 #include <algorithm>
 #include <fstream>

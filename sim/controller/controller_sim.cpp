@@ -1,4 +1,4 @@
-#include "controller/controller_sim.h"
+#include "sim/controller/controller_sim.h"
 
 #include <zlib.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "controller/controller_image.h"
-#include "pty/line_device.h"
+#include "sim/controller/controller_image.h"
+#include "sim/pty/line_device.h"
 
 namespace sim {
 

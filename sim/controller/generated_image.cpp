@@ -1,10 +1,10 @@
-#include "controller/generated_image.h"
+#include "sim/controller/generated_image.h"
 
 #include <cstdio>
 #include <ctime>
 #include <exception>
 
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "controller/controller_image.h"
+#include "sim/controller/controller_image.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "meter/meter_device.h"
+#include "sim/meter/meter_device.h"
 
 #include <algorithm>
 
-#include "meter/meter_memory_map.h"
+#include "sim/meter/meter_memory_map.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "meter/meter_line.h"
+#include "sim/meter/meter_line.h"
 
 #include <algorithm>
 
-#include "meter/meter_device.h"
+#include "sim/meter/meter_device.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "modem/modem_sim.h"
+#include "sim/modem/modem_sim.h"
 
 #include <algorithm>
 #include <cctype>

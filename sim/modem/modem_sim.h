@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pty/line_device.h"
+#include "sim/pty/line_device.h"
 
 namespace sim {
 

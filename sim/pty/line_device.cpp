@@ -1,4 +1,4 @@
-#include "pty/line_device.h"
+#include "sim/pty/line_device.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pty/pty_pump.h"
+#include "sim/pty/pty_pump.h"
 
 #include <fcntl.h>
 #include <poll.h>

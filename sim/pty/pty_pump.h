@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "pty/line_device.h"
+#include "sim/pty/line_device.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
+#include "teplix/base/messages.h"
 
 class QGuiApplication;
 

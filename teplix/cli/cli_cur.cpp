@@ -2,8 +2,8 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "current/current_page.h"
-#include "current/record_docs.h"
+#include "teplix/current/current_page.h"
+#include "teplix/current/record_docs.h"
 
 namespace teplix::cli {
 namespace {

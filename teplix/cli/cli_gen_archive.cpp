@@ -1,7 +1,7 @@
 // teplix-cli gen-archive: writes generated test archives (.sta, .fls, .tmr, dump).
 #include <ostream>
 
-#include "archive/gen_archive_command.h"
+#include "sim/archive/gen_archive_command.h"
 #include "cli_command.h"
 
 namespace teplix::cli {

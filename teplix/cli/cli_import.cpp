@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "current/record_docs.h"
-#include "link/record_selection.h"
-#include "shell/dump_import.h"
-#include "stats/stat_doc.h"
+#include "teplix/current/record_docs.h"
+#include "teplix/link/record_selection.h"
+#include "teplix/shell/dump_import.h"
+#include "teplix/stats/stat_doc.h"
 
 namespace teplix::cli {
 namespace {

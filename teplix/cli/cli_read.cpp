@@ -10,16 +10,16 @@
 #include <set>
 #include <thread>
 
-#include "base/clock.h"
+#include "teplix/base/clock.h"
 #include "cli_command.h"
-#include "current/record_docs.h"
-#include "link/com_port_resolver.h"
-#include "link/exchange_chains.h"
-#include "link/line_transcript.h"
-#include "link/meter_protocol.h"
-#include "link/termios_line.h"
-#include "stats/archive_record.h"
-#include "stats/stat_doc.h"
+#include "teplix/current/record_docs.h"
+#include "teplix/link/com_port_resolver.h"
+#include "teplix/link/exchange_chains.h"
+#include "teplix/link/line_transcript.h"
+#include "teplix/link/meter_protocol.h"
+#include "teplix/link/termios_line.h"
+#include "teplix/stats/archive_record.h"
+#include "teplix/stats/stat_doc.h"
 
 namespace teplix::cli {
 namespace {

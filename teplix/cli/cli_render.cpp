@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli_command.h"
-#include "report/report.h"
-#include "report/report_render.h"
+#include "teplix/report/report.h"
+#include "teplix/report/report_render.h"
 
 namespace teplix::cli {
 namespace {

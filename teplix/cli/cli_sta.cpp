@@ -1,10 +1,10 @@
 // teplix-cli sta show FILE.sta: the settings and every record of a statistics file.
 #include <ostream>
 
-#include "base/messages.h"
+#include "teplix/base/messages.h"
 #include "cli_command.h"
-#include "stats/sta_listing.h"
-#include "stats/stat_doc.h"
+#include "teplix/stats/sta_listing.h"
+#include "teplix/stats/stat_doc.h"
 
 namespace teplix::cli {
 namespace {

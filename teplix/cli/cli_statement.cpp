@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cli_command.h"
-#include "report/report_render.h"
-#include "stats/rep_doc_statement.h"
-#include "stats/stat_record.h"
-#include "stats/statement_start.h"
+#include "teplix/report/report_render.h"
+#include "teplix/stats/rep_doc_statement.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/stats/statement_start.h"
 
 namespace teplix::cli {
 namespace {

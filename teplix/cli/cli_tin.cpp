@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "current/record_docs.h"
-#include "current/tech_layout.h"
+#include "teplix/current/record_docs.h"
+#include "teplix/current/tech_layout.h"
 
 namespace teplix::cli {
 namespace {

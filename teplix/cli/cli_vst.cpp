@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli_command.h"
-#include "report/vst_file.h"
+#include "teplix/report/vst_file.h"
 
 namespace teplix::cli {
 namespace {

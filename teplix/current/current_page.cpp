@@ -1,11 +1,11 @@
-#include "current/current_page.h"
+#include "teplix/current/current_page.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "stats/size_code.h"
+#include "teplix/stats/size_code.h"
 
 namespace teplix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "current/current_record.h"
+#include "teplix/current/current_record.h"
 
 namespace teplix {
 

@@ -1,7 +1,7 @@
-#include "current/record_docs.h"
+#include "teplix/current/record_docs.h"
 
-#include "current/current_page.h"
-#include "current/tech_layout.h"
+#include "teplix/current/current_page.h"
+#include "teplix/current/tech_layout.h"
 
 namespace teplix {
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 
-#include "base/messages.h"
-#include "current/current_record.h"
-#include "current/record_files.h"
+#include "teplix/base/messages.h"
+#include "teplix/current/current_record.h"
+#include "teplix/current/record_files.h"
 
 namespace teplix {
 

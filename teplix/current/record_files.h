@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "current/current_record.h"
+#include "teplix/current/current_record.h"
 
 namespace teplix {
 

@@ -1,9 +1,9 @@
-#include "current/tech_layout.h"
+#include "teplix/current/tech_layout.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "stats/size_code.h"
+#include "teplix/stats/size_code.h"
 
 namespace teplix {
 

@@ -1,8 +1,8 @@
-#include "link/exchange_chains.h"
+#include "teplix/link/exchange_chains.h"
 
 #include <chrono>
 
-#include "link/meter_protocol.h"
+#include "teplix/link/meter_protocol.h"
 
 namespace teplix {
 namespace {

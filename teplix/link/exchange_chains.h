@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "base/clock.h"
-#include "base/messages.h"
-#include "current/current_record.h"
-#include "link/exchange_job.h"
-#include "link/port_commands.h"
-#include "link/record_selection.h"
-#include "stats/stat_settings.h"
+#include "teplix/base/clock.h"
+#include "teplix/base/messages.h"
+#include "teplix/current/current_record.h"
+#include "teplix/link/exchange_job.h"
+#include "teplix/link/port_commands.h"
+#include "teplix/link/record_selection.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "link/exchange_job.h"
+#include "teplix/link/exchange_job.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <span>
 
-#include "link/meter_port.h"
-#include "link/meter_protocol.h"
-#include "stats/archive_record.h"
+#include "teplix/link/meter_port.h"
+#include "teplix/link/meter_protocol.h"
+#include "teplix/stats/archive_record.h"
 
 namespace teplix {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
-#include "current/current_record.h"
-#include "link/exchange_messages.h"
-#include "stats/stat_record.h"
+#include "teplix/base/clock.h"
+#include "teplix/current/current_record.h"
+#include "teplix/link/exchange_messages.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "link/exchange_messages.h"
+#include "teplix/link/exchange_messages.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "link/line_transcript.h"
+#include "teplix/link/line_transcript.h"
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "base/clock.h"
+#include "teplix/base/clock.h"
 
 namespace teplix {
 

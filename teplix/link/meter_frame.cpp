@@ -1,4 +1,4 @@
-#include "link/meter_frame.h"
+#include "teplix/link/meter_frame.h"
 
 namespace teplix {
 

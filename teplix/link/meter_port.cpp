@@ -1,8 +1,8 @@
-#include "link/meter_port.h"
+#include "teplix/link/meter_port.h"
 
 #include <vector>
 
-#include "link/meter_frame.h"
+#include "teplix/link/meter_frame.h"
 
 namespace teplix {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "link/line_transcript.h"
-#include "link/serial_line.h"
+#include "teplix/link/line_transcript.h"
+#include "teplix/link/serial_line.h"
 
 namespace teplix {
 

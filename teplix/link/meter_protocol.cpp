@@ -1,6 +1,6 @@
-#include "link/meter_protocol.h"
+#include "teplix/link/meter_protocol.h"
 
-#include "link/meter_port.h"
+#include "teplix/link/meter_port.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "link/port_commands.h"
+#include "teplix/link/port_commands.h"
 
 #include <cstdio>
 

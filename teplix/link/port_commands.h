@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "base/messages.h"
-#include "link/meter_port.h"
+#include "teplix/base/messages.h"
+#include "teplix/link/meter_port.h"
 
 namespace teplix {
 

@@ -1,11 +1,11 @@
-#include "link/record_selection.h"
+#include "teplix/link/record_selection.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "stats/archive_record.h"
+#include "teplix/stats/archive_record.h"
 
 namespace teplix {
 

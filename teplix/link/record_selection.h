@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/date_time.h"
-#include "link/exchange_job.h"
-#include "stats/stat_record.h"
+#include "teplix/base/date_time.h"
+#include "teplix/link/exchange_job.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix {
 

@@ -1,5 +1,5 @@
 // Kept apart from <termios.h>: the kernel's structures and the C library's share names.
-#include "link/termios2_settings.h"
+#include "teplix/link/termios2_settings.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>

@@ -3,7 +3,7 @@
 // termios2 also takes any speed.
 #pragma once
 
-#include "link/serial_line.h"
+#include "teplix/link/serial_line.h"
 
 namespace teplix {
 

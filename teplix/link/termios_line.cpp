@@ -1,4 +1,4 @@
-#include "link/termios_line.h"
+#include "teplix/link/termios_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "link/termios2_settings.h"
+#include "teplix/link/termios2_settings.h"
 
 namespace teplix {
 

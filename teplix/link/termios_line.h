@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "base/clock.h"
-#include "link/com_port_resolver.h"
-#include "link/serial_line.h"
+#include "teplix/base/clock.h"
+#include "teplix/link/com_port_resolver.h"
+#include "teplix/link/serial_line.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "report/painter_device.h"
+#include "teplix/report/painter_device.h"
 
 #include <QFontMetricsF>
 #include <QHash>

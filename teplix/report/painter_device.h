@@ -8,7 +8,7 @@
 #include <QRect>
 #include <optional>
 
-#include "report/rep_device.h"
+#include "teplix/report/rep_device.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "report/recording_device.h"
+#include "teplix/report/recording_device.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/rep_device.h"
+#include "teplix/report/rep_device.h"
 
 namespace teplix {
 

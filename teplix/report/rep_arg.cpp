@@ -1,8 +1,8 @@
-#include "report/rep_arg.h"
+#include "teplix/report/rep_arg.h"
 
 #include <limits>
 
-#include "base/cp1251.h"
+#include "teplix/base/cp1251.h"
 
 namespace teplix {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/rep_cell.h"
+#include "teplix/report/rep_cell.h"
 
 namespace teplix {
 

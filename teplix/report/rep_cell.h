@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "report/rep_label.h"
+#include "teplix/report/rep_label.h"
 
 namespace teplix {
 

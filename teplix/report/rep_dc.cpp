@@ -1,4 +1,4 @@
-#include "report/rep_dc.h"
+#include "teplix/report/rep_dc.h"
 
 namespace teplix {
 

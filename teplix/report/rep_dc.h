@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/rep_device.h"
+#include "teplix/report/rep_device.h"
 
 namespace teplix {
 

@@ -1,10 +1,10 @@
-#include "report/rep_doc.h"
+#include "teplix/report/rep_doc.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
-#include "report/vst_file.h"
+#include "teplix/report/vst_file.h"
 
 namespace teplix {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/messages.h"
-#include "report/report.h"
-#include "report/statement_settings.h"
+#include "teplix/base/messages.h"
+#include "teplix/report/report.h"
+#include "teplix/report/statement_settings.h"
 
 namespace teplix {
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "base/messages.h"
+#include "teplix/base/messages.h"
 
 namespace teplix {
 

@@ -1,6 +1,6 @@
-#include "report/rep_font.h"
+#include "teplix/report/rep_font.h"
 
-#include "report/rep_dc.h"
+#include "teplix/report/rep_dc.h"
 
 namespace teplix {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "report/rep_device.h"
-#include "report/rep_item.h"
+#include "teplix/report/rep_device.h"
+#include "teplix/report/rep_item.h"
 
 namespace teplix {
 

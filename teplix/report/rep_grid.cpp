@@ -1,8 +1,8 @@
-#include "report/rep_grid.h"
+#include "teplix/report/rep_grid.h"
 
 #include <cstdio>
 
-#include "report/rep_dc.h"
+#include "teplix/report/rep_dc.h"
 
 namespace teplix {
 namespace {

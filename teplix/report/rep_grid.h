@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "report/rep_cell.h"
-#include "report/rep_object.h"
+#include "teplix/report/rep_cell.h"
+#include "teplix/report/rep_object.h"
 
 namespace teplix {
 

@@ -1,8 +1,8 @@
 // Everything a template statement can address: fonts, pens, objects and the report.
 #pragma once
 
-#include "report/rep_arg.h"
-#include "report/rep_key.h"
+#include "teplix/report/rep_arg.h"
+#include "teplix/report/rep_key.h"
 
 namespace teplix {
 

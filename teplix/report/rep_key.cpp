@@ -1,6 +1,6 @@
-#include "report/rep_key.h"
+#include "teplix/report/rep_key.h"
 
-#include "report/rep_arg.h"
+#include "teplix/report/rep_arg.h"
 
 namespace teplix {
 namespace {

@@ -1,8 +1,8 @@
-#include "report/rep_label.h"
+#include "teplix/report/rep_label.h"
 
-#include "base/cp1251.h"
-#include "report/rep_dc.h"
-#include "report/rep_resources.h"
+#include "teplix/base/cp1251.h"
+#include "teplix/report/rep_dc.h"
+#include "teplix/report/rep_resources.h"
 
 namespace teplix {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/rep_object.h"
+#include "teplix/report/rep_object.h"
 
 namespace teplix {
 

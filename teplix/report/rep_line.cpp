@@ -1,7 +1,7 @@
-#include "report/rep_line.h"
+#include "teplix/report/rep_line.h"
 
-#include "report/rep_dc.h"
-#include "report/rep_resources.h"
+#include "teplix/report/rep_dc.h"
+#include "teplix/report/rep_resources.h"
 
 namespace teplix {
 

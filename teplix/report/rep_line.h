@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "report/rep_object.h"
+#include "teplix/report/rep_object.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "report/rep_object.h"
+#include "teplix/report/rep_object.h"
 
 namespace teplix {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "report/rep_device.h"
-#include "report/rep_item.h"
+#include "teplix/report/rep_device.h"
+#include "teplix/report/rep_item.h"
 
 namespace teplix {
 

@@ -1,6 +1,6 @@
-#include "report/rep_pen.h"
+#include "teplix/report/rep_pen.h"
 
-#include "report/rep_dc.h"
+#include "teplix/report/rep_dc.h"
 
 namespace teplix {
 

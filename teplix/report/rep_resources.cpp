@@ -1,4 +1,4 @@
-#include "report/rep_resources.h"
+#include "teplix/report/rep_resources.h"
 
 namespace teplix {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "report/rep_font.h"
-#include "report/rep_pen.h"
+#include "teplix/report/rep_font.h"
+#include "teplix/report/rep_pen.h"
 
 namespace teplix {
 

@@ -1,12 +1,12 @@
-#include "report/report.h"
+#include "teplix/report/report.h"
 
 #include <QFile>
 
-#include "base/cp1251.h"
-#include "report/rep_grid.h"
-#include "report/rep_label.h"
-#include "report/rep_line.h"
-#include "report/template_line.h"
+#include "teplix/base/cp1251.h"
+#include "teplix/report/rep_grid.h"
+#include "teplix/report/rep_label.h"
+#include "teplix/report/rep_line.h"
+#include "teplix/report/template_line.h"
 
 namespace teplix {
 

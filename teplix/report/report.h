@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "report/rep_dc.h"
-#include "report/rep_object.h"
-#include "report/rep_resources.h"
+#include "teplix/report/rep_dc.h"
+#include "teplix/report/rep_object.h"
+#include "teplix/report/rep_resources.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "report/report_render.h"
+#include "teplix/report/report_render.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include "report/painter_device.h"
+#include "teplix/report/painter_device.h"
 
 namespace teplix {
 namespace {

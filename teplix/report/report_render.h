@@ -8,7 +8,7 @@
 #include <QString>
 #include <string>
 
-#include "report/report.h"
+#include "teplix/report/report.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "report/template_line.h"
+#include "teplix/report/template_line.h"
 
 namespace teplix {
 namespace {

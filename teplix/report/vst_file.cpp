@@ -1,6 +1,6 @@
-#include "report/vst_file.h"
+#include "teplix/report/vst_file.h"
 
-#include "base/cp1251.h"
+#include "teplix/base/cp1251.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "shell/dump_import.h"
+#include "teplix/shell/dump_import.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <new>
 #include <span>
 
-#include "stats/archive_record.h"
+#include "teplix/stats/archive_record.h"
 
 namespace teplix {
 

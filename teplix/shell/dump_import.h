@@ -12,10 +12,10 @@
 #include <span>
 #include <vector>
 
-#include "base/messages.h"
-#include "current/current_record.h"
-#include "stats/stat_record.h"
-#include "stats/stat_settings.h"
+#include "teplix/base/messages.h"
+#include "teplix/current/current_record.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/stats/stat_settings.h"
 
 class QIODevice;
 

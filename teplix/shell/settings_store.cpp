@@ -1,4 +1,4 @@
-#include "shell/settings_store.h"
+#include "teplix/shell/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

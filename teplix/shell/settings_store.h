@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "report/statement_settings.h"
+#include "teplix/report/statement_settings.h"
 
 namespace teplix {
 

@@ -1,6 +1,6 @@
-#include "stats/archive_record.h"
+#include "teplix/stats/archive_record.h"
 
-#include "stats/le_bytes.h"
+#include "teplix/stats/le_bytes.h"
 
 namespace teplix {
 

@@ -1,7 +1,7 @@
-#include "stats/daily_statement.h"
+#include "teplix/stats/daily_statement.h"
 
-#include "report/rep_except.h"
-#include "stats/statement_code.h"
+#include "teplix/report/rep_except.h"
+#include "teplix/stats/statement_code.h"
 
 namespace teplix {
 namespace {

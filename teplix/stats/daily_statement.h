@@ -1,10 +1,10 @@
 // The daily statement (среднесуточная ведомость) of a date range of at most 31 days.
 #pragma once
 
-#include "base/date_time.h"
-#include "stats/stat_record_set.h"
-#include "stats/statement_sink.h"
-#include "stats/statement_writer.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/statement_sink.h"
+#include "teplix/stats/statement_writer.h"
 
 namespace teplix {
 

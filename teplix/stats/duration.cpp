@@ -1,4 +1,4 @@
-#include "stats/duration.h"
+#include "teplix/stats/duration.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "stats/heat_consumption.h"
+#include "teplix/stats/heat_consumption.h"
 
-#include "stats/size_code.h"
-#include "stats/value_cell.h"
+#include "teplix/stats/size_code.h"
+#include "teplix/stats/value_cell.h"
 
 namespace teplix {
 namespace {

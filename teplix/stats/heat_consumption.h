@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "stats/stat_settings.h"
-#include "stats/statement_total.h"
+#include "teplix/stats/stat_settings.h"
+#include "teplix/stats/statement_total.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "stats/hourly_statement.h"
+#include "teplix/stats/hourly_statement.h"
 
 namespace teplix {
 

@@ -1,10 +1,10 @@
 // The hourly statement (среднечасовая ведомость) of one date.
 #pragma once
 
-#include "base/date_time.h"
-#include "stats/stat_record_set.h"
-#include "stats/statement_sink.h"
-#include "stats/statement_writer.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/statement_sink.h"
+#include "teplix/stats/statement_writer.h"
 
 namespace teplix {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "report/rep_doc.h"
-#include "report/report.h"
-#include "stats/statement_start.h"
+#include "teplix/report/rep_doc.h"
+#include "teplix/report/report.h"
+#include "teplix/stats/statement_start.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "stats/round_to.h"
+#include "teplix/stats/round_to.h"
 
 namespace teplix {
 

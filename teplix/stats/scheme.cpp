@@ -1,4 +1,4 @@
-#include "stats/scheme.h"
+#include "teplix/stats/scheme.h"
 
 namespace teplix {
 namespace {

@@ -1,4 +1,4 @@
-#include "stats/size_code.h"
+#include "teplix/stats/size_code.h"
 
 namespace teplix {
 namespace {

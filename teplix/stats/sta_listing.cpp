@@ -1,12 +1,12 @@
-#include "stats/sta_listing.h"
+#include "teplix/stats/sta_listing.h"
 
 #include <string>
 
-#include "stats/scheme.h"
-#include "stats/size_code.h"
-#include "stats/stat_grid.h"
-#include "stats/stat_record_view.h"
-#include "stats/value_cell.h"
+#include "teplix/stats/scheme.h"
+#include "teplix/stats/size_code.h"
+#include "teplix/stats/stat_grid.h"
+#include "teplix/stats/stat_record_view.h"
+#include "teplix/stats/value_cell.h"
 
 namespace teplix {
 namespace {

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <span>
 
-#include "stats/stat_record.h"
-#include "stats/stat_settings.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 

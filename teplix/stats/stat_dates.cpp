@@ -1,4 +1,4 @@
-#include "stats/stat_dates.h"
+#include "teplix/stats/stat_dates.h"
 
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/date_time.h"
-#include "stats/stat_record.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "stats/stat_doc.h"
+#include "teplix/stats/stat_doc.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "stats/le_bytes.h"
+#include "teplix/stats/le_bytes.h"
 
 namespace teplix {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/messages.h"
-#include "stats/stat_record.h"
-#include "stats/stat_record_set.h"
-#include "stats/stat_settings.h"
+#include "teplix/base/messages.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 

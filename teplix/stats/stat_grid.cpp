@@ -1,4 +1,4 @@
-#include "stats/stat_grid.h"
+#include "teplix/stats/stat_grid.h"
 
 #include <cstdio>
 

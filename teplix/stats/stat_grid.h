@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "stats/stat_record.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/date_time.h"
-#include "stats/le_bytes.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/le_bytes.h"
 
 namespace teplix {
 

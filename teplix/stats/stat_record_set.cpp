@@ -1,4 +1,4 @@
-#include "stats/stat_record_set.h"
+#include "teplix/stats/stat_record_set.h"
 
 namespace teplix {
 

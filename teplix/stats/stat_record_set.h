@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/date_time.h"
-#include "stats/stat_record.h"
-#include "stats/stat_record_view.h"
-#include "stats/stat_settings.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/stats/stat_record_view.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 

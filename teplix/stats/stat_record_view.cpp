@@ -1,10 +1,10 @@
-#include "stats/stat_record_view.h"
+#include "teplix/stats/stat_record_view.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "stats/round_to.h"
-#include "stats/size_code.h"
+#include "teplix/stats/round_to.h"
+#include "teplix/stats/size_code.h"
 
 namespace teplix {
 namespace {

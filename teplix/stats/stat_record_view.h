@@ -4,10 +4,10 @@
 #include <array>
 #include <cstddef>
 
-#include "base/date_time.h"
-#include "stats/duration.h"
-#include "stats/stat_record.h"
-#include "stats/stat_settings.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/duration.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 

@@ -1,9 +1,9 @@
-#include "stats/stat_settings.h"
+#include "teplix/stats/stat_settings.h"
 
 #include <algorithm>
 
-#include "stats/round_to.h"
-#include "stats/scheme.h"
+#include "teplix/stats/round_to.h"
+#include "teplix/stats/scheme.h"
 
 namespace teplix {
 

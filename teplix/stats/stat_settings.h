@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "stats/le_bytes.h"
+#include "teplix/stats/le_bytes.h"
 
 namespace teplix {
 

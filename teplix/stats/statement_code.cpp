@@ -1,4 +1,4 @@
-#include "stats/statement_code.h"
+#include "teplix/stats/statement_code.h"
 
 namespace teplix {
 namespace {

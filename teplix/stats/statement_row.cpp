@@ -1,4 +1,4 @@
-#include "stats/statement_row.h"
+#include "teplix/stats/statement_row.h"
 
 #include <initializer_list>
 #include <utility>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "stats/duration.h"
-#include "stats/stat_record_set.h"
-#include "stats/value_cell.h"
+#include "teplix/stats/duration.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/value_cell.h"
 
 namespace teplix {
 

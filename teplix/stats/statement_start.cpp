@@ -1,9 +1,9 @@
-#include "stats/statement_start.h"
+#include "teplix/stats/statement_start.h"
 
-#include "report/rep_except.h"
-#include "stats/daily_statement.h"
-#include "stats/hourly_statement.h"
-#include "stats/scheme.h"
+#include "teplix/report/rep_except.h"
+#include "teplix/stats/daily_statement.h"
+#include "teplix/stats/hourly_statement.h"
+#include "teplix/stats/scheme.h"
 
 namespace teplix {
 namespace {

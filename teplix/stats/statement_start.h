@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "base/date_time.h"
-#include "base/messages.h"
-#include "stats/stat_doc.h"
-#include "stats/statement_code.h"
-#include "stats/statement_sink.h"
-#include "stats/statement_writer.h"
+#include "teplix/base/date_time.h"
+#include "teplix/base/messages.h"
+#include "teplix/stats/stat_doc.h"
+#include "teplix/stats/statement_code.h"
+#include "teplix/stats/statement_sink.h"
+#include "teplix/stats/statement_writer.h"
 
 namespace teplix {
 

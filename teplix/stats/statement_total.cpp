@@ -1,4 +1,4 @@
-#include "stats/statement_total.h"
+#include "teplix/stats/statement_total.h"
 
 #include <algorithm>
 #include <optional>

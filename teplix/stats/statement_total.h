@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "stats/statement_row.h"
+#include "teplix/stats/statement_row.h"
 
 namespace teplix {
 

@@ -1,12 +1,12 @@
-#include "stats/statement_writer.h"
+#include "teplix/stats/statement_writer.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-#include "report/rep_except.h"
-#include "stats/scheme.h"
-#include "stats/size_code.h"
+#include "teplix/report/rep_except.h"
+#include "teplix/stats/scheme.h"
+#include "teplix/stats/size_code.h"
 
 namespace teplix {
 namespace {

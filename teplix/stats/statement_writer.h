@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "base/date_time.h"
-#include "stats/heat_consumption.h"
-#include "stats/stat_record_set.h"
-#include "stats/statement_sink.h"
-#include "stats/statement_total.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/heat_consumption.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/statement_sink.h"
+#include "teplix/stats/statement_total.h"
 
 namespace teplix {
 

@@ -1,4 +1,4 @@
-#include "stats/value_cell.h"
+#include "teplix/stats/value_cell.h"
 
 #include <cstdio>
 

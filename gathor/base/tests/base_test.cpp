@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/clock.h"
-#include "base/date_time.h"
+#include "gathor/base/clock.h"
+#include "gathor/base/date_time.h"
 
 namespace gathor {
 namespace {

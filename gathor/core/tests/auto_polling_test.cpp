@@ -1,6 +1,6 @@
 // Switching automatic polling on and off over a real device database, and the start and stop
 // times of the one-minute timer.
-#include "core/auto_polling.h"
+#include "gathor/core/auto_polling.h"
 
 #include <QTemporaryDir>
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/device_database.h"
-#include "core/sql_names.h"
-#include "link/hex_text.h"
+#include "gathor/core/device_database.h"
+#include "gathor/core/sql_names.h"
+#include "gathor/link/hex_text.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "core/teplix_export.h"
+#include "gathor/core/teplix_export.h"
 #include "db_fixture.h"
 
 namespace gathor::test {

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "core/message_log.h"
-#include "core/operating_state.h"
+#include "gathor/core/message_log.h"
+#include "gathor/core/operating_state.h"
 
 namespace gathor {
 namespace {

@@ -1,6 +1,6 @@
 // The automatic polling thread's cycle against simulated controllers in virtual time, driven
 // cycle by cycle on the test's thread, and once as a real thread with its hand-overs.
-#include "core/luch_thread.h"
+#include "gathor/core/luch_thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "controller/controller_sim.h"
-#include "core/operating_state.h"
-#include "core/poll_session.h"
-#include "core/session_host.h"
-#include "link/block_crc.h"
-#include "link/kvx_i7188.h"
-#include "link/pipe_line.h"
-#include "link/tests/sim_peer.h"
-#include "modem/modem_sim.h"
+#include "sim/controller/controller_sim.h"
+#include "gathor/core/operating_state.h"
+#include "gathor/core/poll_session.h"
+#include "gathor/core/session_host.h"
+#include "gathor/link/block_crc.h"
+#include "gathor/link/kvx_i7188.h"
+#include "gathor/link/pipe_line.h"
+#include "gathor/link/tests/sim_peer.h"
+#include "sim/modem/modem_sim.h"
 
 namespace gathor::test {
 

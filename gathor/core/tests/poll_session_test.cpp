@@ -6,8 +6,8 @@
 #include <limits>
 #include <set>
 
-#include "core/poll_task.h"
-#include "link/archive_date.h"
+#include "gathor/core/poll_task.h"
+#include "gathor/link/archive_date.h"
 #include "poll_fixture.h"
 
 namespace gathor::test {

@@ -1,5 +1,5 @@
 // The task table: building it from device rows, the next slot and the choice of the next meter.
-#include "core/poll_task.h"
+#include "gathor/core/poll_task.h"
 
 #include <gtest/gtest.h>
 

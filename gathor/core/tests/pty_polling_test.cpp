@@ -2,10 +2,10 @@
 // controllers on direct lines and one behind a simulated modem, stored into a real database.
 #include <QTemporaryDir>
 
-#include "core/auto_polling.h"
-#include "link/termios_line.h"
+#include "gathor/core/auto_polling.h"
+#include "gathor/link/termios_line.h"
 #include "poll_fixture.h"
-#include "pty/pty_pump.h"
+#include "sim/pty/pty_pump.h"
 
 namespace gathor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "gathor/core/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/profile_file.h"
+#include "gathor/core/profile_file.h"
 
 namespace gathor {
 namespace {

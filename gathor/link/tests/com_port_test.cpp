@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "link/kvx_com_port.h"
+#include "gathor/link/kvx_com_port.h"
 #include "sim_peer.h"
 
 namespace gathor {

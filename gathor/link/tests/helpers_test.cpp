@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "link/archive_date.h"
-#include "link/baud_rates.h"
-#include "link/block_crc.h"
-#include "link/hex_text.h"
+#include "gathor/link/archive_date.h"
+#include "gathor/link/baud_rates.h"
+#include "gathor/link/block_crc.h"
+#include "gathor/link/hex_text.h"
 
 namespace gathor {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "link/block_crc.h"
-#include "link/kvx_i7188.h"
+#include "gathor/link/block_crc.h"
+#include "gathor/link/kvx_i7188.h"
 #include "sim_peer.h"
 
 namespace gathor {

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "link/kvx_i7188.h"
-#include "link/modem_control.h"
+#include "gathor/link/kvx_i7188.h"
+#include "gathor/link/modem_control.h"
 #include "sim_peer.h"
 
 namespace gathor {

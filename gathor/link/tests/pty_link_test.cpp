@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/block_crc.h"
-#include "link/kvx_i7188.h"
-#include "link/modem_control.h"
-#include "link/termios_line.h"
-#include "pty/pty_pump.h"
+#include "gathor/link/block_crc.h"
+#include "gathor/link/kvx_i7188.h"
+#include "gathor/link/modem_control.h"
+#include "gathor/link/termios_line.h"
+#include "sim/pty/pty_pump.h"
 #include "sim_peer.h"
 
 namespace gathor {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <mutex>
 
-#include "base/clock.h"
-#include "controller/controller_sim.h"
-#include "link/kvx_com_port.h"
-#include "link/pipe_line.h"
-#include "modem/modem_sim.h"
+#include "gathor/base/clock.h"
+#include "sim/controller/controller_sim.h"
+#include "gathor/link/kvx_com_port.h"
+#include "gathor/link/pipe_line.h"
+#include "sim/modem/modem_sim.h"
 
 namespace gathor::testing {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 #include "archive_test_support.h"
 
 namespace sim {

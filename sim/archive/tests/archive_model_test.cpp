@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 #include "archive_test_support.h"
 
 namespace sim {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/archive_generator.h"
+#include "sim/archive/archive_generator.h"
 
 namespace sim::test {
 

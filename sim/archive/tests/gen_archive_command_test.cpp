@@ -1,5 +1,5 @@
 // The gen-archive command line: argument checks and the files it writes.
-#include "archive/gen_archive_command.h"
+#include "sim/archive/gen_archive_command.h"
 
 #include <unistd.h>
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "controller/controller_sim.h"
-#include "controller/generated_image.h"
-#include "pty/pty_pump.h"
+#include "sim/controller/controller_sim.h"
+#include "sim/controller/generated_image.h"
+#include "sim/pty/pty_pump.h"
 
 namespace {
 

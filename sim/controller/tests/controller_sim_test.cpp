@@ -1,11 +1,11 @@
-#include "controller/controller_sim.h"
+#include "sim/controller/controller_sim.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
-#include "controller/generated_image.h"
+#include "sim/controller/generated_image.h"
 
 namespace sim {
 namespace {

@@ -2,8 +2,8 @@
 // its answers leave after a turn-around, one character time apart.
 #pragma once
 
-#include "meter/meter_device.h"
-#include "pty/line_device.h"
+#include "sim/meter/meter_device.h"
+#include "sim/pty/line_device.h"
 
 namespace sim {
 

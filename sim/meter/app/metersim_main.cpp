@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_generator.h"
-#include "meter/meter_device.h"
-#include "meter/meter_memory_map.h"
+#include "sim/archive/archive_generator.h"
+#include "sim/meter/meter_device.h"
+#include "sim/meter/meter_memory_map.h"
 #include "meter_pty_device.h"
-#include "pty/pty_pump.h"
+#include "sim/pty/pty_pump.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "meter/meter_device.h"
+#include "sim/meter/meter_device.h"
 
 #include <gtest/gtest.h>
 
-#include "meter/meter_line.h"
-#include "meter/meter_memory_map.h"
+#include "sim/meter/meter_line.h"
+#include "sim/meter/meter_memory_map.h"
 
 namespace sim {
 namespace {

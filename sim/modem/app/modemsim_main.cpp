@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "controller/controller_sim.h"
-#include "controller/generated_image.h"
-#include "modem/modem_sim.h"
-#include "pty/pty_pump.h"
+#include "sim/controller/controller_sim.h"
+#include "sim/controller/generated_image.h"
+#include "sim/modem/modem_sim.h"
+#include "sim/pty/pty_pump.h"
 
 namespace {
 

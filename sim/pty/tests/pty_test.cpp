@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pty/pty_pump.h"
+#include "sim/pty/pty_pump.h"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "base/clock.h"
+#include "teplix/base/clock.h"
 
 #include <gtest/gtest.h>
 

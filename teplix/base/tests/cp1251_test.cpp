@@ -1,4 +1,4 @@
-#include "base/cp1251.h"
+#include "teplix/base/cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/date_time.h"
+#include "teplix/base/date_time.h"
 
 #include <gtest/gtest.h>
 

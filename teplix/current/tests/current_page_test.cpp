@@ -1,4 +1,4 @@
-#include "current/current_page.h"
+#include "teplix/current/current_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "current/current_record.h"
+#include "teplix/current/current_record.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "archive/archive_generator.h"
-#include "current/current_page.h"
-#include "current/current_record.h"
-#include "current/tech_layout.h"
-#include "stats/stat_settings.h"
+#include "sim/archive/archive_generator.h"
+#include "teplix/current/current_page.h"
+#include "teplix/current/current_record.h"
+#include "teplix/current/tech_layout.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 namespace {

@@ -1,11 +1,11 @@
-#include "current/record_docs.h"
+#include "teplix/current/record_docs.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "current/tech_layout.h"
+#include "teplix/current/tech_layout.h"
 #include "record_test_util.h"
 
 namespace teplix {

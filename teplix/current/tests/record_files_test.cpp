@@ -1,4 +1,4 @@
-#include "current/record_files.h"
+#include "teplix/current/record_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Small builders for records in tests.
 #pragma once
 
-#include "current/current_record.h"
+#include "teplix/current/current_record.h"
 
 namespace teplix::test {
 

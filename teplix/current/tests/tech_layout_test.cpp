@@ -1,4 +1,4 @@
-#include "current/tech_layout.h"
+#include "teplix/current/tech_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "link/exchange_chains.h"
+#include "teplix/link/exchange_chains.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <map>
 
-#include "link/tests/link_fixture.h"
-#include "meter/meter_memory_map.h"
+#include "teplix/link/tests/link_fixture.h"
+#include "sim/meter/meter_memory_map.h"
 
 namespace teplix {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/exchange_job.h"
+#include "teplix/link/exchange_job.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <numeric>
 #include <thread>
 
-#include "link/meter_protocol.h"
-#include "link/tests/link_fixture.h"
-#include "meter/meter_memory_map.h"
-#include "stats/archive_record.h"
+#include "teplix/link/meter_protocol.h"
+#include "teplix/link/tests/link_fixture.h"
+#include "sim/meter/meter_memory_map.h"
+#include "teplix/stats/archive_record.h"
 
 namespace teplix {
 namespace {

@@ -1,16 +1,16 @@
-#include "link/meter_port.h"
+#include "teplix/link/meter_port.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <sstream>
 
-#include "link/com_port_resolver.h"
-#include "link/line_transcript.h"
-#include "link/meter_frame.h"
-#include "link/meter_protocol.h"
-#include "link/tests/link_fixture.h"
-#include "meter/meter_memory_map.h"
+#include "teplix/link/com_port_resolver.h"
+#include "teplix/link/line_transcript.h"
+#include "teplix/link/meter_frame.h"
+#include "teplix/link/meter_protocol.h"
+#include "teplix/link/tests/link_fixture.h"
+#include "sim/meter/meter_memory_map.h"
 
 namespace teplix {
 namespace {

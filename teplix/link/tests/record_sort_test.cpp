@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "link/record_selection.h"
+#include "teplix/link/record_selection.h"
 
 namespace teplix {
 namespace {

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <random>
 
-#include "base/messages.h"
-#include "report/painter_device.h"
-#include "report/recording_device.h"
-#include "report/rep_doc.h"
-#include "report/report.h"
-#include "report/vst_file.h"
+#include "teplix/base/messages.h"
+#include "teplix/report/painter_device.h"
+#include "teplix/report/recording_device.h"
+#include "teplix/report/rep_doc.h"
+#include "teplix/report/report.h"
+#include "teplix/report/vst_file.h"
 
 namespace teplix {
 namespace {

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "base/cp1251.h"
-#include "report/painter_device.h"
-#include "report/recording_device.h"
-#include "report/rep_grid.h"
-#include "report/rep_label.h"
-#include "report/report.h"
-#include "report/report_render.h"
+#include "teplix/base/cp1251.h"
+#include "teplix/report/painter_device.h"
+#include "teplix/report/recording_device.h"
+#include "teplix/report/rep_grid.h"
+#include "teplix/report/rep_label.h"
+#include "teplix/report/report.h"
+#include "teplix/report/report_render.h"
 
 namespace teplix {
 namespace {

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "base/cp1251.h"
-#include "base/messages.h"
-#include "report/rep_doc.h"
-#include "report/rep_except.h"
-#include "report/vst_file.h"
+#include "teplix/base/cp1251.h"
+#include "teplix/base/messages.h"
+#include "teplix/report/rep_doc.h"
+#include "teplix/report/rep_except.h"
+#include "teplix/report/vst_file.h"
 
 namespace teplix {
 namespace {

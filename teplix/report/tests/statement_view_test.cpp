@@ -17,12 +17,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "report/rep_label.h"
-#include "report/ui/rep_frame.h"
-#include "report/ui/rep_view.h"
-#include "report/ui/subscriber_dialog.h"
-#include "report/ui/system_name_dialog.h"
-#include "report/ui/zoom_dialog.h"
+#include "teplix/report/rep_label.h"
+#include "teplix/report/ui/rep_frame.h"
+#include "teplix/report/ui/rep_view.h"
+#include "teplix/report/ui/subscriber_dialog.h"
+#include "teplix/report/ui/system_name_dialog.h"
+#include "teplix/report/ui/zoom_dialog.h"
 
 namespace teplix {
 namespace {

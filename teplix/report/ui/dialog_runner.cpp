@@ -1,4 +1,4 @@
-#include "report/ui/dialog_runner.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 #include <QPushButton>
 

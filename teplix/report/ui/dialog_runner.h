@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "base/messages.h"
+#include "teplix/base/messages.h"
 
 namespace teplix {
 

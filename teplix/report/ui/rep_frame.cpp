@@ -1,8 +1,8 @@
-#include "report/ui/rep_frame.h"
+#include "teplix/report/ui/rep_frame.h"
 
 #include <QMdiArea>
 
-#include "report/ui/rep_view.h"
+#include "teplix/report/ui/rep_view.h"
 
 namespace teplix {
 

@@ -5,8 +5,8 @@
 #include <QMdiSubWindow>
 #include <memory>
 
-#include "base/messages.h"
-#include "report/rep_doc.h"
+#include "teplix/base/messages.h"
+#include "teplix/report/rep_doc.h"
 
 class QMdiArea;
 

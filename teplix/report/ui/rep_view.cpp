@@ -1,4 +1,4 @@
-#include "report/ui/rep_view.h"
+#include "teplix/report/ui/rep_view.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -12,11 +12,11 @@
 #include <QPrinter>
 #include <QScrollBar>
 
-#include "report/painter_device.h"
-#include "report/report_render.h"
-#include "report/ui/subscriber_dialog.h"
-#include "report/ui/system_name_dialog.h"
-#include "report/ui/zoom_dialog.h"
+#include "teplix/report/painter_device.h"
+#include "teplix/report/report_render.h"
+#include "teplix/report/ui/subscriber_dialog.h"
+#include "teplix/report/ui/system_name_dialog.h"
+#include "teplix/report/ui/zoom_dialog.h"
 
 namespace teplix {
 namespace {

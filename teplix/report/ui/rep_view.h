@@ -5,10 +5,10 @@
 #include <QAbstractScrollArea>
 #include <memory>
 
-#include "base/messages.h"
-#include "report/rep_doc.h"
-#include "report/report.h"
-#include "report/ui/dialog_runner.h"
+#include "teplix/base/messages.h"
+#include "teplix/report/rep_doc.h"
+#include "teplix/report/report.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 class QMenu;
 class QPrinter;

@@ -1,4 +1,4 @@
-#include "report/ui/subscriber_dialog.h"
+#include "teplix/report/ui/subscriber_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "report/ui/dialog_runner.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 namespace teplix {
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "base/messages.h"
+#include "teplix/base/messages.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,5 +1,5 @@
-#include "report/ui/system_name_dialog.h"
-#include "report/ui/dialog_runner.h"
+#include "teplix/report/ui/system_name_dialog.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

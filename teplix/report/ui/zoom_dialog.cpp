@@ -1,4 +1,4 @@
-#include "report/ui/zoom_dialog.h"
+#include "teplix/report/ui/zoom_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "report/ui/dialog_runner.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 namespace teplix {
 

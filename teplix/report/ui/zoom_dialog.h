@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "base/messages.h"
+#include "teplix/base/messages.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "shell/dump_import.h"
+#include "teplix/shell/dump_import.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <deque>
 #include <random>
 
-#include "link/record_selection.h"
-#include "stats/archive_record.h"
+#include "teplix/link/record_selection.h"
+#include "teplix/stats/archive_record.h"
 
 namespace teplix {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/settings_store.h"
+#include "teplix/shell/settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "shell/ui/statement_options_dialog.h"
+#include "teplix/shell/ui/statement_options_dialog.h"
 
 namespace teplix {
 namespace {

@@ -1,12 +1,12 @@
-#include "shell/ui/statement_options_dialog.h"
+#include "teplix/shell/ui/statement_options_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/settings_store.h"
-#include "report/ui/dialog_runner.h"
+#include "teplix/shell/settings_store.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 namespace teplix {
 

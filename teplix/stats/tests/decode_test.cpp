@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "stats/stat_record_set.h"
-#include "stats/stat_record_view.h"
-#include "stats/stat_settings.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/stat_record_view.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "stats/archive_record.h"
-#include "stats/stat_record_set.h"
-#include "stats/stat_settings.h"
+#include "teplix/stats/archive_record.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/stat_settings.h"
 
 namespace teplix::testing {
 

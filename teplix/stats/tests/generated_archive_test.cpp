@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "archive/archive_generator.h"
-#include "stats/archive_record.h"
-#include "stats/round_to.h"
-#include "stats/stat_doc.h"
-#include "stats/statement_row.h"
-#include "stats/statement_total.h"
+#include "sim/archive/archive_generator.h"
+#include "teplix/stats/archive_record.h"
+#include "teplix/stats/round_to.h"
+#include "teplix/stats/stat_doc.h"
+#include "teplix/stats/statement_row.h"
+#include "teplix/stats/statement_total.h"
 
 namespace teplix {
 namespace {

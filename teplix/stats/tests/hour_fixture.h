@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "fixtures.h"
-#include "stats/statement_row.h"
+#include "teplix/stats/statement_row.h"
 
 namespace teplix::testing {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "fixtures.h"
-#include "stats/sta_listing.h"
-#include "stats/stat_grid.h"
+#include "teplix/stats/sta_listing.h"
+#include "teplix/stats/stat_grid.h"
 
 namespace teplix {
 namespace {

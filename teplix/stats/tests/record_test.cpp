@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "fixtures.h"
-#include "stats/archive_record.h"
-#include "stats/round_to.h"
-#include "stats/scheme.h"
-#include "stats/size_code.h"
-#include "stats/stat_record.h"
+#include "teplix/stats/archive_record.h"
+#include "teplix/stats/round_to.h"
+#include "teplix/stats/scheme.h"
+#include "teplix/stats/size_code.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix {
 namespace {

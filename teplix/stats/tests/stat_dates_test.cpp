@@ -1,5 +1,5 @@
 // The date list of a statistics window and reading its texts back.
-#include "stats/stat_dates.h"
+#include "teplix/stats/stat_dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The statistics document: filling, the .sta file of both versions, and refused files.
-#include "stats/stat_doc.h"
+#include "teplix/stats/stat_doc.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "report/rep_except.h"
+#include "teplix/report/rep_except.h"
 #include "statement_fixture.h"
-#include "stats/daily_statement.h"
-#include "stats/hourly_statement.h"
-#include "stats/statement_writer.h"
+#include "teplix/stats/daily_statement.h"
+#include "teplix/stats/hourly_statement.h"
+#include "teplix/stats/statement_writer.h"
 
 namespace teplix {
 namespace {

@@ -5,8 +5,8 @@
 #include <QDateEdit>
 #include <QRadioButton>
 
-#include "stats/ui/date_dialog.h"
-#include "stats/ui/system_dialog.h"
+#include "teplix/stats/ui/date_dialog.h"
+#include "teplix/stats/ui/system_dialog.h"
 
 namespace teplix {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_generator.h"
-#include "base/date_time.h"
-#include "stats/stat_record_set.h"
-#include "stats/statement_sink.h"
+#include "sim/archive/archive_generator.h"
+#include "teplix/base/date_time.h"
+#include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/statement_sink.h"
 
 namespace teplix::testing {
 

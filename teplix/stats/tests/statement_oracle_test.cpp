@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_generator.h"
-#include "archive/scheme_profile.h"
+#include "sim/archive/archive_generator.h"
+#include "sim/archive/scheme_profile.h"
 #include "statement_fixture.h"
-#include "stats/daily_statement.h"
-#include "stats/hourly_statement.h"
-#include "stats/statement_code.h"
+#include "teplix/stats/daily_statement.h"
+#include "teplix/stats/hourly_statement.h"
+#include "teplix/stats/statement_code.h"
 
 namespace teplix {
 namespace {

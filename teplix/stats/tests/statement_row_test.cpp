@@ -1,5 +1,5 @@
 // Hour rows by scheme: integrators, masses, errors, temperatures, durations, marks, systems.
-#include "stats/statement_row.h"
+#include "teplix/stats/statement_row.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "hour_fixture.h"
-#include "stats/duration.h"
-#include "stats/statement_total.h"
-#include "stats/value_cell.h"
+#include "teplix/stats/duration.h"
+#include "teplix/stats/statement_total.h"
+#include "teplix/stats/value_cell.h"
 
 namespace teplix {
 namespace {

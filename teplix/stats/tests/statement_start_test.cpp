@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "statement_fixture.h"
-#include "stats/stat_doc.h"
-#include "stats/statement_code.h"
-#include "stats/statement_start.h"
+#include "teplix/stats/stat_doc.h"
+#include "teplix/stats/statement_code.h"
+#include "teplix/stats/statement_start.h"
 
 namespace teplix {
 namespace {

@@ -1,10 +1,10 @@
 // Summing rows into day and period totals, and the heat consumption estimate.
-#include "stats/statement_total.h"
+#include "teplix/stats/statement_total.h"
 
 #include <gtest/gtest.h>
 
 #include "hour_fixture.h"
-#include "stats/heat_consumption.h"
+#include "teplix/stats/heat_consumption.h"
 
 namespace teplix {
 namespace {

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "report/rep_grid.h"
-#include "report/rep_label.h"
-#include "report/rep_line.h"
-#include "report/painter_device.h"
-#include "report/recording_device.h"
+#include "teplix/report/rep_grid.h"
+#include "teplix/report/rep_label.h"
+#include "teplix/report/rep_line.h"
+#include "teplix/report/painter_device.h"
+#include "teplix/report/recording_device.h"
 #include "statement_fixture.h"
-#include "stats/rep_doc_statement.h"
-#include "stats/statement_code.h"
-#include "stats/statement_start.h"
+#include "teplix/stats/rep_doc_statement.h"
+#include "teplix/stats/statement_code.h"
+#include "teplix/stats/statement_start.h"
 
 namespace teplix {
 namespace {

@@ -1,4 +1,4 @@
-#include "stats/ui/date_dialog.h"
+#include "teplix/stats/ui/date_dialog.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "stats/stat_record.h"
-#include "report/ui/dialog_runner.h"
+#include "teplix/stats/stat_record.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 namespace teplix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "base/date_time.h"
+#include "teplix/base/date_time.h"
 
 class QDateEdit;
 

@@ -1,10 +1,10 @@
-#include "stats/ui/dialog_statement_ui.h"
+#include "teplix/stats/ui/dialog_statement_ui.h"
 
 #include <QApplication>
 #include <QCursor>
 
-#include "stats/ui/date_dialog.h"
-#include "stats/ui/system_dialog.h"
+#include "teplix/stats/ui/date_dialog.h"
+#include "teplix/stats/ui/system_dialog.h"
 
 namespace teplix {
 

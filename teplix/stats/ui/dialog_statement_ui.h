@@ -1,7 +1,7 @@
 // The statement command's dialogs and wait cursor as the statistics window shows them.
 #pragma once
 
-#include "stats/statement_start.h"
+#include "teplix/stats/statement_start.h"
 
 class QWidget;
 

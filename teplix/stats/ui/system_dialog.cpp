@@ -1,5 +1,5 @@
-#include "stats/ui/system_dialog.h"
-#include "report/ui/dialog_runner.h"
+#include "teplix/stats/ui/system_dialog.h"
+#include "teplix/report/ui/dialog_runner.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "stats/statement_start.h"
+#include "teplix/stats/statement_start.h"
 
 class QRadioButton;
 
