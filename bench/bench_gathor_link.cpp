@@ -6,11 +6,11 @@
 #include <chrono>
 
 #include "gathor/base/clock.h"
-#include "sim/controller/controller_sim.h"
 #include "gathor/link/block_crc.h"
 #include "gathor/link/kvx_i7188.h"
 #include "gathor/link/pipe_line.h"
 #include "gathor/link/tests/sim_peer.h"
+#include "sim/controller/controller_sim.h"
 
 namespace {
 

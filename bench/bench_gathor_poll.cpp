@@ -20,12 +20,12 @@
 #include <map>
 #include <memory>
 
-#include "sim/controller/controller_sim.h"
 #include "gathor/core/auto_polling.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/schema_sql.h"
 #include "gathor/link/pipe_line.h"
 #include "gathor/link/tests/sim_peer.h"
+#include "sim/controller/controller_sim.h"
 #include "sim/modem/modem_sim.h"
 
 namespace {

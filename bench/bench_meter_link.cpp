@@ -9,12 +9,12 @@
 #include <chrono>
 #include <thread>
 
-#include "teplix/link/exchange_job.h"
-#include "teplix/link/meter_port.h"
-#include "teplix/link/tests/sim_meter_line.h"
 #include "sim/meter/meter_device.h"
 #include "sim/meter/meter_line.h"
 #include "sim/meter/meter_memory_map.h"
+#include "teplix/link/exchange_job.h"
+#include "teplix/link/meter_port.h"
+#include "teplix/link/tests/sim_meter_line.h"
 
 namespace {
 

@@ -78,7 +78,8 @@ void BM_DailyStatement31DaysToPdf(benchmark::State& state) {
         HeadlessStatement statement(settings, messages);
         Statement(statement);
         std::string error;
-        if (!WriteReportPdf(statement.Report(), pdf, 300, error)) state.SkipWithError(error.c_str());
+        if (!WriteReportPdf(statement.Report(), pdf, 300, error))
+            state.SkipWithError(error.c_str());
     }
 }
 BENCHMARK(BM_DailyStatement31DaysToPdf)->Unit(benchmark::kMillisecond);

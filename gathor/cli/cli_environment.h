@@ -8,8 +8,8 @@
 #include <optional>
 #include <ostream>
 
-#include "gathor/base/clock.h"
 #include "cli_command.h"
+#include "gathor/base/clock.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
 #include "gathor/core/profile_file.h"

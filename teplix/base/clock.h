@@ -10,7 +10,7 @@
 namespace teplix {
 
 class Clock {
-public:
+  public:
     using Millis = std::chrono::milliseconds;
     virtual ~Clock() = default;
 
@@ -22,7 +22,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     Millis Now() const override;
     void Sleep(Millis duration) override;
     DateTime LocalNow() const override;
@@ -30,7 +30,7 @@ public:
 
 // Time moves only when someone sleeps or the test advances it. Thread-safe.
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(DateTime start = {2026, 1, 1, 0, 0, 0}) : start_(start) {}
 
     Millis Now() const override;
@@ -40,7 +40,7 @@ public:
     void Advance(Millis duration) { Sleep(duration); }
     void SetLocalNow(DateTime now);
 
-private:
+  private:
     mutable std::mutex mutex_;
     DateTime start_;
     Millis elapsed_{0};

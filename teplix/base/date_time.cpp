@@ -27,11 +27,15 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
-bool DateTime::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool DateTime::IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DateTime::DaysInMonth(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -80,15 +84,33 @@ std::string DateTime::Format(const char* pattern) const {
         int value = 0;
         const char* fmt = "%02d";
         switch (*++p) {
-            case 'd': value = day; break;
-            case 'm': value = month; break;
-            case 'Y': value = year, fmt = "%04d"; break;
-            case 'y': value = ((year % 100) + 100) % 100; break;
-            case 'H': value = hour; break;
-            case 'M': value = minute; break;
-            case 'S': value = second; break;
-            case '%': out += '%'; continue;
-            default: out += '%', out += *p; continue;
+            case 'd':
+                value = day;
+                break;
+            case 'm':
+                value = month;
+                break;
+            case 'Y':
+                value = year, fmt = "%04d";
+                break;
+            case 'y':
+                value = ((year % 100) + 100) % 100;
+                break;
+            case 'H':
+                value = hour;
+                break;
+            case 'M':
+                value = minute;
+                break;
+            case 'S':
+                value = second;
+                break;
+            case '%':
+                out += '%';
+                continue;
+            default:
+                out += '%', out += *p;
+                continue;
         }
         std::snprintf(buf, sizeof buf, fmt, value);
         out += buf;

@@ -13,22 +13,24 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
 
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     // Shows one modal message (UTF-8 text) and returns the button the user chose.
-    virtual MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) = 0;
+    virtual MsgAnswer Show(const std::string& text, MsgIcon icon,
+                           MsgButtons buttons = MsgButtons::Ok) = 0;
 };
 
 // Records every message; answers with queued answers, then with the first button.
 class RecordingMessages final : public Messages {
-public:
+  public:
     struct Shown {
         std::string text;
         MsgIcon icon;
         MsgButtons buttons;
     };
 
-    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) override {
+    MsgAnswer Show(const std::string& text, MsgIcon icon,
+                   MsgButtons buttons = MsgButtons::Ok) override {
         shown.push_back({text, icon, buttons});
         if (!answers.empty()) {
             const MsgAnswer a = answers.front();
@@ -37,9 +39,12 @@ public:
         }
         switch (buttons) {
             case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-            case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-            default: return MsgAnswer::Ok;
+            case MsgButtons::YesNoCancel:
+                return MsgAnswer::Yes;
+            case MsgButtons::RetryCancel:
+                return MsgAnswer::Retry;
+            default:
+                return MsgAnswer::Ok;
         }
     }
 

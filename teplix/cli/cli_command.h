@@ -30,12 +30,13 @@ int UsageError(Io& io, const std::string& usage, const std::string& problem);
 // The program's messages on standard error as "teplix-cli: TEXT"; nobody is there to answer,
 // so questions take their first button unprinted. Every other message counts as an error.
 class StderrMessages final : public Messages {
-public:
+  public:
     explicit StderrMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) override;
+    MsgAnswer Show(const std::string& text, MsgIcon icon,
+                   MsgButtons buttons = MsgButtons::Ok) override;
     int errors = 0;
 
-private:
+  private:
     std::ostream& err_;
 };
 

@@ -1,8 +1,8 @@
 // teplix-cli gen-archive: writes generated test archives (.sta, .fls, .tmr, dump).
 #include <ostream>
 
-#include "sim/archive/gen_archive_command.h"
 #include "cli_command.h"
+#include "sim/archive/gen_archive_command.h"
 
 namespace teplix::cli {
 namespace {

@@ -1,7 +1,7 @@
-#include <QGuiApplication>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <cerrno>
 #include <iostream>
 #include <map>
@@ -45,9 +45,12 @@ MsgAnswer StderrMessages::Show(const std::string& text, MsgIcon icon, MsgButtons
     }
     switch (buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-        default: return MsgAnswer::Ok;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Retry;
+        default:
+            return MsgAnswer::Ok;
     }
 }
 
@@ -70,7 +73,8 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
     // choose itself, so that it does not warn on every run.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", dir.c_str());
+        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST)
+            qputenv("XDG_RUNTIME_DIR", dir.c_str());
     }
     static int argc = 1;
     static char name[] = "teplix-cli";

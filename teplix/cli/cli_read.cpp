@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "teplix/base/clock.h"
 #include "cli_command.h"
+#include "teplix/base/clock.h"
 #include "teplix/current/record_docs.h"
 #include "teplix/link/com_port_resolver.h"
 #include "teplix/link/exchange_chains.h"
@@ -66,9 +66,7 @@ class FileUi final : public ExchangeUi {
         if (doc.SetStatistics(settings, records) && doc.SaveDocument(path))
             Written(path, std::to_string(records.size()) + " records");
     }
-    void OpenTechInfo(const CurrentRecord& record) override {
-        Save<CTechDoc>("Tech.tin", record);
-    }
+    void OpenTechInfo(const CurrentRecord& record) override { Save<CTechDoc>("Tech.tin", record); }
     std::string OpenCurrent(const CurrentRecord& record) override {
         Save<CBinDoc>("Bin.cur", record);
         return {};

@@ -1,8 +1,8 @@
 // teplix-cli sta show FILE.sta: the settings and every record of a statistics file.
 #include <ostream>
 
-#include "teplix/base/messages.h"
 #include "cli_command.h"
+#include "teplix/base/messages.h"
 #include "teplix/stats/sta_listing.h"
 #include "teplix/stats/stat_doc.h"
 

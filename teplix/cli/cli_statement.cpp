@@ -20,10 +20,13 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "statement hourly|daily FILE.sta --date DD.MM.YY [--to DD.MM.YY] [--system 1|2|3] [--temp 0|1]\n"
-    "      [--time-fraction] [--folder reports|reports1] [--p1p2] [--vars] [--vst OUT] [--pdf OUT]\n"
+    "statement hourly|daily FILE.sta --date DD.MM.YY [--to DD.MM.YY] [--system 1|2|3] [--temp "
+    "0|1]\n"
+    "      [--time-fraction] [--folder reports|reports1] [--p1p2] [--vars] [--vst OUT] [--pdf "
+    "OUT]\n"
     "      [--png OUT] [--templates DIR]\n"
-    "  --system: 1 \"Система I\" (default), 2 \"Система II\", 3 \"G3, G4\"; --temp: 0 mass-weighted\n"
+    "  --system: 1 \"Система I\" (default), 2 \"Система II\", 3 \"G3, G4\"; --temp: 0 "
+    "mass-weighted\n"
     "  (default), 1 plain average; --time-fraction: durations in hundredths of an hour;\n"
     "  --folder: reports (with the row of operating times) or reports1 (default);\n"
     "  --templates: the folder that holds reports/ and reports1/ (default: the program's folder)";
@@ -58,15 +61,27 @@ std::optional<DateTime> ParseDate(const std::string& text) {
 
 std::string Parse(const std::vector<std::string>& args, StatementArgs& r) {
     if (args.empty()) return "hourly or daily expected";
-    if (args[0] == "daily") r.kind = StatementKind::Daily;
-    else if (args[0] != "hourly") return "hourly or daily expected, got '" + args[0] + "'";
+    if (args[0] == "daily")
+        r.kind = StatementKind::Daily;
+    else if (args[0] != "hourly")
+        return "hourly or daily expected, got '" + args[0] + "'";
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--time-fraction") { r.hundredths = true; continue; }
-        if (a == "--p1p2") { r.p1p2 = true; continue; }
-        if (a == "--vars") { r.vars = true; continue; }
-        const bool valued = a == "--date" || a == "--to" || a == "--system" || a == "--temp" || a == "--folder" ||
-                            a == "--vst" || a == "--pdf" || a == "--png" || a == "--templates";
+        if (a == "--time-fraction") {
+            r.hundredths = true;
+            continue;
+        }
+        if (a == "--p1p2") {
+            r.p1p2 = true;
+            continue;
+        }
+        if (a == "--vars") {
+            r.vars = true;
+            continue;
+        }
+        const bool valued = a == "--date" || a == "--to" || a == "--system" || a == "--temp" ||
+                            a == "--folder" || a == "--vst" || a == "--pdf" || a == "--png" ||
+                            a == "--templates";
         if (valued) {
             if (i + 1 >= args.size()) return a + " needs a value";
             const std::string& v = args[++i];
@@ -109,7 +124,7 @@ std::string Parse(const std::vector<std::string>& args, StatementArgs& r) {
 
 // The dialogs answer with what the command line gave.
 class PresetUi final : public StatementUi {
-public:
+  public:
     PresetUi(StatementDates dates, SystemChoice choice) : dates_(dates), choice_(choice) {}
     std::optional<DateTime> AskDate() override { return dates_.first; }
     std::optional<StatementDates> AskDates() override { return dates_; }
@@ -121,7 +136,7 @@ public:
     void SetWaitCursor(bool) override {}
     bool Offered() const { return offered_; }
 
-private:
+  private:
     StatementDates dates_;
     SystemChoice choice_;
     bool offered_ = true;
@@ -137,7 +152,7 @@ std::string ProgramFolder() {
 
 // A statement document that also records every value, for --vars.
 class RecordingStatement final : public StatementDocument {
-public:
+  public:
     RecordingStatement(StatementSettings& settings, Messages& messages, RecordingSink& recorder)
         : inner(settings, messages), tee(inner.Sink(), recorder) {}
     bool LoadTemplateByCode(int code) override { return inner.LoadTemplateByCode(code); }
@@ -151,7 +166,8 @@ public:
 
 int RunStatement(const std::vector<std::string>& args, Io& io) {
     StatementArgs r;
-    if (const std::string problem = Parse(args, r); !problem.empty()) return UsageError(io, kUsage, problem);
+    if (const std::string problem = Parse(args, r); !problem.empty())
+        return UsageError(io, kUsage, problem);
     const auto app = MakeGuiApplication();
 
     StderrMessages messages(io.err);
@@ -168,7 +184,8 @@ int RunStatement(const std::vector<std::string>& args, Io& io) {
     HeadlessStatement* statement = nullptr;
     StatementCommand command{messages, ui,
                              [&]() -> std::unique_ptr<StatementDocument> {
-                                 auto d = std::make_unique<RecordingStatement>(settings, messages, recorded);
+                                 auto d = std::make_unique<RecordingStatement>(settings, messages,
+                                                                               recorded);
                                  statement = &d->inner;
                                  return d;
                              },
@@ -176,21 +193,24 @@ int RunStatement(const std::vector<std::string>& args, Io& io) {
     command.options.hundredths = r.hundredths;
     const auto shown = StartStatement(r.kind, doc, dates, command);
     if (!ui.Offered()) {
-        io.err << "teplix-cli: the system " << static_cast<int>(r.system) << " is not offered for scheme code "
-               << doc.Settings().SchemeCode() << "\n";
+        io.err << "teplix-cli: the system " << static_cast<int>(r.system)
+               << " is not offered for scheme code " << doc.Settings().SchemeCode() << "\n";
         return 1;
     }
     if (!shown || !statement) return 1;
 
     if (r.vars)
-        for (const auto& [name, text] : recorded.calls) io.out << name << "=" << EscapeLineFeeds(text) << "\n";
+        for (const auto& [name, text] : recorded.calls)
+            io.out << name << "=" << EscapeLineFeeds(text) << "\n";
     if (!r.vst.empty() && !statement->Doc().OnSaveDocument(r.vst)) return 1;
     std::string error;
-    if (!r.pdf.empty() && !WriteReportPdf(statement->Report(), QString::fromStdString(r.pdf), 300, error)) {
+    if (!r.pdf.empty() &&
+        !WriteReportPdf(statement->Report(), QString::fromStdString(r.pdf), 300, error)) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;
     }
-    if (!r.png.empty() && !WriteReportPng(statement->Report(), QString::fromStdString(r.png), 96, 100, error)) {
+    if (!r.png.empty() &&
+        !WriteReportPng(statement->Report(), QString::fromStdString(r.png), 96, 100, error)) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;
     }

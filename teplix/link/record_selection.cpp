@@ -42,7 +42,7 @@ std::uint64_t TimeKey(const StatRecord& r) {
 // A tournament tree over positions: finds the first position from a given one that holds the
 // least key, and follows single changes, each in log n.
 class FirstLeastTree {
-public:
+  public:
     explicit FirstLeastTree(const std::vector<std::uint64_t>& keys) : keys_(keys) {
         while (leaves_ < keys_.size()) leaves_ *= 2;
         winner_.assign(2 * leaves_, kNone);
@@ -65,7 +65,7 @@ public:
         return best;
     }
 
-private:
+  private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // The position with the smaller key; the earlier one of equal keys.

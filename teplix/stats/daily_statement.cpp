@@ -8,8 +8,8 @@ namespace {
 
 // The day rows from row 2 on, with a weekly subtotal after every seventh day where the scheme
 // has them; returns the hour count of the last day.
-int DayRows(StatementWriter& writer, const DateTime& first, const DateTime& last, TemperatureType type,
-            bool weekly, StatementTotal& period) {
+int DayRows(StatementWriter& writer, const DateTime& first, const DateTime& last,
+            TemperatureType type, bool weekly, StatementTotal& period) {
     if (!(first.AddDays(kMaxStatementDays) > last)) throw CRepExcept(kMsgRangeOver31Days);
     int n = 2;
     int w = 1;
@@ -52,7 +52,8 @@ void DailyStatement(const StatRecordSet& set, const DateTime& first, const DateT
     const int lastHours = DayRows(writer, from, to, options.type, weekly, period);
     period.MarkAll();
     writer.TotalRows(period, weekly ? 35 : 31);
-    for (const auto& [name, text] : HeatConsumption(period, settings, options.contract)) writer.Set(name, text);
+    for (const auto& [name, text] : HeatConsumption(period, settings, options.contract))
+        writer.Set(name, text);
     writer.IntegratorHeadings(from, to, lastHours);
     writer.Integrators(PeriodEndRecord(set, to.AddDays(1)), period);
 }

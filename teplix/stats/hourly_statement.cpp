@@ -2,8 +2,8 @@
 
 namespace teplix {
 
-void HourlyStatement(const StatRecordSet& set, const DateTime& date, const StatementOptions& options,
-                     StatementSink& sink) {
+void HourlyStatement(const StatRecordSet& set, const DateTime& date,
+                     const StatementOptions& options, StatementSink& sink) {
     const DateTime day = date.StartOfDay();
     StatementWriter writer(set, options, sink);
     writer.Set("DATE1", DateText(day));

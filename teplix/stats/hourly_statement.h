@@ -10,7 +10,7 @@ namespace teplix {
 
 // Writes every value of the statement for the day of `date` into the sink; throws CRepExcept
 // when the day has no record.
-void HourlyStatement(const StatRecordSet& set, const DateTime& date, const StatementOptions& options,
-                     StatementSink& sink);
+void HourlyStatement(const StatRecordSet& set, const DateTime& date,
+                     const StatementOptions& options, StatementSink& sink);
 
 }  // namespace teplix

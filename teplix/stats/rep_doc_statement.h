@@ -12,18 +12,21 @@ namespace teplix {
 
 // Every value goes into the report through the document.
 class RepDocSink final : public StatementSink {
-public:
+  public:
     explicit RepDocSink(CRepDoc& doc) : doc_(doc) {}
-    void SetVariable(const std::string& name, const std::string& text) override { doc_.SetVariable(name, text); }
+    void SetVariable(const std::string& name, const std::string& text) override {
+        doc_.SetVariable(name, text);
+    }
 
-private:
+  private:
     CRepDoc& doc_;
 };
 
 // A statement document whose one view is the report itself, never shown on a screen.
 class HeadlessStatement final : public StatementDocument, private CRepDocView {
-public:
-    HeadlessStatement(StatementSettings& settings, Messages& messages) : doc_(settings, messages), sink_(doc_) {
+  public:
+    HeadlessStatement(StatementSettings& settings, Messages& messages)
+        : doc_(settings, messages), sink_(doc_) {
         doc_.AddView(this);
     }
     ~HeadlessStatement() override { doc_.RemoveView(this); }
@@ -38,7 +41,7 @@ public:
     bool Shown() const { return shown_; }
     bool Closed() const { return closed_; }
 
-private:
+  private:
     void OnUpdate() override {}
 
     CReport report_;

@@ -9,13 +9,13 @@
 namespace teplix {
 
 class StatementSink {
-public:
+  public:
     virtual ~StatementSink() = default;
     virtual void SetVariable(const std::string& name, const std::string& text) = 0;
 };
 
 class RecordingSink final : public StatementSink {
-public:
+  public:
     void SetVariable(const std::string& name, const std::string& text) override {
         calls.emplace_back(name, text);
     }
@@ -32,14 +32,14 @@ public:
 
 // Passes every value on to two sinks (a report and a recorder, for instance).
 class TeeSink final : public StatementSink {
-public:
+  public:
     TeeSink(StatementSink& a, StatementSink& b) : a_(a), b_(b) {}
     void SetVariable(const std::string& name, const std::string& text) override {
         a_.SetVariable(name, text);
         b_.SetVariable(name, text);
     }
 
-private:
+  private:
     StatementSink& a_;
     StatementSink& b_;
 };

@@ -9,13 +9,13 @@ namespace teplix {
 namespace {
 
 class WaitCursor {
-public:
+  public:
     explicit WaitCursor(StatementUi& ui) : ui_(ui) { ui_.SetWaitCursor(true); }
     ~WaitCursor() { ui_.SetWaitCursor(false); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
+  private:
     StatementUi& ui_;
 };
 

@@ -28,7 +28,7 @@ struct SystemChoice {
 
 // The dialogs a statement command opens, and its wait cursor; every Ask returns nothing on Cancel.
 class StatementUi {
-public:
+  public:
     virtual ~StatementUi() = default;
     // Dialog 138 "Создание ведомости": one date.
     virtual std::optional<DateTime> AskDate() = 0;
@@ -41,7 +41,7 @@ public:
 
 // A new, still hidden statement document as the command uses it.
 class StatementDocument {
-public:
+  public:
     virtual ~StatementDocument() = default;
     // Loads the template of the code; shows its own message and returns false when it cannot.
     virtual bool LoadTemplateByCode(int code) = 0;

@@ -21,7 +21,9 @@ __attribute__((format(printf, 1, 2))) std::string Fmt(const char* format, ...) {
     return std::string(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
 }
 
-std::string Indexed(const char* name, int n) { return Fmt("%s[%d]", name, n); }
+std::string Indexed(const char* name, int n) {
+    return Fmt("%s[%d]", name, n);
+}
 
 // A difference of two cells: counted values only, shown when both are.
 ValueCell Difference(const ValueCell& a, const ValueCell& b) {
@@ -33,7 +35,9 @@ ValueCell Difference(const ValueCell& a, const ValueCell& b) {
 }
 
 // A value printed as a shown cell.
-std::string Shown(double value, int decimals) { return FormatDecimals(value, decimals); }
+std::string Shown(double value, int decimals) {
+    return FormatDecimals(value, decimals);
+}
 
 constexpr Cell kQ[] = {Cell::Q1, Cell::Q2, Cell::Q3, Cell::Q4};
 constexpr Cell kM[] = {Cell::M1, Cell::M2, Cell::M3, Cell::M4};
@@ -63,8 +67,12 @@ std::string Combined(const ValueCell& positive, const ValueCell& nonPositive) {
 
 }  // namespace
 
-std::string DateText(const DateTime& d) { return Fmt("%02d.%02d.%02d", d.day, d.month, d.year % 100); }
-std::string DayMonthText(const DateTime& d) { return Fmt("%02d/%02d", d.day, d.month); }
+std::string DateText(const DateTime& d) {
+    return Fmt("%02d.%02d.%02d", d.day, d.month, d.year % 100);
+}
+std::string DayMonthText(const DateTime& d) {
+    return Fmt("%02d/%02d", d.day, d.month);
+}
 
 int PeriodEndRecord(const StatRecordSet& set, const DateTime& end) {
     // The last record up to the end closes the period. Taking the first one after it would
@@ -98,8 +106,9 @@ void StatementWriter::Header() {
     if (s.SizeCode1() != 0 || s.SizeCode2() != 0)
         Set("InfTxv", Fmt("%6.2f", s.ColdWaterTemperature() / 100.0));
     const int scheme = s.SchemeCode();
-    Set("VER", Fmt("%d%s/%d%s", SchemeNumber(scheme), SchemeStarred(scheme, s.Variant()) ? "*" : " ",
-                   s.VersionByte(), s.FaultFlag() ? "B" : "A"));
+    Set("VER",
+        Fmt("%d%s/%d%s", SchemeNumber(scheme), SchemeStarred(scheme, s.Variant()) ? "*" : " ",
+            s.VersionByte(), s.FaultFlag() ? "B" : "A"));
 }
 
 void StatementWriter::RowVariables(int n, const StatementRow& row) {
@@ -200,7 +209,8 @@ void StatementWriter::TotalRows(const StatementTotal& total, int base) {
     Set("T2err", DurationText(total[Span::T2err]));
 }
 
-void StatementWriter::IntegratorHeadings(const DateTime& first, const DateTime& last, int lastHours) {
+void StatementWriter::IntegratorHeadings(const DateTime& first, const DateTime& last,
+                                         int lastHours) {
     Set("Grid2[0,2]", Fmt("на %2d:00\n%s", lastHours, DayMonthText(last).c_str()));
     Set("Grid2[0,1]", "на 00:00\n" + DayMonthText(first));
 }
@@ -212,7 +222,9 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
         q[k] = end.Heat(k + 1);
         m[k] = end.Mass(k + 1);
     }
-    auto decimalsOf = [](const DecodedValue& a, const DecodedValue& b) { return std::max(a.decimals, b.decimals); };
+    auto decimalsOf = [](const DecodedValue& a, const DecodedValue& b) {
+        return std::max(a.decimals, b.decimals);
+    };
 
     for (int k = 0; k < 4; ++k) Set(Fmt("iQ%d[2]", k + 1), Shown(q[k].value, q[k].decimals));
     Set("idQ12[2]", Shown(q[0].value - q[1].value, decimalsOf(q[0], q[1])));
@@ -229,8 +241,10 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
     for (int k = 0; k < 4; ++k) start(Fmt("iQ%d[1]", k + 1).c_str(), q[k], kQ[k]);
     for (int k = 0; k < 4; ++k) start(Fmt("iM%d[1]", k + 1).c_str(), m[k], kM[k]);
     auto startDifference = [&](const char* name, int a, int b) {
-        const int decimals = std::max({q[a].decimals, q[b].decimals, total[kQ[a]].decimals, total[kQ[b]].decimals});
-        Set(name, Shown((q[a].value - q[b].value) - (total[kQ[a]].value - total[kQ[b]].value), decimals));
+        const int decimals =
+            std::max({q[a].decimals, q[b].decimals, total[kQ[a]].decimals, total[kQ[b]].decimals});
+        Set(name,
+            Shown((q[a].value - q[b].value) - (total[kQ[a]].value - total[kQ[b]].value), decimals));
     };
     startDifference("idQ12[1]", 0, 1);
     startDifference("idQ34[1]", 2, 3);
@@ -243,10 +257,13 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
     startTime("iTnarab1[1]", trb1, Span::T1narab);
     startTime("iTnarab2[1]", trb2, Span::T2narab);
 
-    for (int k = 0; k < 4; ++k) Set(Fmt("iQ%d[3]", k + 1), Shown(total[kQ[k]].value, total[kQ[k]].decimals));
-    for (int k = 0; k < 4; ++k) Set(Fmt("iM%d[3]", k + 1), Shown(total[kM[k]].value, total[kM[k]].decimals));
+    for (int k = 0; k < 4; ++k)
+        Set(Fmt("iQ%d[3]", k + 1), Shown(total[kQ[k]].value, total[kQ[k]].decimals));
+    for (int k = 0; k < 4; ++k)
+        Set(Fmt("iM%d[3]", k + 1), Shown(total[kM[k]].value, total[kM[k]].decimals));
     auto consumed = [&](Cell a, Cell b) {
-        return Shown(total[a].value - total[b].value, std::max(total[a].decimals, total[b].decimals));
+        return Shown(total[a].value - total[b].value,
+                     std::max(total[a].decimals, total[b].decimals));
     };
     Set("idQ12[3]", consumed(Cell::Q1, Cell::Q2));
     const std::string dq34 = consumed(Cell::Q3, Cell::Q4);

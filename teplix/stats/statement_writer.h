@@ -21,13 +21,13 @@ inline constexpr const char* kMsgTemplateLoadError = "Ошибка загруз�
 // What a statement takes from the user and the settings besides records and dates.
 struct StatementOptions {
     TemperatureType type = TemperatureType::Weighted;
-    bool hundredths = false;      // VID_TIME: durations in hundredths of an hour
-    long subscriberNumber = 0;    // ABON_NUM
-    ContractParams contract;      // heat-consumption estimate of daily statements
+    bool hundredths = false;    // VID_TIME: durations in hundredths of an hour
+    long subscriberNumber = 0;  // ABON_NUM
+    ContractParams contract;    // heat-consumption estimate of daily statements
 };
 
 class StatementWriter {
-public:
+  public:
     StatementWriter(const StatRecordSet& set, const StatementOptions& options, StatementSink& sink)
         : set_(set), options_(options), sink_(sink) {}
 
@@ -51,7 +51,7 @@ public:
 
     void Set(const std::string& name, const std::string& text) { sink_.SetVariable(name, text); }
 
-private:
+  private:
     void HourRow(int n, const StatementRow& row);
     void RowVariables(int n, const StatementRow& row);
     std::string DurationText(const Duration& d) const { return d.Text(options_.hundredths); }

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "gathor/core/teplix_export.h"
 #include "db_fixture.h"
+#include "gathor/core/teplix_export.h"
 
 namespace gathor::test {
 namespace {

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "sim/controller/controller_sim.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/session_host.h"
@@ -20,6 +18,7 @@
 #include "gathor/link/kvx_i7188.h"
 #include "gathor/link/pipe_line.h"
 #include "gathor/link/tests/sim_peer.h"
+#include "sim/controller/controller_sim.h"
 #include "sim/modem/modem_sim.h"
 
 namespace gathor::test {

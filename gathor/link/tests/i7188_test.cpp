@@ -1,6 +1,5 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -323,7 +322,8 @@ TEST_F(TextCommand, ReplyEndsAtLfAtTheMaximumOrAfterASilence) {
 }
 
 TEST(SaveBlockFile, WritesTheBytesWholeAndReplacesOldFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / ("gathor_saveblock_test_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gathor_saveblock_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "7188_dump.bin").string();
     const std::vector<std::uint8_t> first(1000, 0xAB), second = {1, 2, 3};

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "gathor/base/clock.h"
-#include "sim/controller/controller_sim.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/pipe_line.h"
+#include "sim/controller/controller_sim.h"
 #include "sim/modem/modem_sim.h"
 
 namespace gathor::testing {

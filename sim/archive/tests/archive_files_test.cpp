@@ -1,7 +1,6 @@
 // Byte images of a generated archive: record dates, .sta, timer image, .tmr, FLASH and dump.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +8,8 @@
 #include <filesystem>
 #include <map>
 
-#include "sim/archive/archive_generator.h"
 #include "archive_test_support.h"
+#include "sim/archive/archive_generator.h"
 
 namespace sim {
 namespace {

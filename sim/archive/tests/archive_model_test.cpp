@@ -7,8 +7,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "sim/archive/archive_generator.h"
 #include "archive_test_support.h"
+#include "sim/archive/archive_generator.h"
 
 namespace sim {
 namespace {

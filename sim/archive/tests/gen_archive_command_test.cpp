@@ -1,9 +1,8 @@
 // The gen-archive command line: argument checks and the files it writes.
 #include "sim/archive/gen_archive_command.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "meter_pty_device.h"
 #include "sim/archive/archive_generator.h"
 #include "sim/meter/meter_device.h"
 #include "sim/meter/meter_memory_map.h"
-#include "meter_pty_device.h"
 #include "sim/pty/pty_pump.h"
 
 namespace {

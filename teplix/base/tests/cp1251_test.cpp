@@ -22,9 +22,9 @@ TEST(Cp1251, MapsKnownCharacters) {
         const char* utf8;
     };
     const Case cases[] = {
-        {'A', "A"},      {0xC0, "А"}, {0xDF, "Я"}, {0xE0, "а"}, {0xFF, "я"}, {0xA8, "Ё"},
-        {0xB8, "ё"},     {0xB9, "№"}, {0xB0, "°"}, {0x96, "–"}, {0x97, "—"}, {0xAB, "«"},
-        {0xBB, "»"},     {0x88, "€"}, {0xA0, "\u00A0"}, {0x98, "\u0098"},
+        {'A', "A"},  {0xC0, "А"}, {0xDF, "Я"},      {0xE0, "а"},      {0xFF, "я"}, {0xA8, "Ё"},
+        {0xB8, "ё"}, {0xB9, "№"}, {0xB0, "°"},      {0x96, "–"},      {0x97, "—"}, {0xAB, "«"},
+        {0xBB, "»"}, {0x88, "€"}, {0xA0, "\u00A0"}, {0x98, "\u0098"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << int(c.byte);
@@ -34,12 +34,12 @@ TEST(Cp1251, MapsKnownCharacters) {
 }
 
 TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(Utf8ToCp1251("a\u4E2Db"), "a?b");        // CJK has no Windows-1251 byte
-    EXPECT_EQ(Utf8ToCp1251("x\U0001F600y"), "x?y");    // neither has an emoji
-    EXPECT_EQ(Utf8ToCp1251("\xC3"), "?");               // cut sequence
-    EXPECT_EQ(Utf8ToCp1251("\xFF\xFE"), "??");          // invalid lead bytes
-    EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "?");           // overlong '/'
-    EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "?");       // surrogate
+    EXPECT_EQ(Utf8ToCp1251("a\u4E2Db"), "a?b");      // CJK has no Windows-1251 byte
+    EXPECT_EQ(Utf8ToCp1251("x\U0001F600y"), "x?y");  // neither has an emoji
+    EXPECT_EQ(Utf8ToCp1251("\xC3"), "?");            // cut sequence
+    EXPECT_EQ(Utf8ToCp1251("\xFF\xFE"), "??");       // invalid lead bytes
+    EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "?");        // overlong '/'
+    EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "?");    // surrogate
     EXPECT_EQ(Utf8ToCp1251(""), "");
 }
 

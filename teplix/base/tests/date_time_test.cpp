@@ -25,7 +25,8 @@ TEST(DateTime, ArithmeticIsCalendarArithmetic) {
     EXPECT_EQ((DateTime{2000, 1, 1}.AddSeconds(-1)), (DateTime{1999, 12, 31, 23, 59, 59}));
     EXPECT_EQ((DateTime{1970, 1, 1}.ToSerialSeconds()), 0);
     EXPECT_EQ((DateTime{1969, 12, 31, 23, 59, 59}.ToSerialSeconds()), -1);
-    for (std::int64_t s : {std::int64_t{-86401}, std::int64_t{0}, std::int64_t{951782400}, std::int64_t{4102444799}}) {
+    for (std::int64_t s : {std::int64_t{-86401}, std::int64_t{0}, std::int64_t{951782400},
+                           std::int64_t{4102444799}}) {
         EXPECT_EQ(DateTime::FromSerialSeconds(s).ToSerialSeconds(), s);
     }
 }
@@ -34,7 +35,8 @@ TEST(DateTime, WeekdayFormatAndOrder) {
     EXPECT_EQ((DateTime{1970, 1, 1}.DayOfWeek()), 4);
     EXPECT_EQ((DateTime{2026, 12, 24}.DayOfWeek()), 4);
     EXPECT_EQ((DateTime{1969, 12, 28}.DayOfWeek()), 0);
-    EXPECT_EQ((DateTime{2007, 6, 15, 23, 5, 9}.Format("%d.%m.%Y %H:%M:%S %y %%")), "15.06.2007 23:05:09 07 %");
+    EXPECT_EQ((DateTime{2007, 6, 15, 23, 5, 9}.Format("%d.%m.%Y %H:%M:%S %y %%")),
+              "15.06.2007 23:05:09 07 %");
     EXPECT_LT((DateTime{2007, 6, 15, 22}), (DateTime{2007, 6, 15, 23}));
     EXPECT_LT((DateTime{2006, 12, 31, 23}), (DateTime{2007, 1, 1, 0}));
 }

@@ -15,7 +15,7 @@
 namespace {
 
 class StatisticsRoad : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("teplix_cli_road_" + std::to_string(getpid()));
@@ -28,10 +28,10 @@ protected:
     // A month of November 2026 and the first hour of December, in every file form.
     void Generate(int scheme) {
         const std::string s = std::to_string(scheme);
-        const Result r = RunCli({"gen-archive", "--scheme", s, "--days", "31", "--seed", "7",
-                                 "--start", "01.11.26", "--sta", Path("a.sta"), "--dump",
-                                 Path("a.bin"), "--tmr", Path("a.tmr")},
-                                dir_);
+        const Result r = RunCli(
+            {"gen-archive", "--scheme", s, "--days", "31", "--seed", "7", "--start", "01.11.26",
+             "--sta", Path("a.sta"), "--dump", Path("a.bin"), "--tmr", Path("a.tmr")},
+            dir_);
         ASSERT_EQ(r.code, 0) << r.err;
     }
 
@@ -65,14 +65,15 @@ TEST_F(StatisticsRoad, GeneratedMonthShowsImportsAndMakesStatementsForEveryKindO
         EXPECT_EQ(shown.out.find("nan"), std::string::npos);
 
         // The dump the meter's memory holds converts back into the very same statistics.
-        const Result imported = RunCli({"import", "dump", Path("a.bin"), "-o", Path("b.sta")}, dir_);
+        const Result imported =
+            RunCli({"import", "dump", Path("a.bin"), "-o", Path("b.sta")}, dir_);
         ASSERT_EQ(imported.code, 0) << imported.err;
         EXPECT_EQ(Slurp(Path("b.sta")), Slurp(Path("a.sta")));
 
-        const Result daily = RunCli({"statement", "daily", Path("b.sta"), "--date", "01.11.26",
-                                     "--to", "30.11.26", "--folder", "reports", "--vars", "--pdf",
-                                     Path("d.pdf")},
-                                    dir_);
+        const Result daily =
+            RunCli({"statement", "daily", Path("b.sta"), "--date", "01.11.26", "--to", "30.11.26",
+                    "--folder", "reports", "--vars", "--pdf", Path("d.pdf")},
+                   dir_);
         ASSERT_EQ(daily.code, 0) << daily.err;
         const auto vars = Lines(daily.out);
         EXPECT_TRUE(Has(vars, "DATE1=01.11.26"));
@@ -104,7 +105,8 @@ TEST_F(StatisticsRoad, StatementErrorsCarryTheProgramsTextAndFail) {
          "Первая дата должна быть меньше второй."},
         {{"daily", Path("a.sta"), "--date", "01.10.26", "--to", "02.11.26"},
          "Диапазон дат больше 31 дня."},
-        {{"hourly", Path("a.sta"), "--date", "05.12.26"}, "Статистика за указанную дату не найдена."},
+        {{"hourly", Path("a.sta"), "--date", "05.12.26"},
+         "Статистика за указанную дату не найдена."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"statement"};
@@ -118,8 +120,8 @@ TEST_F(StatisticsRoad, StatementErrorsCarryTheProgramsTextAndFail) {
 }
 
 TEST_F(StatisticsRoad, FilesThatCannotBeLoadedGetTheProgramsMessage) {
-    std::ofstream(Path("bad.sta"), std::ios::binary) << std::string("Stat File Ver. 0.0.4.0") + '\0' +
-                                                          std::string(4, '\0');
+    std::ofstream(Path("bad.sta"), std::ios::binary)
+        << std::string("Stat File Ver. 0.0.4.0") + '\0' + std::string(4, '\0');
     Result r = RunCli({"sta", "show", Path("bad.sta")}, dir_);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("Ошибка формата файла!"), std::string::npos);

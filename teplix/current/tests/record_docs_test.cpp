@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "teplix/current/tech_layout.h"
 #include "record_test_util.h"
+#include "teplix/current/tech_layout.h"
 
 namespace teplix {
 namespace {

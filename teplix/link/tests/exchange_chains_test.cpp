@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "teplix/link/tests/link_fixture.h"
 #include "sim/meter/meter_memory_map.h"
+#include "teplix/link/tests/link_fixture.h"
 
 namespace teplix {
 namespace {

@@ -8,9 +8,9 @@
 #include <numeric>
 #include <thread>
 
+#include "sim/meter/meter_memory_map.h"
 #include "teplix/link/meter_protocol.h"
 #include "teplix/link/tests/link_fixture.h"
-#include "sim/meter/meter_memory_map.h"
 #include "teplix/stats/archive_record.h"
 
 namespace teplix {

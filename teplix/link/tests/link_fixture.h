@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "teplix/link/meter_port.h"
-#include "teplix/link/tests/sim_meter_line.h"
 #include "sim/meter/meter_device.h"
 #include "sim/meter/meter_line.h"
+#include "teplix/link/meter_port.h"
+#include "teplix/link/tests/sim_meter_line.h"
 
 namespace teplix::testing {
 

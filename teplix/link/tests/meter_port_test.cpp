@@ -5,12 +5,12 @@
 #include <numeric>
 #include <sstream>
 
+#include "sim/meter/meter_memory_map.h"
 #include "teplix/link/com_port_resolver.h"
 #include "teplix/link/line_transcript.h"
 #include "teplix/link/meter_frame.h"
 #include "teplix/link/meter_protocol.h"
 #include "teplix/link/tests/link_fixture.h"
-#include "sim/meter/meter_memory_map.h"
 
 namespace teplix {
 namespace {

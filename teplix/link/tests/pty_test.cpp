@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-#include "teplix/link/termios_line.h"
 #include "sim/pty/pty_pump.h"
+#include "teplix/link/termios_line.h"
 
 namespace teplix {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "sim/meter/meter_line.h"
 #include "teplix/base/clock.h"
 #include "teplix/link/serial_line.h"
-#include "sim/meter/meter_line.h"
 
 namespace teplix::testing {
 

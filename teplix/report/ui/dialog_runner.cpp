@@ -1,7 +1,6 @@
 #include "teplix/report/ui/dialog_runner.h"
 
 #include <QPushButton>
-
 #include <string>
 
 namespace teplix {

@@ -1,5 +1,4 @@
 #include "teplix/report/ui/system_name_dialog.h"
-#include "teplix/report/ui/dialog_runner.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -7,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "teplix/report/ui/dialog_runner.h"
 
 namespace teplix {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "teplix/shell/settings_store.h"
 #include "teplix/report/ui/dialog_runner.h"
+#include "teplix/shell/settings_store.h"
 
 namespace teplix {
 

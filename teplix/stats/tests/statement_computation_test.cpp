@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "teplix/report/rep_except.h"
 #include "statement_fixture.h"
+#include "teplix/report/rep_except.h"
 #include "teplix/stats/daily_statement.h"
 #include "teplix/stats/hourly_statement.h"
 #include "teplix/stats/statement_writer.h"
@@ -21,7 +21,8 @@ using testing::WasSet;
 
 const DateTime kDay{2024, 3, 1, 0, 0, 0};
 
-RecordingSink Hourly(const StatRecordSet& set, const DateTime& date, StatementOptions options = {}) {
+RecordingSink Hourly(const StatRecordSet& set, const DateTime& date,
+                     StatementOptions options = {}) {
     RecordingSink sink;
     HourlyStatement(set, date, options, sink);
     return sink;
@@ -136,7 +137,8 @@ TEST(HourlyStatement, MissingRecordShowsCode4AndAddsAnHourOfMalfunction) {
     EXPECT_EQ(Var(s, "TIME[6]"), "05:00");
     EXPECT_EQ(Var(s, "Errors1[6]"), "4");
     EXPECT_EQ(Var(s, "Errors2[6]"), "4");
-    for (const char* name : {"Q1[6]", "Q3[6]", "M1[6]", "M2[6]", "dM12[6]", "t1[6]", "t2[6]", "P1[6]", "dQ34[6]"})
+    for (const char* name :
+         {"Q1[6]", "Q3[6]", "M1[6]", "M2[6]", "dM12[6]", "t1[6]", "t2[6]", "P1[6]", "dQ34[6]"})
         EXPECT_EQ(Var(s, name), "-----") << name;
     EXPECT_EQ(Var(s, "Tnarab1[6]"), "0:00");
     // The next hour is computed from the record before the gap and still works its hour.
@@ -184,8 +186,9 @@ TEST(HourlyStatement, DayWithoutRecordsIsRefused) {
     for (const StatRecord& r : full.Records())
         if (r.Time() <= kDay.AddDays(1) || r.Time() > kDay.AddDays(2)) gap.push_back(r);
     const StatRecordSet withGap(full.Settings(), gap);
-    for (const auto& [set, date] : {std::pair{full, kDay.AddDays(-2)}, std::pair{full, kDay.AddDays(3)},
-                                    std::pair{withGap, kDay.AddDays(1)}}) {
+    for (const auto& [set, date] :
+         {std::pair{full, kDay.AddDays(-2)}, std::pair{full, kDay.AddDays(3)},
+          std::pair{withGap, kDay.AddDays(1)}}) {
         EXPECT_EQ(ErrorOf([&] { Hourly(set, date); }), kMsgNoStatistics) << date.Format("%d.%m.%y");
     }
     // The day's own hours may be missing as long as its closing record exists.
@@ -232,13 +235,15 @@ TEST(HourlyStatement, HeaderNamesStarredSchemesAndOmitsColdWaterWithoutChannels1
         int scheme, variant;
         const char* ver;
     };
-    for (const Case c : {Case{6, 0, "2*/"}, Case{10, 0, "1*/"}, Case{3, 1, "3 /"}, Case{3, 2, "3*/"}, Case{14, 0, "3*/"}, Case{15, 0, "11 /"}}) {
+    for (const Case c : {Case{6, 0, "2*/"}, Case{10, 0, "1*/"}, Case{3, 1, "3 /"},
+                         Case{3, 2, "3*/"}, Case{14, 0, "3*/"}, Case{15, 0, "11 /"}}) {
         StatSettings settings;
         settings.bytes[8] = static_cast<std::uint8_t>(c.scheme);
         settings.bytes[10] = static_cast<std::uint8_t>(c.variant);
         settings.bytes[2] = 7;
         settings.bytes[9] = 0x04;  // fault flag
-        for (int b = 4; b < 8; ++b) settings.bytes[static_cast<std::size_t>(b)] = 0xFF;  // serial 2^32 - 1
+        for (int b = 4; b < 8; ++b)
+            settings.bytes[static_cast<std::size_t>(b)] = 0xFF;  // serial 2^32 - 1
         StatRecord r;
         r.bytes[0] = 1;
         r.bytes[1] = 1;
@@ -257,8 +262,10 @@ TEST(HourlyStatement, HeaderNamesStarredSchemesAndOmitsColdWaterWithoutChannels1
 // A total whose mass differences have both parts: dM12 2.5 / ndM12 -4, dM34 1 / ndM34 0.
 StatementTotal MixedMassDifferences() {
     StatementTotal t;
-    const std::pair<Cell, double> values[] = {{Cell::dM12, 2.5}, {Cell::ndM12, -4}, {Cell::dM34, 1}, {Cell::ndM34, 0}};
-    for (const auto& [cell, value] : values) t[cell] = ValueCell{value, 3, true, true, CellMark::None};
+    const std::pair<Cell, double> values[] = {
+        {Cell::dM12, 2.5}, {Cell::ndM12, -4}, {Cell::dM34, 1}, {Cell::ndM34, 0}};
+    for (const auto& [cell, value] : values)
+        t[cell] = ValueCell{value, 3, true, true, CellMark::None};
     t.hours = 24;
     return t;
 }
@@ -295,7 +302,8 @@ TEST(StatementRows, MassDifferencesOfDayAndTotalRowsBySchemeAndRow) {
         {1, false, 31, "2.500", "-4.000", "1.000", "0.000"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("scheme " + std::to_string(c.scheme) + (c.dayRow ? " day row" : " total at " + std::to_string(c.base)));
+        SCOPED_TRACE("scheme " + std::to_string(c.scheme) +
+                     (c.dayRow ? " day row" : " total at " + std::to_string(c.base)));
         const StatRecordSet set = SchemeOnly(c.scheme);
         const StatementOptions options;
         RecordingSink s;
@@ -367,10 +375,12 @@ TEST(DailyStatement, TenDaysOfScheme2HaveAWeeklySubtotalAtRow9AndTheTotalAt37) {
     const RecordingSink s = Daily(set, kDay, kDay.AddDays(9));
     EXPECT_EQ(Var(s, "DATE1"), "01.03.24");
     EXPECT_EQ(Var(s, "DATE2"), "10.03.24");
-    for (int d = 0; d < 7; ++d) EXPECT_EQ(Var(s, "DATE[" + std::to_string(2 + d) + "]"), kDay.AddDays(d).Format("%d/%m"));
+    for (int d = 0; d < 7; ++d)
+        EXPECT_EQ(Var(s, "DATE[" + std::to_string(2 + d) + "]"), kDay.AddDays(d).Format("%d/%m"));
     EXPECT_EQ(Var(s, "Grid1[9,0]"), "Итого:");
     EXPECT_FALSE(WasSet(s, "DATE[9]"));
-    for (int d = 7; d < 10; ++d) EXPECT_EQ(Var(s, "DATE[" + std::to_string(3 + d) + "]"), kDay.AddDays(d).Format("%d/%m"));
+    for (int d = 7; d < 10; ++d)
+        EXPECT_EQ(Var(s, "DATE[" + std::to_string(3 + d) + "]"), kDay.AddDays(d).Format("%d/%m"));
     EXPECT_FALSE(WasSet(s, "DATE[13]"));
     EXPECT_EQ(Var(s, "Grid1[37,0]"), "Итого:");
     EXPECT_EQ(Var(s, "Grid1[38,0]"), "Разность");

@@ -12,7 +12,7 @@ namespace teplix {
 namespace {
 
 class StatementDialogs : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (QApplication::instance()) return;
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,8 +33,8 @@ TEST_F(StatementDialogs, SystemDialogStartsAtSystemIAndWeightedAndOffersWhatTheS
         int dialogScheme;
         bool two, g;
     };
-    for (const Case c : {Case{4, true, true}, Case{13, false, true}, Case{1, true, false}, Case{2, false, false},
-                         Case{20, false, false}}) {
+    for (const Case c : {Case{4, true, true}, Case{13, false, true}, Case{1, true, false},
+                         Case{2, false, false}, Case{20, false, false}}) {
         CSystemDialog dialog(c.dialogScheme);
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Выберите систему");
         EXPECT_TRUE(dialog.SystemButton(StatementSystem::I)->isEnabled());
@@ -77,8 +77,10 @@ TEST_F(StatementDialogs, DateDialogsReadTwoDigitYearsAsTheRecordsDo) {
         QDate held;
         DateTime read;
     };
-    for (const Case& c : {Case{QDate(2098, 5, 1), {1998, 5, 1, 0, 0, 0}}, Case{QDate(1924, 5, 1), {2024, 5, 1, 0, 0, 0}},
-                          Case{QDate(2038, 12, 31), {2038, 12, 31, 0, 0, 0}}, Case{QDate(2039, 1, 1), {1939, 1, 1, 0, 0, 0}},
+    for (const Case& c : {Case{QDate(2098, 5, 1), {1998, 5, 1, 0, 0, 0}},
+                          Case{QDate(1924, 5, 1), {2024, 5, 1, 0, 0, 0}},
+                          Case{QDate(2038, 12, 31), {2038, 12, 31, 0, 0, 0}},
+                          Case{QDate(2039, 1, 1), {1939, 1, 1, 0, 0, 0}},
                           Case{QDate(2000, 2, 29), {2000, 2, 29, 0, 0, 0}}}) {
         edits[0]->setDate(c.held);
         edits[1]->setDate(c.held);

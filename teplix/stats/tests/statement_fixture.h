@@ -14,7 +14,8 @@
 namespace teplix::testing {
 
 // Options for a clean archive (no faults, no gaps) of a scheme from `start` over `hours`.
-inline sim::ArchiveOptions CleanArchive(int scheme, const DateTime& start, int hours, int variant = 0) {
+inline sim::ArchiveOptions CleanArchive(int scheme, const DateTime& start, int hours,
+                                        int variant = 0) {
     sim::ArchiveOptions o;
     o.schemeCode = scheme;
     o.variant = variant;
@@ -57,14 +58,17 @@ inline std::string Var(const RecordingSink& sink, const std::string& name) {
     return *text;
 }
 
-inline bool WasSet(const RecordingSink& sink, const std::string& name) { return sink.Find(name) != nullptr; }
+inline bool WasSet(const RecordingSink& sink, const std::string& name) {
+    return sink.Find(name) != nullptr;
+}
 
 // A number printed by the statement (marks and dashes not allowed).
 inline double Number(const RecordingSink& sink, const std::string& name) {
     const std::string text = Var(sink, name);
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') ADD_FAILURE() << name << " is not a plain number: '" << text << "'";
+    if (end == text.c_str() || *end != '\0')
+        ADD_FAILURE() << name << " is not a plain number: '" << text << "'";
     return v;
 }
 

@@ -1,5 +1,7 @@
 // Choosing the statement code, and the command that starts a statement: dialogs, messages,
 // template, computation, the document's fate.
+#include "teplix/stats/statement_start.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,7 +10,6 @@
 #include "statement_fixture.h"
 #include "teplix/stats/stat_doc.h"
 #include "teplix/stats/statement_code.h"
-#include "teplix/stats/statement_start.h"
 
 namespace teplix {
 namespace {
@@ -22,18 +23,22 @@ TEST(StatementCode, TableBySchemeVariantAndSystem) {
         int hourly, daily;
     };
     const Case cases[] = {
-        {1, 0, S::I, 16, 18},    {1, 1, S::II, 17, 19},   {1, 0, S::G, 17, 19},    {1, 2, S::I, 48, 50},
-        {1, 2, S::II, 177, 179}, {2, 0, S::I, 32, 33},    {2, 2, S::II, 32, 33},   {3, 0, S::I, 48, 50},
-        {3, 2, S::II, 49, 51},   {4, 0, S::I, 48, 50},    {4, 0, S::II, 49, 51},   {4, 0, S::G, 64, 66},
-        {5, 1, S::G, 80, 81},    {6, 0, S::II, 96, 97},   {7, 0, S::I, 112, 114},  {7, 0, S::G, 113, 115},
-        {8, 0, S::I, 176, 178},  {8, 1, S::II, 129, 131}, {8, 2, S::I, 0, 0},      {8, 2, S::II, 0, 0},
-        {9, 0, S::I, 128, 130},  {9, 0, S::II, 82, 83},   {10, 0, S::I, 48, 50},   {10, 0, S::II, 177, 179},
-        {11, 0, S::I, 176, 178}, {11, 0, S::G, 145, 147}, {12, 0, S::II, 160, 161}, {13, 0, S::I, 144, 146},
-        {13, 0, S::G, 64, 66},   {14, 0, S::I, 192, 193}, {15, 0, S::I, 80, 81},   {15, 0, S::II, 209, 211},
-        {15, 0, S::G, 208, 210}, {0, 0, S::I, 0, 0},      {16, 0, S::I, 0, 0},
+        {1, 0, S::I, 16, 18},    {1, 1, S::II, 17, 19},    {1, 0, S::G, 17, 19},
+        {1, 2, S::I, 48, 50},    {1, 2, S::II, 177, 179},  {2, 0, S::I, 32, 33},
+        {2, 2, S::II, 32, 33},   {3, 0, S::I, 48, 50},     {3, 2, S::II, 49, 51},
+        {4, 0, S::I, 48, 50},    {4, 0, S::II, 49, 51},    {4, 0, S::G, 64, 66},
+        {5, 1, S::G, 80, 81},    {6, 0, S::II, 96, 97},    {7, 0, S::I, 112, 114},
+        {7, 0, S::G, 113, 115},  {8, 0, S::I, 176, 178},   {8, 1, S::II, 129, 131},
+        {8, 2, S::I, 0, 0},      {8, 2, S::II, 0, 0},      {9, 0, S::I, 128, 130},
+        {9, 0, S::II, 82, 83},   {10, 0, S::I, 48, 50},    {10, 0, S::II, 177, 179},
+        {11, 0, S::I, 176, 178}, {11, 0, S::G, 145, 147},  {12, 0, S::II, 160, 161},
+        {13, 0, S::I, 144, 146}, {13, 0, S::G, 64, 66},    {14, 0, S::I, 192, 193},
+        {15, 0, S::I, 80, 81},   {15, 0, S::II, 209, 211}, {15, 0, S::G, 208, 210},
+        {0, 0, S::I, 0, 0},      {16, 0, S::I, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " variant " + std::to_string(c.variant) + " system " +
+        SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " variant " +
+                     std::to_string(c.variant) + " system " +
                      std::to_string(static_cast<int>(c.system)));
         EXPECT_EQ(StatementCode(c.scheme, c.variant, c.system, false), c.hourly);
         EXPECT_EQ(StatementCode(c.scheme, c.variant, c.system, true), c.daily);
@@ -42,7 +47,8 @@ TEST(StatementCode, TableBySchemeVariantAndSystem) {
 
 TEST(StatementCode, SystemDialogOffersSystemIIAndG3G4OnlyWhereTheSchemeHasThem) {
     for (int scheme = 1; scheme <= 20; ++scheme) {
-        const bool two = scheme == 1 || scheme == 3 || scheme == 4 || (scheme >= 7 && scheme <= 11) || scheme == 15;
+        const bool two = scheme == 1 || scheme == 3 || scheme == 4 ||
+                         (scheme >= 7 && scheme <= 11) || scheme == 15;
         const bool g = scheme == 4 || scheme == 13 || scheme == 15;
         EXPECT_TRUE(SystemOffered(scheme, S::I)) << scheme;
         EXPECT_EQ(SystemOffered(scheme, S::II), two) << scheme;
@@ -64,7 +70,7 @@ TEST(StatementCode, WeeklySubtotals) {
 
 // Dialog answers queued by a test, and what the command asked.
 class FakeUi final : public StatementUi {
-public:
+  public:
     std::optional<DateTime> AskDate() override {
         ++dateAsks;
         return date;
@@ -94,7 +100,7 @@ struct DocumentLog {
 };
 
 class FakeDocument final : public StatementDocument {
-public:
+  public:
     FakeDocument(DocumentLog& log, bool loads) : log_(log), loads_(loads) {}
     bool LoadTemplateByCode(int code) override {
         log_.loadedCodes.push_back(code);
@@ -104,15 +110,16 @@ public:
     void Show() override { log_.shown = true; }
     void Close() override { log_.closed = true; }
 
-private:
+  private:
     DocumentLog& log_;
     bool loads_;
 };
 
 class StartStatementTest : public ::testing::Test {
-protected:
+  protected:
     void Fill(int scheme, int variant = 0) {
-        const sim::ArchiveResult r = sim::GenerateArchive(testing::CleanArchive(scheme, kDay, 72, variant));
+        const sim::ArchiveResult r =
+            sim::GenerateArchive(testing::CleanArchive(scheme, kDay, 72, variant));
         StatSettings settings = testing::GeneratedSettings(r);
         settings.bytes[10] = static_cast<std::uint8_t>(variant);
         doc.SetStatistics(settings, testing::GeneratedRecords(r));
@@ -124,8 +131,13 @@ protected:
         const std::vector<StatRecord> records(doc.Records().begin(), doc.Records().end());
         doc.SetStatistics(settings, records);
     }
-    std::unique_ptr<StatementDocument> Run(StatementKind kind, std::optional<StatementDates> preset = std::nullopt) {
-        StatementCommand command{messages, ui, [this] { ++created; return std::make_unique<FakeDocument>(log, loads); },
+    std::unique_ptr<StatementDocument> Run(StatementKind kind,
+                                           std::optional<StatementDates> preset = std::nullopt) {
+        StatementCommand command{messages, ui,
+                                 [this] {
+                                     ++created;
+                                     return std::make_unique<FakeDocument>(log, loads);
+                                 },
                                  StatementOptions{}};
         return StartStatement(kind, doc, preset, command);
     }
@@ -222,9 +234,10 @@ TEST_F(StartStatementTest, ComputationErrorsAreShownAndCloseTheDocument) {
         StatementDates dates;
         const char* message;
     };
-    for (const Case& c : {Case{StatementKind::Hourly, {kDay.AddDays(10), kDay.AddDays(10)}, kMsgNoStatistics},
-                          Case{StatementKind::Daily, {kDay, kDay}, kMsgFirstDateNotBefore},
-                          Case{StatementKind::Daily, {kDay, kDay.AddDays(31)}, kMsgRangeOver31Days}}) {
+    for (const Case& c :
+         {Case{StatementKind::Hourly, {kDay.AddDays(10), kDay.AddDays(10)}, kMsgNoStatistics},
+          Case{StatementKind::Daily, {kDay, kDay}, kMsgFirstDateNotBefore},
+          Case{StatementKind::Daily, {kDay, kDay.AddDays(31)}, kMsgRangeOver31Days}}) {
         log = DocumentLog{};
         messages.shown.clear();
         ui.waits.clear();

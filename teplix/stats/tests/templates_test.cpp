@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "statement_fixture.h"
+#include "teplix/report/painter_device.h"
+#include "teplix/report/recording_device.h"
 #include "teplix/report/rep_grid.h"
 #include "teplix/report/rep_label.h"
 #include "teplix/report/rep_line.h"
-#include "teplix/report/painter_device.h"
-#include "teplix/report/recording_device.h"
-#include "statement_fixture.h"
 #include "teplix/stats/rep_doc_statement.h"
 #include "teplix/stats/statement_code.h"
 #include "teplix/stats/statement_start.h"
@@ -37,7 +37,8 @@ std::vector<Producer> ProducersOf(int code) {
     std::vector<Producer> out;
     for (int scheme = 1; scheme <= 15; ++scheme)
         for (int variant = 0; variant <= 2; ++variant)
-            for (StatementSystem system : {StatementSystem::I, StatementSystem::II, StatementSystem::G})
+            for (StatementSystem system :
+                 {StatementSystem::I, StatementSystem::II, StatementSystem::G})
                 for (bool daily : {false, true})
                     if (StatementCode(scheme, variant, system, daily) == code &&
                         SystemOffered(SystemDialogScheme(scheme, variant), system))
@@ -57,7 +58,8 @@ const StatRecordSet& Records(int scheme, int variant) {
         const StatRecordSet generated = testing::GeneratedSet(o);
         StatSettings settings = generated.Settings();
         settings.bytes[10] = static_cast<std::uint8_t>(variant);
-        it = cache.emplace(std::pair{scheme, variant}, StatRecordSet(settings, generated.Records())).first;
+        it = cache.emplace(std::pair{scheme, variant}, StatRecordSet(settings, generated.Records()))
+                 .first;
     }
     return it->second;
 }
@@ -72,28 +74,33 @@ bool Overlap(const RepRect& a, const RepRect& b) {
 }
 
 std::string Where(const RepRect& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
 // Checks one filled report; `written` holds every name the statement set (also to "").
-void CheckReport(CReport& report, const std::set<std::string>& written, bool daily, bool withTimes) {
+void CheckReport(CReport& report, const std::set<std::string>& written, bool daily,
+                 bool withTimes) {
     const RepRect page{0, 0, report.PageWidth(), report.PageHeight()};
     auto inside = [&](const RepRect& r) {
-        return r.left >= page.left && r.top >= page.top && r.right <= page.right && r.bottom <= page.bottom &&
-               r.left <= r.right && r.top <= r.bottom;
+        return r.left >= page.left && r.top >= page.top && r.right <= page.right &&
+               r.bottom <= page.bottom && r.left <= r.right && r.top <= r.bottom;
     };
-    auto filled = [&](const std::string& name, const std::string& defaultName, const std::string& text) {
-        if (name.empty() || name == defaultName || name == "SYSTEM") return;  // SYSTEM: chosen by the user
-        EXPECT_TRUE(written.count(name) || !text.empty()) << name << " is neither computed nor given a text";
+    auto filled = [&](const std::string& name, const std::string& defaultName,
+                      const std::string& text) {
+        if (name.empty() || name == defaultName || name == "SYSTEM")
+            return;  // SYSTEM: chosen by the user
+        EXPECT_TRUE(written.count(name) || !text.empty())
+            << name << " is neither computed nor given a text";
     };
 
     std::vector<Box> boxes;
     std::set<std::string> names;
     for (const auto& object : report.Objects()) {
         if (auto* line = dynamic_cast<CRepLine*>(object.get())) {
-            EXPECT_TRUE(inside({line->Start().x, line->Start().y, line->Start().x, line->Start().y}) &&
-                        inside({line->End().x, line->End().y, line->End().x, line->End().y}))
+            EXPECT_TRUE(
+                inside({line->Start().x, line->Start().y, line->Start().x, line->Start().y}) &&
+                inside({line->End().x, line->End().y, line->End().x, line->End().y}))
                 << "a line leaves the page";
         } else if (auto* grid = dynamic_cast<CRepGrid*>(object.get())) {
             grid->Layout();
@@ -105,7 +112,8 @@ void CheckReport(CReport& report, const std::set<std::string>& written, bool dai
             for (int r = 0; r < grid->Rows(); ++r) {
                 for (int c = 0; c < grid->Columns(); ++c) {
                     CRepCell& cell = *grid->Cell(r, c);
-                    const std::string defaultName = grid->Name() + "[" + std::to_string(r) + "," + std::to_string(c) + "]";
+                    const std::string defaultName =
+                        grid->Name() + "[" + std::to_string(r) + "," + std::to_string(c) + "]";
                     EXPECT_TRUE(inside(cell.Rect())) << defaultName << " " << Where(cell.Rect());
                     EXPECT_LE(r + cell.RowSpan(), grid->Rows()) << defaultName;
                     EXPECT_LE(c + cell.ColumnSpan(), grid->Columns()) << defaultName;
@@ -123,7 +131,8 @@ void CheckReport(CReport& report, const std::set<std::string>& written, bool dai
                 }
             }
         } else if (auto* label = dynamic_cast<CRepLabel*>(object.get())) {
-            EXPECT_TRUE(inside(label->Rect())) << label->Name() << label->Text() << " " << Where(label->Rect());
+            EXPECT_TRUE(inside(label->Rect()))
+                << label->Name() << label->Text() << " " << Where(label->Rect());
             boxes.push_back({"label " + label->Name() + label->Text(), label->Rect()});
             filled(label->Name(), "", label->Text());
             names.insert(label->Name());
@@ -132,7 +141,8 @@ void CheckReport(CReport& report, const std::set<std::string>& written, bool dai
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size(); ++j)
             EXPECT_FALSE(Overlap(boxes[i].r, boxes[j].r))
-                << boxes[i].what << " " << Where(boxes[i].r) << " overlaps " << boxes[j].what << " " << Where(boxes[j].r);
+                << boxes[i].what << " " << Where(boxes[i].r) << " overlaps " << boxes[j].what << " "
+                << Where(boxes[j].r);
 
     // What every statement shows.
     std::vector<std::string> required = {"DATE1", "ABONNUM", "DEVNUM", "VER", "SYSTEM", "InfTxv"};
@@ -140,7 +150,8 @@ void CheckReport(CReport& report, const std::set<std::string>& written, bool dai
         for (const char* v : {"Du", "Gmx", "Gmn"}) required.push_back(v + std::to_string(ch));
     if (daily) required.insert(required.end(), {"DATE2"});
     if (withTimes) required.insert(required.end(), {"Tall"});
-    for (const std::string& name : required) EXPECT_TRUE(names.count(name)) << "the template shows no " << name;
+    for (const std::string& name : required)
+        EXPECT_TRUE(names.count(name)) << "the template shows no " << name;
     bool tableFound = false, integratorsFound = false;
     for (const auto& object : report.Objects()) {
         if (object->Name() == "Grid1") tableFound = true;
@@ -178,8 +189,9 @@ void CheckTextsFit(CReport& report) {
 
 // A statement document that also records every name the statement set.
 class RecordingStatement final : public StatementDocument {
-public:
-    RecordingStatement(StatementSettings& settings, Messages& messages) : inner(settings, messages), tee(inner.Sink(), recorder) {}
+  public:
+    RecordingStatement(StatementSettings& settings, Messages& messages)
+        : inner(settings, messages), tee(inner.Sink(), recorder) {}
     bool LoadTemplateByCode(int code) override { return inner.LoadTemplateByCode(code); }
     StatementSink& Sink() override { return tee; }
     void Show() override {}
@@ -191,7 +203,7 @@ public:
 };
 
 class StatementTemplates : public ::testing::Test {
-protected:
+  protected:
     // Text measuring needs the fonts of a GUI application.
     static void SetUpTestSuite() {
         if (QGuiApplication::instance()) return;
@@ -217,9 +229,11 @@ TEST_F(StatementTemplates, EveryCodeHasTemplatesThatLoadFillAndFitThePage) {
         for (int tnarabotki : {0, 1}) {
             for (int vidP1P2 : {0, 1}) {
                 for (const Producer& p : producers) {
-                    SCOPED_TRACE("code " + std::to_string(code) + " " + *CRepDoc::TemplateFileName(code, vidP1P2) +
-                                 (tnarabotki ? " reports" : " reports1") + " scheme " + std::to_string(p.scheme) +
-                                 " variant " + std::to_string(p.variant) + " system " +
+                    SCOPED_TRACE("code " + std::to_string(code) + " " +
+                                 *CRepDoc::TemplateFileName(code, vidP1P2) +
+                                 (tnarabotki ? " reports" : " reports1") + " scheme " +
+                                 std::to_string(p.scheme) + " variant " +
+                                 std::to_string(p.variant) + " system " +
                                  std::to_string(static_cast<int>(p.system)));
                     FixedStatementSettings settings(TG_SOURCE_DIR "/teplix/", tnarabotki, vidP1P2);
                     RecordingMessages messages;
@@ -231,8 +245,8 @@ TEST_F(StatementTemplates, EveryCodeHasTemplatesThatLoadFillAndFitThePage) {
                     options.contract.normativeLeak = 10;
                     const StatRecordSet& set = Records(p.scheme, p.variant);
                     const StatementDates dates{kFirst, p.daily ? kFirst.AddDays(30) : kFirst};
-                    ComputeStatement(p.daily ? StatementKind::Daily : StatementKind::Hourly, set, dates, options,
-                                     statement.Sink());
+                    ComputeStatement(p.daily ? StatementKind::Daily : StatementKind::Hourly, set,
+                                     dates, options, statement.Sink());
                     std::set<std::string> written;
                     for (const auto& call : statement.recorder.calls) written.insert(call.first);
                     CheckReport(statement.inner.Report(), written, p.daily, tnarabotki == 1);

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "teplix/stats/stat_record.h"
 #include "teplix/report/ui/dialog_runner.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix {
 namespace {
@@ -21,11 +21,14 @@ QDateEdit* DateEdit(const DateTime& d, QWidget* parent) {
 
 // The edit shows two-digit years but keeps the century it started in when a year is typed, so
 // the year is read from its two digits as the records read theirs (below 39 means 20yy).
-DateTime FromQDate(const QDate& d) { return {FullYear(d.year() % 100), d.month(), d.day(), 0, 0, 0}; }
+DateTime FromQDate(const QDate& d) {
+    return {FullYear(d.year() % 100), d.month(), d.day(), 0, 0, 0};
+}
 
 }  // namespace
 
-CDateDialog::CDateDialog(bool twoDates, const DateTime& first, const DateTime& last, QWidget* parent)
+CDateDialog::CDateDialog(bool twoDates, const DateTime& first, const DateTime& last,
+                         QWidget* parent)
     : QDialog(parent), first_(DateEdit(first, this)) {
     setWindowTitle("Создание ведомости");
     auto* form = new QFormLayout;
@@ -43,7 +46,11 @@ CDateDialog::CDateDialog(bool twoDates, const DateTime& first, const DateTime& l
     first_->setFocus();
 }
 
-DateTime CDateDialog::First() const { return FromQDate(first_->date()); }
-DateTime CDateDialog::Last() const { return last_ ? FromQDate(last_->date()) : First(); }
+DateTime CDateDialog::First() const {
+    return FromQDate(first_->date());
+}
+DateTime CDateDialog::Last() const {
+    return last_ ? FromQDate(last_->date()) : First();
+}
 
 }  // namespace teplix

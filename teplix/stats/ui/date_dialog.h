@@ -12,14 +12,15 @@ namespace teplix {
 
 class CDateDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // One date (dialog 138, "Введите дату:") or two (dialog 139, "Дата 1:", "Дата 2:").
-    CDateDialog(bool twoDates, const DateTime& first, const DateTime& last, QWidget* parent = nullptr);
+    CDateDialog(bool twoDates, const DateTime& first, const DateTime& last,
+                QWidget* parent = nullptr);
 
     DateTime First() const;
     DateTime Last() const;
 
-private:
+  private:
     QDateEdit* first_;
     QDateEdit* last_ = nullptr;
 };

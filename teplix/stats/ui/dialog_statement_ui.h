@@ -8,16 +8,17 @@ class QWidget;
 namespace teplix {
 
 class DialogStatementUi final : public StatementUi {
-public:
+  public:
     // The date dialogs start at `initial` (the first date of the statistics, for instance).
-    DialogStatementUi(QWidget* parent, const DateTime& initial) : parent_(parent), initial_(initial) {}
+    DialogStatementUi(QWidget* parent, const DateTime& initial)
+        : parent_(parent), initial_(initial) {}
 
     std::optional<DateTime> AskDate() override;
     std::optional<StatementDates> AskDates() override;
     std::optional<SystemChoice> AskSystem(int dialogScheme) override;
     void SetWaitCursor(bool on) override;
 
-private:
+  private:
     QWidget* parent_;
     DateTime initial_;
 };

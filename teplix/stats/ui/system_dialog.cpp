@@ -1,5 +1,4 @@
 #include "teplix/stats/ui/system_dialog.h"
-#include "teplix/report/ui/dialog_runner.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -7,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "teplix/report/ui/dialog_runner.h"
 
 namespace teplix {
 
@@ -44,7 +45,7 @@ CSystemDialog::CSystemDialog(int dialogScheme, QWidget* parent)
 
 SystemChoice CSystemDialog::Choice() const {
     SystemChoice c;
-    c.system = system2_->isChecked() ? StatementSystem::II
+    c.system = system2_->isChecked()   ? StatementSystem::II
                : systemG_->isChecked() ? StatementSystem::G
                                        : StatementSystem::I;
     c.type = plain_->isChecked() ? TemperatureType::Plain : TemperatureType::Weighted;
@@ -52,7 +53,9 @@ SystemChoice CSystemDialog::Choice() const {
 }
 
 QRadioButton* CSystemDialog::SystemButton(StatementSystem system) const {
-    return system == StatementSystem::II ? system2_ : system == StatementSystem::G ? systemG_ : system1_;
+    return system == StatementSystem::II  ? system2_
+           : system == StatementSystem::G ? systemG_
+                                          : system1_;
 }
 
 QRadioButton* CSystemDialog::TypeButton(TemperatureType type) const {

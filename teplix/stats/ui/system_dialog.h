@@ -11,7 +11,7 @@ namespace teplix {
 
 class CSystemDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // dialogScheme: the scheme code, or 20 for scheme 3 with variant byte 2 (SystemDialogScheme).
     explicit CSystemDialog(int dialogScheme, QWidget* parent = nullptr);
 
@@ -19,7 +19,7 @@ public:
     QRadioButton* SystemButton(StatementSystem system) const;
     QRadioButton* TypeButton(TemperatureType type) const;
 
-private:
+  private:
     QRadioButton* system1_;
     QRadioButton* system2_;
     QRadioButton* systemG_;
