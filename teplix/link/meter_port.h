@@ -16,6 +16,8 @@ class CMeterPort {
   public:
     static constexpr std::uint8_t kAck = 'p';
     static constexpr int kAddressTries = 120;
+    static constexpr int kAttempts = 3;        // of every request but the sector headers
+    static constexpr int kHeaderAttempts = 1;  // a header read is not repeated
     static constexpr std::size_t kQueueSize = 1000;
     static constexpr std::size_t kPiece = 256;     // largest read a count byte can express
     static constexpr std::size_t kWritePiece = 4;  // largest write the meter accepts
