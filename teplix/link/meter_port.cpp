@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "teplix/link/meter_frame.h"
+#include "teplix/stats/byte_codec.h"
 
 namespace teplix {
 namespace {
@@ -208,18 +209,18 @@ bool CMeterPort::ReadFlash(std::uint8_t* buffer, std::uint32_t address, std::siz
     return ReadSplit(meter_cmd::kReadFlash, 3, buffer, address, count);
 }
 
-bool CMeterPort::ReadSectorHeaders(std::uint8_t* buffer256, std::uint32_t sectorAddress) {
+bool CMeterPort::ReadSectorHeaders(std::span<std::uint8_t, kPiece> heads,
+                                   std::uint32_t sectorAddress) {
     std::vector<std::uint8_t> params;
     PutAddress(params, sectorAddress, 3);
     return Transfer(meter_cmd::kReadSectorHeaders, params.data(), params.size(), kHeaderAttempts,
-                    buffer256, kPiece);
+                    heads.data(), heads.size());
 }
 
 bool CMeterPort::ReadIdentity(std::uint32_t& word) {
     std::uint8_t reply[4] = {};
     if (!Transfer(meter_cmd::kReadIdentity, nullptr, 0, kAttempts, reply, 4)) return false;
-    word = reply[0] | (reply[1] << 8) | (reply[2] << 16) |
-           (static_cast<std::uint32_t>(reply[3]) << 24);
+    word = le::U32(reply, 0);
     return true;
 }
 

@@ -65,11 +65,10 @@ struct JobRun {
 sim::ArchiveSlot Record(int hour, int day, int month, int year, std::uint8_t fill = 0) {
     sim::ArchiveSlot r{};
     r.fill(fill);
-    auto bcd = [](int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); };
-    r[0] = bcd(hour);
-    r[1] = bcd(day);
-    r[2] = bcd(month);
-    r[3] = bcd(year);
+    r[0] = ToBcd(hour);
+    r[1] = ToBcd(day);
+    r[2] = ToBcd(month);
+    r[3] = ToBcd(year);
     return r;
 }
 

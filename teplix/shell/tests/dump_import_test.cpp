@@ -19,17 +19,13 @@ using Bytes = QByteArray;
 
 constexpr std::size_t kFlashBlocks = kDumpFlashSize / 128;
 
-std::uint8_t Bcd(int v) {
-    return static_cast<std::uint8_t>(v / 10 * 16 + v % 10);
-}
-
 // A 128-byte archive entry at the given time; `mark` goes into the Q1 integer part.
 Bytes ArchiveEntry(int year, int month, int day, int hour, std::uint32_t mark = 0) {
     Bytes e(128, '\0');
-    e[0] = static_cast<char>(Bcd(hour));
-    e[1] = static_cast<char>(Bcd(day));
-    e[2] = static_cast<char>(Bcd(month));
-    e[3] = static_cast<char>(Bcd(year % 100));
+    e[0] = static_cast<char>(ToBcd(hour));
+    e[1] = static_cast<char>(ToBcd(day));
+    e[2] = static_cast<char>(ToBcd(month));
+    e[3] = static_cast<char>(ToBcd(year % 100));
     for (int i = 0; i < 3; ++i) e[32 + i] = static_cast<char>(mark >> (8 * i));
     return e;
 }
