@@ -80,6 +80,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .codes = {{16, 17, 17}, {18, 19, 19}, true},
      .codesFromVariant2 = StatementCodes{{48, 177, 177}, {50, 179, 179}, false},
      .separateDayDM12 = true, .separateDayDM34 = true, .separateTotalDM = true,
+     .consumed = {{{C::Q1}, {C::Q3, C::Q4}}},
      .currentPage = "Current1a.rpt"},
     {.code = 2, .number = 2,
      .heatScale = {H::Diam1, H::None, H::None},
@@ -91,6 +92,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M2, C::M3, kNone},
      .codes = {{32, 32, 32}, {33, 33, 33}, true},
      .separateDayDM12 = true, .separateTotalDM = true,
+     .consumed = {{{C::Q1}, {}}},
      .currentPage = "Current2.rpt"},
     {.code = 3, .number = 3, .starredFromVariant2 = true, .systems = 2,
      .heatScale = {H::Diam2, H::Diam1, H::Diam2},
@@ -102,6 +104,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .membership = {{{C::Q1, C::Q3, C::M1, C::t1, C::t2}, {C::Q2, C::Q4, C::M2, C::t3, C::t4}}},
      .weighting = {C::M1, C::M1, C::M2, C::M2},
      .codes = {{48, 49, 49}, {50, 51, 51}, false},
+     .consumed = {{{C::Q1}, {C::Q2}}},
      .currentPage = "Current3.rpt", .currentPageBelowVariant2Only = true},
     {.code = 4, .number = 4, .systems = 2,
      .heatScale = {H::Diam2, H::Diam1, H::Diam2},
@@ -116,6 +119,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M1, C::M2, C::M2},
      .codes = {{48, 49, 64}, {50, 51, 66}, false},
      .offersG = true,
+     .consumed = {{{C::Q1}, {C::Q2}}},
      .currentPage = "Current4.rpt"},
     {.code = 5, .number = 5,
      .heatScale = {H::Diam2, H::Diam1, H::Diam2},
@@ -128,6 +132,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
                       C::dM12, C::ndM12}, {}}},
      .weighting = {C::M1, C::M2, kNone, kNone},
      .codes = {{80, 80, 80}, {81, 81, 81}, false},
+     .consumed = {{{C::Q1}, {}}},
      .currentPage = "Current5.rpt"},
     {.code = 6, .number = 2, .starred = true,
      .heatScale = {H::Diam1, H::None, H::None},
@@ -139,6 +144,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M2, C::M3, kNone},
      .codes = {{96, 96, 96}, {97, 97, 97}, true},
      .separateDayDM12 = true, .separateTotalDM = true,
+     .consumed = {{{C::Q1}, {}}},
      .currentPage = "Current6.rpt"},
     {.code = 7, .number = 5, .starred = true, .systems = 2,
      .heatScale = {H::Diam2, H::Channel3, H::Channel4},
@@ -153,6 +159,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
                      {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}}},
      .weighting = {C::M1, C::M2, C::M3, C::M4},
      .codes = {{112, 113, 113}, {114, 115, 115}, false},
+     .consumed = {{{C::Q1, C::Q2}, {C::Q3, C::Q4}}},
      .currentPage = "Current7.rpt"},
     {.code = 8, .number = 6, .systems = 2,
      .heatScale = {H::Diam1, H::Channel3, H::None},
@@ -166,6 +173,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M2, C::M3, C::M3},
      .codes = {{176, 129, 129}, {178, 131, 131}, false},
      .codesFromVariant2 = StatementCodes{},
+     .consumed = {{{C::Q1}, {C::Q3, C::Q4}}},
      .currentPage = "Current8.rpt"},
     {.code = 9, .number = 7, .systems = 2,
      .heatScale = {H::Diam2, H::Channel3, H::None},
@@ -180,6 +188,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
                      {C::Q3, C::M3, C::t3, C::t4}}},
      .weighting = {C::M1, C::M2, C::M3, C::M3},
      .codes = {{128, 82, 82}, {130, 83, 83}, false},
+     .consumed = {{{C::Q1, C::Q2}, {C::Q3, C::Q4}}},
      .currentPage = "Current8.rpt"},
     {.code = 10, .number = 1, .starred = true, .systems = 2,
      .heatScale = {H::Diam1, H::Channel3, H::Channel4},
@@ -192,6 +201,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
                      {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}}},
      .weighting = {C::M1, C::M1, C::M3, C::M4},
      .codes = {{48, 177, 177}, {50, 179, 179}, false},
+     .consumed = {{{C::Q1}, {C::Q3, C::Q4}}},
      .currentPage = "Current1w.rpt"},
     {.code = 11, .number = 8, .systems = 2,
      .heatScale = {H::Diam1, H::Channel3, H::Channel4},
@@ -204,6 +214,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
                      {C::Q3, C::Q4, C::M3, C::M4, C::t3, C::t4, C::dM34, C::ndM34}}},
      .weighting = {C::M1, C::M2, C::M3, C::M4},
      .codes = {{176, 145, 145}, {178, 147, 147}, false},
+     .consumed = {{{C::Q1}, {C::Q3}}},
      .currentPage = "Current1.rpt"},
     {.code = 12, .number = 9,
      .heatScale = {H::Diam2, H::Diam1, H::Diam2},
@@ -216,6 +227,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
                       C::dM12, C::ndM12}, {}}},
      .weighting = {C::M1, C::M2, kNone, kNone},
      .codes = {{160, 160, 160}, {161, 161, 161}, false},
+     .consumed = {{{C::Q1}, {}}},
      .currentPage = "Current9.rpt"},
     {.code = 13, .number = 10,
      .heatScale = {H::Diam1, H::None, H::None},
@@ -227,6 +239,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M2, kNone, kNone},
      .codes = {{144, 64, 64}, {146, 66, 66}, false},
      .offersG = true,
+     .consumed = {{{C::Q1}, {}}},
      .currentPage = "Current10.rpt"},
     {.code = 14, .number = 3, .starred = true,
      .heatScale = {H::Diam1, H::Diam1, H::None},
@@ -237,6 +250,7 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M1, kNone, kNone},
      .codes = {{192, 192, 192}, {193, 193, 193}, true},
      .separateTotalDM = true,
+     .consumed = {{{C::Q1}, {}}},
      .currentPage = "Current0.rpt"},
     {.code = 15, .number = 11, .systems = 2,
      .heatScale = {H::Diam2, H::Channel3, H::None},
@@ -253,16 +267,21 @@ constexpr SchemeTraits kSchemes[kMaxSchemeCode] = {
      .weighting = {C::M1, C::M2, kNone, kNone},
      .codes = {{80, 209, 208}, {81, 211, 210}, false},
      .offersG = true,
+     .consumed = {{{C::Q1, C::Q2}, {C::Q3, C::Q4}}},
      .currentPage = "Current11.rpt"},
 };
 // clang-format on
 
-constexpr bool TableInCodeOrder() {
-    for (int i = 0; i < kMaxSchemeCode; ++i)
-        if (kSchemes[i].code != i + 1) return false;
+constexpr bool TableIsConsistent() {
+    for (int i = 0; i < kMaxSchemeCode; ++i) {
+        const SchemeTraits& t = kSchemes[i];
+        if (t.code != i + 1) return false;
+        // Every scheme consumes heat in system I, and in system II exactly when it has one.
+        if (!t.consumed[0].plus || t.consumed[1].plus.has_value() != (t.systems == 2)) return false;
+    }
     return true;
 }
-static_assert(TableInCodeOrder());
+static_assert(TableIsConsistent());
 
 }  // namespace
 

@@ -59,6 +59,13 @@ struct StatementCodes {
     bool weekly = false;  // daily statements add a subtotal after every seventh day
 };
 
+// The heat a system consumed, from a total's heat cells: plus - minus (minus optional). Which
+// integrators measure it follows from what the weighted temperatures say each one measures;
+// a scheme without the system consumes nothing in it.
+struct ConsumedHeat {
+    std::optional<Cell> plus{}, minus{};
+};
+
 struct SchemeTraits {
     int code = 0;
     // Name shown to users: number and star ("2*" is code 6); code 3 is 3* from variant 2 on.
@@ -86,7 +93,8 @@ struct SchemeTraits {
     bool offersG = false;                               // dialog 144 offers "G3, G4"
     bool separateDayDM12 = false;  // day rows print dM12 and ndM12 apart (others: the net)
     bool separateDayDM34 = false;
-    bool separateTotalDM = false;  // daily totals print dM and ndM apart
+    bool separateTotalDM = false;            // daily totals print dM and ndM apart
+    std::array<ConsumedHeat, 2> consumed{};  // systems I and II
 
     // The current-values page.
     const char* currentPage = nullptr;

@@ -263,10 +263,12 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
                      std::max(total[a].decimals, total[b].decimals));
     };
     Set("idQ12[3]", consumed(Cell::Q1, Cell::Q2));
-    const std::string dq34 = consumed(Cell::Q3, Cell::Q4);
-    Set("idQ34[3]", dq34);
-    Set("Q1ts", Shown(total[Cell::Q1].value, total[Cell::Q1].decimals));
-    Set("Q2ts", dq34);
+    Set("idQ34[3]", consumed(Cell::Q3, Cell::Q4));
+    // The meter's figure of the heat-consumption block: what each system consumed.
+    for (int system = 1; system <= 2; ++system) {
+        const ConsumedHeatValue heat = ConsumedHeatOf(total, Scheme(), system);
+        Set(Fmt("Q%dts", system), Shown(heat.value, heat.decimals));
+    }
     Set("iTnarab1[3]", DurationText(total[Span::T1narab]));
     Set("iTnarab2[3]", DurationText(total[Span::T2narab]));
     Set("iTnerab1[3]", DurationText(total[Span::T1err] + total[Span::T1min] + total[Span::T1max] +
