@@ -148,8 +148,7 @@ std::optional<std::vector<std::uint8_t>> MeterDevice::Execute(const std::uint8_t
         case 0x04: {
             if (params != 4) return std::nullopt;
             const std::size_t count = p[3] == 0 ? 256 : p[3];
-            if (!ReadMemory(command, Get24(p), count, out))
-                return std::nullopt;
+            if (!ReadMemory(command, Get24(p), count, out)) return std::nullopt;
             return out;
         }
         case 0x11:

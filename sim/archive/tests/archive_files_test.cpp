@@ -14,7 +14,6 @@
 namespace sim {
 namespace {
 
-
 ArchiveOptions Options(int scheme, int hours) {
     ArchiveOptions o;
     o.schemeCode = scheme;
@@ -245,7 +244,8 @@ TEST(ArchiveFiles, BlockAHoldsTheCurrentValuesInTheChannelsUnits) {
     EXPECT_EQ(Get24(&t[71]), 0u);
     EXPECT_EQ(Get24(&t[95]), 0u);
     EXPECT_GT(Get24(&t[119]), 0u);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(Get16(&t[10 + 2 * i]) / 100.0, c.temperatureC[i], 0.005);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(Get16(&t[10 + 2 * i]) / 100.0, c.temperatureC[i], 0.005);
     EXPECT_NEAR(Get16(&t[30]) / 10000.0, c.pressure[0], 0.00005);
     EXPECT_EQ(Get24(&t[142]) * 60 + t[145], c.tonMinutes);
     for (int i = 0; i < 5; ++i) {
