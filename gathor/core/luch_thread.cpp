@@ -273,7 +273,7 @@ TLuchThread::Outcome TLuchThread::CheckStatus(PollTask& task, ModemControl& mode
 TLuchThread::Outcome TLuchThread::ReadBlocks(PollTask& task, ModemControl& modem) {
     LogLine("Чтение статистики - 33 блока");
     ProgressStart(kThreadBlocks);
-    std::uint8_t block[TkvxI7188::kBlockSize + TkvxI7188::kCrcSize];
+    std::array<std::uint8_t, TkvxI7188::kBlockReplySize> block;
     for (int b = 0; b < kThreadBlocks; ++b) {
         if (terminated_) {
             HangUpAndClose(task, modem);
@@ -282,7 +282,7 @@ TLuchThread::Outcome TLuchThread::ReadBlocks(PollTask& task, ModemControl& modem
         bool read = false;
         for (int tries = 0; tries < kBlockTries && !read; ++tries) {
             i7188_.ReadDataBlock(static_cast<std::uint8_t>(b), block);
-            read = i7188_.LastError() == 0 && BlockCrcMatches(block, TkvxI7188::kBlockSize);
+            read = i7188_.LastError() == 0 && BlockCrcMatches(block);
         }
         if (!read) {
             LogLine("Ошибка чтения данных, блок " + std::to_string(b));
@@ -292,8 +292,8 @@ TLuchThread::Outcome TLuchThread::ReadBlocks(PollTask& task, ModemControl& modem
             FailurePause();
             return Outcome::Failed;
         }
-        std::memcpy(image_.data() + TkvxI7188::kBlockSize * static_cast<std::size_t>(b), block,
-                    TkvxI7188::kBlockSize);
+        std::memcpy(image_.data() + TkvxI7188::kBlockSize * static_cast<std::size_t>(b),
+                    block.data(), TkvxI7188::kBlockSize);
         ProgressPosition(b);
     }
     ProgressEnd();
@@ -314,7 +314,7 @@ TLuchThread::Outcome TLuchThread::Store(PollTask& task) {
     if (settings_.debug) {
         const std::string path =
             (std::filesystem::path(host_.ProgramFolder()) / "7188_dump_t.bin").string();
-        if (SaveBlock(image_.data(), kThreadImageSize, path))
+        if (SaveBlock(image_, path))
             LogLine("Данные записаны в файл " + path);
         else
             LogLine("!!!ОШИБКА: Невозможно записать файл " + path);

@@ -9,19 +9,15 @@
 #include "gathor/link/archive_date.h"
 #include "gathor/link/baud_rates.h"
 #include "gathor/link/block_crc.h"
+#include "gathor/link/byte_order.h"
 
 namespace gathor {
 namespace {
 
 constexpr std::size_t kPolledClear = 65536;
 constexpr std::size_t kArchiveArea = 0x80000;  // 2048 FLASH blocks of two records
-constexpr std::size_t kBlockWithCrc = TkvxI7188::kBlockSize + TkvxI7188::kCrcSize;
 constexpr int kBlockTries = 3;
 constexpr const char* kErrorCaption = "Ошибка";
-
-std::uint32_t Le32(const std::uint8_t* bytes) {
-    return ArchiveDateValue(bytes);  // the same little-endian reading
-}
 
 // Puts the operating state back to idle when a session leaves, whatever the path.
 class IdleOnExit {
@@ -231,7 +227,7 @@ void PollSession::SetControllerTime() {
 void PollSession::DebugDump(std::size_t bytes, const char* name) {
     if (!settings_.debug) return;
     const std::string path = (std::filesystem::path(host_.ProgramFolder()) / name).string();
-    if (SaveBlock(buffer_.data(), bytes, path))
+    if (SaveBlock(std::span(buffer_).first(bytes), path))
         Log("Данные записаны в файл " + path);
     else
         Log("!!!ОШИБКА: Невозможно записать файл " + path);
@@ -250,9 +246,9 @@ void PollSession::RunManualPoll() {
             Close();
             return;
         }
-        std::uint8_t* at = buffer_.data() + 1024 * d;
-        i7188_.ReadDataBlocks(static_cast<std::uint8_t>(4 * d), 4, at);
-        if (i7188_.LastError() != 0 || !BlockCrcMatches(at, 1024)) {
+        const auto reply = std::span(buffer_).subspan(1024 * d, 1024 + kCrcSize);
+        i7188_.ReadDataBlocks(static_cast<std::uint8_t>(4 * d), 4, reply);
+        if (i7188_.LastError() != 0 || !BlockCrcMatches(reply)) {
             const std::string text = "Ошибка чтения данных, блок " + std::to_string(d);
             Log(text);
             HangUp();
@@ -290,7 +286,7 @@ bool PollSession::ReadCurrentValues() {
     host_.ProgressStart(8);
     host_.ProgressPosition(0);
     int left = settings_.qCount;
-    std::uint8_t block[kBlockWithCrc];
+    std::array<std::uint8_t, TkvxI7188::kBlockReplySize> block;
     int good = 0;
     for (int b = 1; b <= 8;) {
         if (AbortRequested()) {
@@ -302,7 +298,7 @@ bool PollSession::ReadCurrentValues() {
         bool read = false;
         for (int tries = 0; tries < kBlockTries && !read; ++tries) {
             i7188_.ReadDataBlock(static_cast<std::uint8_t>(b), block);
-            read = i7188_.LastError() == 0 && BlockCrcMatches(block, TkvxI7188::kBlockSize);
+            read = i7188_.LastError() == 0 && BlockCrcMatches(block);
         }
         if (!read) {
             const std::string text = "Невозможно прочитать данные, блок " + std::to_string(b);
@@ -316,7 +312,7 @@ bool PollSession::ReadCurrentValues() {
             }
             continue;  // the same block again
         }
-        std::memcpy(buffer_.data() + kArchiveArea + TkvxI7188::kBlockSize * (b - 1), block,
+        std::memcpy(buffer_.data() + kArchiveArea + TkvxI7188::kBlockSize * (b - 1), block.data(),
                     TkvxI7188::kBlockSize);
         ++good;
         ++b;
@@ -331,11 +327,11 @@ bool PollSession::ReadInterval(const DateInterval& interval, FlashRange& range) 
     // The end date stands for its whole day: up to its last hourly record.
     DateTime end = interval.end;
     end.hour = 23;
-    std::uint8_t reply[8 + TkvxI7188::kCrcSize];
+    std::array<std::uint8_t, TkvxI7188::kIntervalReplySize> reply;
     bool read = false;
     for (int tries = 0; tries < kBlockTries && !read; ++tries) {
         i7188_.GetInterval(reply, interval.start, end);
-        read = i7188_.LastError() == 0 && BlockCrcMatches(reply, 8);
+        read = i7188_.LastError() == 0 && BlockCrcMatches(reply);
     }
     auto fail = [&](const char* text, const char* caption, MsgIcon icon) {
         Log(text);
@@ -346,7 +342,7 @@ bool PollSession::ReadInterval(const DateInterval& interval, FlashRange& range) 
         return false;
     };
     if (!read) return fail("Ошибка чтения интервала дат", kErrorCaption, MsgIcon::Error);
-    range = FlashRangeOf(Le32(reply), Le32(reply + 4));
+    range = FlashRangeOf(Le32(std::span(reply).first<4>()), Le32(std::span(reply).subspan<4, 4>()));
     if (range.first >= kFlashBlocks)
         return fail("Нет статистики за выбранный интервал!", "Информация", MsgIcon::Information);
     return true;
@@ -363,7 +359,7 @@ bool PollSession::ReadFlash(const FlashRange& range) {
     int left = settings_.qCount;
     int sends = 0;
     double minimum = 10000.0, maximum = -10000.0, sum = 0;
-    std::uint8_t block[kBlockWithCrc];
+    std::array<std::uint8_t, TkvxI7188::kBlockReplySize> block;
     for (std::uint32_t j = 0; j <= range.count;) {
         // The controller numbers its FLASH blocks 0..2047: a wrapped range goes on at 0.
         const std::string number = std::to_string(n % kFlashBlocks);
@@ -390,7 +386,7 @@ bool PollSession::ReadFlash(const FlashRange& range) {
             if (kind != FlashReply::Ok) continue;
             if (settings_.debug) Log(reply);
             i7188_.ReadAuxBuff(block);
-            read = i7188_.LastError() == 0 && BlockCrcMatches(block, TkvxI7188::kBlockSize);
+            read = i7188_.LastError() == 0 && BlockCrcMatches(block);
         }
         if (!read) {
             const std::string text = "Статистика: Невозможно прочитать блок " + std::to_string(j);
@@ -406,8 +402,9 @@ bool PollSession::ReadFlash(const FlashRange& range) {
             return false;
         }
         for (std::size_t half = 0; half < 2; ++half) {
-            const std::uint8_t* record = block + kArchiveRecordSize * half;
-            if (ArchiveDateCheck(ArchiveDateValue(record)))
+            const std::uint8_t* record = block.data() + kArchiveRecordSize * half;
+            if (ArchiveDateCheck(ArchiveDateValue(
+                    std::span(block).subspan(kArchiveRecordSize * half).first<4>())))
                 std::memcpy(buffer_.data() + TkvxI7188::kBlockSize * j + kArchiveRecordSize * half,
                             record, kArchiveRecordSize);
         }

@@ -101,7 +101,7 @@ class OverridePeer final : public LinePeer {
         std::vector<std::uint8_t> data;
         for (std::uint32_t v : {first, last})
             for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        const std::uint32_t crc = BlockCrc(data.data(), 8);
+        const std::uint32_t crc = BlockCrc(data);
         for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
         Override("FINDHEADERS", data);
     }

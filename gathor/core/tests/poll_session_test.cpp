@@ -66,7 +66,7 @@ TEST_F(SessionTest, ManualPollReadsEightFourBlockCommandsSetsTheClockAndStoresTh
     }
     // The checksum of the last read lies at 8192; the rest of the first 64 KiB was cleared and
     // what lies beyond it is untouched.
-    EXPECT_TRUE(BlockCrcMatches(image.data() + 7168, 1024));
+    EXPECT_TRUE(BlockCrcMatches(std::span(image).subspan(7168, 1028)));
     EXPECT_TRUE(
         std::all_of(image.begin() + 8196, image.begin() + 65536, [](auto b) { return b == 0; }));
     EXPECT_EQ(image[65536], 0xAA);
@@ -483,13 +483,15 @@ TEST_F(SessionTest, WrappedRingIsWalkedRoundWithoutLosingTheNewestBlocks) {
     // Every record of the interval is in the buffer.
     const auto& image = Host().stored[0].image;
     std::set<std::uint32_t> read;
-    for (std::size_t k = 0; k < 4096; ++k) read.insert(ArchiveDateValue(image.data() + 128 * k));
+    for (std::size_t k = 0; k < 4096; ++k)
+        read.insert(ArchiveDateValue(std::span(image).subspan(128 * k).first<4>()));
     int inInterval = 0;
     for (std::size_t slot = 0; slot < 4096; ++slot) {
         const auto hour = bench.controller.Image().RecordHour(slot);
         if (!hour || hour->month != 11 || hour->day < 3) continue;
         ++inInterval;
-        EXPECT_TRUE(read.count(ArchiveDateValue(bench.controller.Image().Record(slot)))) << slot;
+        const std::span<const std::uint8_t, 4> date(bench.controller.Image().Record(slot), 4);
+        EXPECT_TRUE(read.count(ArchiveDateValue(date))) << slot;
     }
     EXPECT_EQ(inInterval, 24 + 24 + 13);
 }
