@@ -156,15 +156,20 @@ void PollSession::RunManualPoll() {
     std::memset(buffer_.data(), 0, kPolledClear);
     if (OpenLink() != Outcome::Go || dialogue_.CheckStatus() != Outcome::Go) return;
     Log("Чтение статистики - 33 блока");
-    host_.ProgressStart(7);
+    // Blocks 0..32 in nine reads: eight of four blocks, then block 32, which holds the two
+    // newest archive records (the records lie in blocks 9 to 32).
+    constexpr int kReads = 9;
+    host_.ProgressStart(kReads - 1);
     host_.ProgressPosition(0);
-    for (int d = 0; d <= 7; ++d) {
+    for (int d = 0; d < kReads; ++d) {
         if (Stopped()) return;
-        // Four blocks and their checksum straight into place; the next read covers the
+        const std::size_t count = d < kReads - 1 ? 4 : 1;
+        // The blocks and their checksum straight into place; the next read covers the
         // checksum with its data.
         const auto reply =
-            std::span(buffer_).subspan(4 * kBlockSize * d, 4 * kBlockSize + kCrcSize);
-        if (!dialogue_.ReadBlocks(static_cast<std::uint8_t>(4 * d), 4, reply, 1)) {
+            std::span(buffer_).subspan(4 * kBlockSize * d, count * kBlockSize + kCrcSize);
+        if (!dialogue_.ReadBlocks(static_cast<std::uint8_t>(4 * d),
+                                  static_cast<std::uint8_t>(count), reply, 1)) {
             const std::string text = "Ошибка чтения данных, блок " + std::to_string(d);
             Log(text);
             ReadFailed(text);

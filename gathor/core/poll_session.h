@@ -1,5 +1,5 @@
 // The operator's polling sessions with one controller, on the user-interface thread with the
-// main window's port and command component: the manual poll (controller buffer blocks 0..31 in
+// main window's port and command component: the manual poll (controller buffer blocks 0..32 in
 // the polled form) and the interval read (current values and the FLASH archive of a date
 // interval in the dump form), each ending in StoreImage; and their device-list variants, which
 // run with the selected row's link settings and put the manual-poll settings back afterwards.
