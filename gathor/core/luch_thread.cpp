@@ -25,8 +25,9 @@ std::string PcText(const DateTime& t) {
 
 // The thread's side of the dialogue: log lines go over to the window's log; the modem's waits
 // end on a termination request and on the abort flag, which the main window sets when it is
-// asked to close; the other waits on termination alone. A failed attempt shows the failure
-// frame for a moment, except where the link never reached the controller.
+// asked to close; the other waits on termination alone. The failure frame shows for a moment
+// when the controller was silent, refused by its status or could not be read; a port or modem
+// that failed, or a status reply of line ends only, go without it.
 class TLuchThread::Side final : public DialogueSide {
   public:
     explicit Side(TLuchThread& thread) : thread_(thread) {}
