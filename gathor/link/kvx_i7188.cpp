@@ -1,9 +1,10 @@
 #include "gathor/link/kvx_i7188.h"
 
+#include <QSaveFile>
+#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -168,28 +169,22 @@ std::string TrimText(std::string_view text) {
 }
 
 bool SaveBlock(std::span<const std::uint8_t> bytes, const std::string& fileName) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    fs::path temp = target;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
+    // A name that stands for a folder, a device, a pipe or a link is not ours to replace.
     std::error_code error;
-    fs::rename(temp, target, error);
-    if (!error) return true;
-    fs::remove(temp, error);
-    return false;
+    const auto status = std::filesystem::symlink_status(fileName, error);
+    if (!error && status.type() != std::filesystem::file_type::not_found &&
+        status.type() != std::filesystem::file_type::regular)
+        return false;
+    // A temporary file of its own beside the target, renamed into place only when every byte is
+    // on disk: a full disk or a kill leaves the old file as it was.
+    QSaveFile out(QString::fromStdString(fileName));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (out.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 }  // namespace gathor

@@ -102,7 +102,8 @@ std::string UpperAscii(std::string_view text);
 std::string TrimText(std::string_view text);
 
 // Creates or replaces the file with the bytes, written whole (a temporary file renamed into
-// place) so a failure never leaves half a file. False when it cannot be written.
+// place) so a failure never leaves half a file. False when it cannot be written, and when the
+// name stands for anything but a regular file (a folder, a link, a device), which stays.
 bool SaveBlock(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
 }  // namespace gathor

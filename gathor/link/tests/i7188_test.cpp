@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -338,8 +339,27 @@ TEST(SaveBlockFile, WritesTheBytesWholeAndReplacesOldFiles) {
     const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in),
                                          std::istreambuf_iterator<char>()};
     EXPECT_EQ(read, second);
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
     EXPECT_FALSE(SaveBlock(second, (dir / "missing" / "x.bin").string()));
+
+    // Names that are not regular files are left as they are.
+    const auto folder = dir / "folder.bin";
+    std::filesystem::create_directory(folder);
+    const auto link = dir / "link.bin";
+    std::filesystem::create_symlink(path, link);
+    const auto pipe = dir / "pipe.bin";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& name : {folder, link, pipe}) {
+        EXPECT_FALSE(SaveBlock(first, name.string())) << name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+    }
+    std::ifstream again(path, std::ios::binary);  // the link's target is untouched
+    EXPECT_EQ((std::vector<std::uint8_t>{std::istreambuf_iterator<char>(again),
+                                         std::istreambuf_iterator<char>()}),
+              second);
     std::filesystem::remove_all(dir);
 }
 
