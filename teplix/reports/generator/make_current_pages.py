@@ -49,7 +49,8 @@ PAGES = [
          True, 2),
     Page("Current1a.rpt", "1", [1, 2, 3, 4], [1, 3, 4],
          ["t1", "t2", "t3", "t4", "t5", "dt12", "dt34"], True, 2),
-    Page("Current1w.rpt", "1*", [1, 2, 3, 4], [1, 3, 4],
+    # One flow meter in system I: channel 2 counts nothing in this scheme.
+    Page("Current1w.rpt", "1*", [1, 3, 4], [1, 3, 4],
          ["t1", "t2", "t3", "t4", "t5", "dt12", "dt34"], False, 2),
     Page("Current2.rpt", "2", [1, 2, 3], [1], ["t1", "t2", "t3", "t5", "dt12"], True, 2),
     Page("Current3.rpt", "3", [1, 2], [1, 2], ["t1", "t2", "t3", "t4", "t5", "dt12", "dt34"],
@@ -153,8 +154,8 @@ def temperatures_and_pressures(w: Writer, page: Page, y: int) -> int:
     titles = [TEMPERATURE_TITLES.get(t, t) for t in page.temperatures]
     small_table(w, LEFT, y, "Температура, °C", page.temperatures, titles, col_w)
     if page.pressures:
-        pressure_x = RIGHT - 2 * col_w
-        if LEFT + col_w * len(page.temperatures) + 60 > pressure_x:
+        pressure_x = LEFT + col_w * len(page.temperatures) + 90
+        if pressure_x + 2 * col_w > RIGHT:
             raise SystemExit(f"{page.file}: the pressures do not fit beside the temperatures")
         small_table(w, pressure_x, y, "Давление, МПа", ["P1", "P2"], ["P1", "P2"], col_w)
     return y + TITLE_H + HEAD_H + ROW_H + 40
@@ -182,14 +183,19 @@ def time_registers(w: Writer, page: Page, y: int) -> int:
     return y + ROW_H + 30
 
 
-def legend(w: Writer, y: int) -> int:
-    lines = [
-        "Tmin, Tmax - время с расходом ниже Gmin или выше Gmax;  dTmin - с разностью температур "
-        "ниже допустимой;",
-        "Тех.неиспр. - время технической неисправности.  ----- - величина не измеряется "
-        "(импульсный вход);  — - нет в схеме.",
-    ]
-    for line in lines:
+def legend(w: Writer, page: Page, y: int) -> int:
+    notes = ["Tmin, Tmax - время с расходом ниже Gmin или выше Gmax;  dTmin - с разностью "
+             "температур ниже допустимой;  Тех.неиспр. - технической неисправности."]
+    marks = []
+    # Channels 3 and 4 show power and flow, and system II its flow limits, only for frequency
+    # inputs.
+    if page.systems > 1 or any(n > 2 for n in page.channels):
+        marks.append("----- - величина не измеряется при импульсных входах каналов 3 и 4")
+    if any(n not in page.heat for n in page.channels):
+        marks.append(f"{NOT_MEASURED} - нет в схеме учёта")
+    if marks:
+        notes.append(";  ".join(marks) + ".")
+    for line in notes:
         w.label(LEFT, y, WIDTH, 36, text=line, font=F_SMALL, align="VCENTER")
         y += 36
     return y
@@ -204,7 +210,7 @@ def build(page: Page) -> str:
     y = channel_table(body, page, y)
     y = temperatures_and_pressures(body, page, y)
     y = time_registers(body, page, y)
-    bottom = legend(body, y) + 50
+    bottom = legend(body, page, y) + 50
     w.emit("OBJECT=REPORT")
     w.emit(f"SIZE={PAGE_W},{bottom}")
     w.emit("PRINTMARGINS=0,0")
