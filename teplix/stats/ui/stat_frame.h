@@ -10,6 +10,7 @@
 #include "teplix/base/messages.h"
 #include "teplix/report/ui/dialog_runner.h"
 #include "teplix/stats/stat_doc.h"
+#include "teplix/stats/ui/statement_launcher.h"
 
 namespace teplix {
 
@@ -27,16 +28,13 @@ constexpr int kCreateStatement = 32820;  // popup 148 of the date list
 constexpr int kContractParams = 32838;
 }  // namespace cmd
 
-// Makes a new, hidden statement window in the main window's MDI area (CreateStatementFrame with
-// that area), registered wherever the main window keeps its documents.
-using StatementFrameFactory = std::function<CRepFrame*()>;
-
 class CStatFrame final : public QMdiSubWindow {
     Q_OBJECT
   public:
     // Shows `document` (the document manager shares it) in dates mode. The statements take their
-    // options, subscriber number and contract parameters from `settings`. Without a factory the
-    // statement windows go into the MDI area the frame itself is in.
+    // options, subscriber number and contract parameters from `settings`; their windows come
+    // from `newStatementFrame` (CreateStatementFrame with the main window's MDI area, registered
+    // with its documents), or without one go into the MDI area the frame itself is in.
     CStatFrame(std::shared_ptr<CStatDoc> document, SettingsStore& settings, Messages& messages,
                StatementFrameFactory newStatementFrame = {}, QWidget* parent = nullptr);
     ~CStatFrame() override;
@@ -69,9 +67,20 @@ class CStatFrame final : public QMdiSubWindow {
     // The selection of the date list or the mode changed: the command states may have too.
     void StateChanged();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void ApplyModeGeometry();
+    int DatesModeWidth() const;
+
     std::shared_ptr<CStatDoc> document_;
+    SettingsStore& settings_;
+    Messages& messages_;
+    StatementLauncher statements_;
+    DialogRunner run_;
     CStatView* view_;
+    bool placed_ = false;
 };
 
 }  // namespace teplix
