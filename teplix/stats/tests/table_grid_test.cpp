@@ -164,6 +164,58 @@ TEST_F(TableGridTest, PaintsGreyTitlesWhiteCellsAndLeavesTheRestToTheBackground)
     EXPECT_EQ(image.pixelColor(300, 40), background);
 }
 
+// Columns of 100, 30 and 50 pixels: a text that fits, one that does not, and none.
+class TextGrid final : public TableGrid {
+  public:
+    TextGrid() {
+        SetLayout(3, 20, 20);
+        SetColumnWidth(0, 100);
+        SetColumnWidth(1, 30);
+        SetRowCount(1);
+    }
+    QString GetCellText(int, int column) const override {
+        return column == 0 ? "00:00 01/11/26" : column == 1 ? "5592633635" : "";
+    }
+};
+
+// The columns where a row of the image has text (dark) pixels.
+std::vector<int> DarkColumns(const QImage& image, int top, int bottom) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (qGray(image.pixel(x, y)) < 100) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(TableGridTest, CellTextsAreCentredOnOneLineAndClippedToTheirCell) {
+    TextGrid grid;
+    grid.resize(300, 100);
+    grid.show();
+    QCoreApplication::processEvents();
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    grid.Paint(painter, image.rect());
+    painter.end();
+
+    // The row's cells span y 19..38 and x 0..99, 99..128, 128..177; look inside the outlines.
+    const std::vector<int> dark = DarkColumns(image, 20, 38);
+    ASSERT_FALSE(dark.empty());
+    std::vector<int> first, second;
+    for (int x : dark) {
+        EXPECT_LT(x, 128) << "text outside its cell";
+        (x < 99 ? first : second).push_back(x);
+    }
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const int left = first.front(), right = 98 - first.back();
+    EXPECT_LE(std::abs(left - right), 3) << left << " " << right;  // centred
+    EXPECT_GE(second.front(), 100);  // the wide text starts inside its own cell
+}
+
 // The statistics window's table over a month of records, in table mode.
 class GridScrolling : public StatWindowTest {
   protected:
