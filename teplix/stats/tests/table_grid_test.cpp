@@ -62,8 +62,14 @@ TEST_F(TableGridTest, StatisticsColumnsTitlesWidthsAndTexts) {
     EXPECT_EQ(grid.TitleHeight(), 20);
     EXPECT_EQ(grid.RowHeight(), 20);
     EXPECT_EQ(grid.RowCount(), 0);
-    const std::vector<std::pair<int, int>> widths = {{0, 100}, {1, 70}, {8, 70}, {9, 50}, {41, 50}};
+    // Without records the base widths: 100 for the time, 70 for the integrators, 50 for the rest,
+    // a column widened only where its bold title would not fit.
+    const std::vector<std::pair<int, int>> widths = {{0, 100}, {1, 70}, {8, 70}, {9, 50}, {38, 50}};
     for (const auto& [column, width] : widths) EXPECT_EQ(grid.ColumnWidth(column), width) << column;
+    for (int c = 10; c < 42; ++c) {
+        EXPECT_GE(grid.ColumnWidth(c), 50) << c;
+        EXPECT_LT(grid.ColumnWidth(c), 70) << c;
+    }
 
     ArchiveFields f;
     f.hour = 5;
@@ -85,6 +91,9 @@ TEST_F(TableGridTest, StatisticsColumnsTitlesWidthsAndTexts) {
     const std::vector<StatRecord> records = {Record(f)};
     grid.Bind(records);
     EXPECT_EQ(grid.RowCount(), 1);
+    // A text wider than its column widens it; the others keep their width.
+    EXPECT_GT(grid.ColumnWidth(5), 80);
+    EXPECT_EQ(grid.ColumnWidth(1), 70);
     const std::vector<std::tuple<int, std::string, std::string>> cases = {
         {0, "TIME DATA", "05:00 07/03/26"},
         {1, "Q1", "1230045"},
@@ -235,7 +244,9 @@ TEST_F(GridScrolling, ResizeSetsVisibleRowsRangesAndClamps) {
     EXPECT_EQ(grid.VisibleRows(), (height - 20) / 20);
     EXPECT_EQ(grid.LargestFirstRow(), rows - grid.VisibleRows());
     EXPECT_EQ(grid.verticalScrollBar()->maximum(), grid.LargestFirstRow());
-    EXPECT_EQ(grid.Overflow(), 43 + 100 + 8 * 70 + 33 * 50 - grid.viewport()->width());
+    int columns = 0;
+    for (int c = 0; c < 42; ++c) columns += grid.ColumnWidth(c);
+    EXPECT_EQ(grid.Overflow(), 43 + columns - grid.viewport()->width());
     EXPECT_EQ(grid.horizontalScrollBar()->maximum(), grid.Overflow());
     EXPECT_TRUE(grid.horizontalScrollBar()->isVisible());
 
@@ -249,7 +260,7 @@ TEST_F(GridScrolling, ResizeSetsVisibleRowsRangesAndClamps) {
     // Wider than all columns: no horizontal bar, and the offset goes back to 0.
     grid.ScrollPixels(500);
     EXPECT_EQ(grid.Offset(), 500);
-    frame_->resize(2600, 600);
+    frame_->resize(4000, 600);
     QCoreApplication::processEvents();
     EXPECT_LT(grid.Overflow(), 0);
     EXPECT_EQ(grid.Offset(), 0);
