@@ -49,6 +49,7 @@ TIntervalForm::TIntervalForm(const DateTime& now, QWidget* parent) : QDialog(par
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    setMinimumWidth(320);
 }
 
 DateInterval TIntervalForm::Interval() const {

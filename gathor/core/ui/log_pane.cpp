@@ -10,6 +10,8 @@
 namespace gathor {
 namespace {
 
+constexpr int kFlushMs = 40;
+
 QToolButton* SmallButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
                          const QString& hint) {
     auto* b = new QToolButton(parent);
@@ -40,6 +42,9 @@ TLogPane::TLogPane(QWidget* parent) : QGroupBox(QStringLiteral("Сообщени
                         QStringLiteral("Сохранить протокол в файл"));
     options_ = SmallButton(this, "BLogOptions", QStyle::SP_FileDialogDetailedView,
                            QStringLiteral("Настройки протокола"));
+    flush_.setSingleShot(true);
+    flush_.setInterval(kFlushMs);
+    connect(&flush_, &QTimer::timeout, this, &TLogPane::ShowPending);
     busy_ = new TBusyPicture(this);
     busy_->setVisible(false);
 
@@ -61,10 +66,20 @@ TLogPane::TLogPane(QWidget* parent) : QGroupBox(QStringLiteral("Сообщени
 }
 
 void TLogPane::LineAdded(const QString& line) {
-    memo_->appendPlainText(line);
+    pending_.append(line);
+    if (!flush_.isActive()) flush_.start();
+}
+
+void TLogPane::ShowPending() {
+    flush_.stop();
+    if (pending_.isEmpty()) return;
+    memo_->appendPlainText(pending_.join(u'\n'));
+    pending_.clear();
 }
 
 void TLogPane::Cleared() {
+    pending_.clear();
+    flush_.stop();
     memo_->clear();
 }
 

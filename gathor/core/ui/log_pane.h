@@ -5,6 +5,8 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 
 #include "gathor/core/message_log.h"
@@ -21,7 +23,11 @@ class TLogPane final : public QGroupBox, public LogDisplay {
     void Cleared() override;
     void ProcessMessages() override;
 
-    QPlainTextEdit* Memo() const { return memo_; }
+    // The text field, with every line added so far in it.
+    QPlainTextEdit* Memo() {
+        ShowPending();
+        return memo_;
+    }
     TBusyPicture* Busy() const { return busy_; }
     QToolButton* ClearButton() const { return clear_; }
     QToolButton* SaveButton() const { return save_; }
@@ -34,7 +40,13 @@ class TLogPane final : public QGroupBox, public LogDisplay {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void ShowPending();
+
     QPlainTextEdit* memo_;
+    // Lines wait a few milliseconds and go into the field together: a burst of lines costs one
+    // layout and one repaint instead of one per line.
+    QStringList pending_;
+    QTimer flush_;
     QToolButton* clear_;
     QToolButton* save_;
     QToolButton* options_;

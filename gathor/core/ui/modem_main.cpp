@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gathor/core/database_config.h"
 #include "gathor/core/log_pane_rule.h"
@@ -31,6 +32,7 @@ namespace gathor {
 namespace {
 
 constexpr int kMinuteMs = 60000;
+constexpr QSize kDefaultSize(1100, 700);
 constexpr const char* kDbError = "Ошибка БД: ";
 
 const QStringList kDeviceHeaders = {
@@ -100,7 +102,7 @@ TModemMain::TModemMain(const ModemMainServices& services, QWidget* parent)
     setObjectName(QStringLiteral("ModemMain"));
     setWindowTitle(QString::fromUtf8(kProgramCaption));
     setMinimumSize(600, 400);
-    resize(960, 640);
+    resize(kDefaultSize);
     BuildActions();
     BuildMenus();
     BuildToolBar();
@@ -386,6 +388,8 @@ void TModemMain::ConnectCommands() {
     connect(devices_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { RefreshDataPage(); });
     connect(&minuteTimer_, &QTimer::timeout, this, &TModemMain::MinuteTimer);
+    connect(startDate_, &QDateEdit::dateChanged, this, [this](QDate d) { wantedStart_ = d; });
+    connect(endDate_, &QDateEdit::dateChanged, this, [this](QDate d) { wantedEnd_ = d; });
 }
 
 bool TModemMain::Start() {
@@ -404,8 +408,10 @@ bool TModemMain::Start() {
     if (!db_->Open()) return false;
     // 3. The export dates.
     const DateTime today = services_.clock.LocalNow();
-    endDate_->setDate(ToQDate(today));
-    startDate_->setDate(ToQDate(today).addDays(-31));
+    wantedEnd_ = ToQDate(today);
+    wantedStart_ = wantedEnd_.addDays(-31);
+    endDate_->setDate(wantedEnd_);
+    startDate_->setDate(wantedStart_);
     // 5. The settings, the start and stop days, the controller's time-out.
     settings_ = LoadSettings(ini_);
     state_.RememberQueryDays(today.day);
@@ -467,10 +473,19 @@ void TModemMain::RefreshDataPage() {
     if (!archiveModel_->Open(DateListSql(ArchiveTableName(currentTable_)), db_->Connection(),
                              header, &error))
         log_.LogLine(kDbError + error);
-    // The export dates stay inside the meter's archive; a meter without one leaves them free.
-    const QDate first = page.exportRange ? ToQDate(page.exportRange->first) : QDate(1752, 9, 14);
-    const QDate last = page.exportRange ? ToQDate(page.exportRange->second) : QDate(9999, 12, 31);
-    for (QDateEdit* edit : {startDate_, endDate_}) edit->setDateRange(first, last);
+    LimitExportDates(page.exportRange);
+}
+
+void TModemMain::LimitExportDates(const std::optional<std::pair<DateTime, DateTime>>& range) {
+    // The fields stay inside the meter's archive; the dates asked for (at start-up or by the
+    // user) are set again within the new limits, so a longer archive gets them back.
+    const QDate first = range ? ToQDate(range->first) : QDate(1752, 9, 14);
+    const QDate last = range ? ToQDate(range->second) : QDate(9999, 12, 31);
+    for (auto [edit, wanted] : {std::pair{startDate_, wantedStart_}, {endDate_, wantedEnd_}}) {
+        const QSignalBlocker quiet(edit);
+        edit->setDateRange(first, last);
+        edit->setDate(std::clamp(wanted, first, last));
+    }
 }
 
 void TModemMain::DetachGrids() {
@@ -561,7 +576,7 @@ void TModemMain::RestorePlacement() {
                      ? std::make_unique<QSettings>(QStringLiteral("Zel"), QStringLiteral("Gathor"))
                      : std::make_unique<QSettings>(services_.placementFile, QSettings::IniFormat);
     if (!restoreGeometry(store->value(QStringLiteral("ModemMain/Geometry")).toByteArray()))
-        resize(960, 640);
+        resize(kDefaultSize);
     const QByteArray columns = store->value(QStringLiteral("ModemMain/DeviceGrid")).toByteArray();
     if (!columns.isEmpty() && devices_->horizontalHeader()->restoreState(columns)) return;
     // First run: each column as wide as its header or the longest value it usually holds.

@@ -111,6 +111,7 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
 
     void ReloadDevices();
     void RefreshDataPage();
+    void LimitExportDates(const std::optional<std::pair<DateTime, DateTime>>& range);
     void DetachGrids();
     void ApplyLogHeight();
     void ToggleLogHeight();
@@ -211,6 +212,8 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     QGroupBox* dataFrame_;
     QDateEdit* startDate_;
     QDateEdit* endDate_;
+    QDate wantedStart_;
+    QDate wantedEnd_;
     QPushButton* exportButton_;
     QTableView* currentGrid_;
     QTableView* archiveGrid_;
