@@ -10,37 +10,12 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/gathor_dump.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/sql_names.h"
-#include "gathor/link/tests/bcd.h"
 
 namespace gathor {
 namespace {
-
-using test::Bcd;
-
-std::vector<std::uint8_t> Dump() {
-    std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
-    const DateTime first{2025, 6, 1, 0, 0, 0};
-    for (int k = 0; k < 4096; ++k) {
-        std::uint8_t* r = image.data() + 128 * k;
-        const DateTime t = first.AddHours(k);
-        for (int i = 0; i < 128; ++i) r[i] = static_cast<std::uint8_t>(k * 31 + i);
-        r[0] = Bcd(t.hour);
-        r[1] = Bcd(t.day);
-        r[2] = Bcd(t.month);
-        r[3] = Bcd(t.year - 2000);
-    }
-    std::uint8_t* timer = image.data() + 0x80000;
-    std::memset(timer, 0, 2048);
-    timer[4] = Bcd(9);
-    timer[7] = Bcd(2);
-    timer[8] = Bcd(3);
-    timer[9] = Bcd(26);
-    timer[1792] = 0x39;
-    timer[1793] = 0x30;
-    return image;
-}
 
 long PeakKb() {
     rusage usage{};
@@ -108,7 +83,7 @@ bool Available(DatabaseDriver driver) {
 void BM_StoreDumpIntoEmptyTables(benchmark::State& state, DatabaseDriver driver) {
     if (!Available(driver))
         return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
-    const auto image = Dump();
+    const auto image = bench::FullDump(12345);
     const Settings settings;
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,7 +102,7 @@ void BM_StoreDumpIntoEmptyTables(benchmark::State& state, DatabaseDriver driver)
 void BM_StoreDumpAllRowsPresent(benchmark::State& state, DatabaseDriver driver) {
     if (!Available(driver))
         return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
-    const auto image = Dump();
+    const auto image = bench::FullDump(12345);
     const Settings settings;
     Bench bench(driver);
     if (!bench.Open()) return state.SkipWithError("database did not open");

@@ -13,15 +13,13 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/gathor_dump.h"
 #include "gathor/core/schema_sql.h"
 #include "gathor/core/ui/modem_main.h"
 #include "gathor/link/termios_line.h"
-#include "gathor/link/tests/bcd.h"
 
 namespace gathor {
 namespace {
-
-using test::Bcd;
 
 QApplication& App() {
     static int argc = 1;
@@ -51,27 +49,6 @@ void MakePattern(const QString& path) {
     QSqlDatabase::removeDatabase("bench-pattern");
 }
 
-std::vector<std::uint8_t> Dump(std::uint32_t number) {
-    std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
-    const DateTime first{2025, 6, 1, 0, 0, 0};
-    for (int k = 0; k < 4096; ++k) {
-        std::uint8_t* r = image.data() + 128 * k;
-        const DateTime t = first.AddHours(k);
-        r[0] = Bcd(t.hour);
-        r[1] = Bcd(t.day);
-        r[2] = Bcd(t.month);
-        r[3] = Bcd(t.year - 2000);
-    }
-    std::uint8_t* timer = image.data() + 0x80000;
-    std::memset(timer, 0, 2048);
-    timer[4] = Bcd(9);
-    timer[7] = Bcd(2);
-    timer[8] = Bcd(3);
-    timer[9] = Bcd(26);
-    for (int i = 0; i < 3; ++i) timer[1792 + i] = static_cast<std::uint8_t>(number >> (8 * i));
-    return image;
-}
-
 // A program folder with 200 meters, the first of them with a full archive.
 struct Site {
     Site() {
@@ -84,7 +61,7 @@ struct Site {
         if (!window.Start())
             for (const auto& shown : messages.shown)
                 std::fprintf(stderr, "%s\n", shown.text.c_str());
-        window.Database().StoreImage(Dump(100000).data(), ImageForm::Dump,
+        window.Database().StoreImage(bench::FullDump(100000).data(), ImageForm::Dump,
                                      window.CurrentSettings());
         for (int n = 1; n < 200; ++n) {
             DeviceRow row;

@@ -8,19 +8,6 @@
 namespace gathor::test {
 namespace {
 
-struct RecordingStarter final : ProgramStarter {
-    bool StartDetached(const QString& program, const QStringList& arguments) override {
-        calls.push_back({program, arguments});
-        return succeed;
-    }
-    struct Call {
-        QString program;
-        QStringList arguments;
-    };
-    std::vector<Call> calls;
-    bool succeed = true;
-};
-
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -15,20 +15,6 @@
 namespace gathor {
 namespace {
 
-QSpinBox* Spin(QWidget* parent, const char* name, int min, int max) {
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
-    spin->setRange(min, max);
-    spin->setAlignment(Qt::AlignRight);
-    return spin;
-}
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 constexpr int kMaxRetry = 100;
 
 }  // namespace
@@ -81,11 +67,11 @@ TDevEditFrm::TDevEditFrm(const DeviceRow& row, bool adding, Messages& messages, 
     auto* scheduleChoice = new QButtonGroup(this);
     scheduleChoice->addButton(hourly_);
     scheduleChoice->addButton(daily_);
-    hourlyMinute_ = Spin(schedule, "SEHourlyMinute", 0, 59);
-    hourlyRetry_ = Spin(schedule, "SEHourlyRetry", 0, kMaxRetry);
-    dailyHour_ = Spin(schedule, "SEDailyHour", 0, 23);
-    dailyMinute_ = Spin(schedule, "SEDailyMinute", 0, 59);
-    dailyRetry_ = Spin(schedule, "SEDailyRetry", 0, kMaxRetry);
+    hourlyMinute_ = SpinField(schedule, "SEHourlyMinute", 0, 59);
+    hourlyRetry_ = SpinField(schedule, "SEHourlyRetry", 0, kMaxRetry);
+    dailyHour_ = SpinField(schedule, "SEDailyHour", 0, 23);
+    dailyMinute_ = SpinField(schedule, "SEDailyMinute", 0, 59);
+    dailyRetry_ = SpinField(schedule, "SEDailyRetry", 0, kMaxRetry);
     const QString retryText = QStringLiteral("Число попыток повтора при ошибке");
     auto* grid = new QGridLayout(schedule);
     grid->addWidget(hourly_, 0, 0);
@@ -107,15 +93,7 @@ TDevEditFrm::TDevEditFrm(const DeviceRow& row, bool adding, Messages& messages, 
         connect(b, &QSpinBox::valueChanged, a, &QSpinBox::setValue);
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromUtf8(kOkText), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QString::fromUtf8(kCancelText), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("BOk"));
-    cancel->setObjectName(QStringLiteral("BCancel"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TDevEditFrm::Ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(*this, [this] { Ok(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(meter, 3);

@@ -571,10 +571,14 @@ bool TModemMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+std::unique_ptr<QSettings> TModemMain::PlacementStore() const {
+    if (services_.placementFile.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("Zel"), QStringLiteral("Gathor"));
+    return std::make_unique<QSettings>(services_.placementFile, QSettings::IniFormat);
+}
+
 void TModemMain::RestorePlacement() {
-    auto store = services_.placementFile.isEmpty()
-                     ? std::make_unique<QSettings>(QStringLiteral("Zel"), QStringLiteral("Gathor"))
-                     : std::make_unique<QSettings>(services_.placementFile, QSettings::IniFormat);
+    const auto store = PlacementStore();
     if (!restoreGeometry(store->value(QStringLiteral("ModemMain/Geometry")).toByteArray()))
         resize(kDefaultSize);
     const QByteArray columns = store->value(QStringLiteral("ModemMain/DeviceGrid")).toByteArray();
@@ -593,9 +597,7 @@ void TModemMain::RestorePlacement() {
 }
 
 void TModemMain::SavePlacement() {
-    auto store = services_.placementFile.isEmpty()
-                     ? std::make_unique<QSettings>(QStringLiteral("Zel"), QStringLiteral("Gathor"))
-                     : std::make_unique<QSettings>(services_.placementFile, QSettings::IniFormat);
+    const auto store = PlacementStore();
     store->setValue(QStringLiteral("ModemMain/Geometry"), saveGeometry());
     store->setValue(QStringLiteral("ModemMain/DeviceGrid"),
                     devices_->horizontalHeader()->saveState());

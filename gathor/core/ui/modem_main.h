@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -115,6 +116,7 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     void DetachGrids();
     void ApplyLogHeight();
     void ToggleLogHeight();
+    std::unique_ptr<QSettings> PlacementStore() const;
     void RestorePlacement();
     void SavePlacement();
 

@@ -16,18 +16,7 @@ namespace gathor {
 namespace {
 
 QSpinBox* Spin(QWidget* parent, const char* name, IntRange range) {
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
-    spin->setRange(range.min, range.max);
-    spin->setSingleStep(range.step);
-    spin->setAlignment(Qt::AlignRight);
-    return spin;
-}
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
+    return SpinField(parent, name, range.min, range.max, range.step);
 }
 
 // A check box with two hour and minute fields: "Запустить опрос в " hh " часов " mm "минут".
@@ -60,15 +49,7 @@ TOptionsForm::TOptionsForm(Settings& current, ProfileFile& file, Messages& messa
                                             " может потребоваться пререзапуск программы"),
                              this),
                   "LNote");
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromUtf8(kOkText), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QString::fromUtf8(kCancelText), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("BOk"));
-    cancel->setObjectName(QStringLiteral("BCancel"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TOptionsForm::Store);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(*this, [this] { Store(); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(note_, 1);

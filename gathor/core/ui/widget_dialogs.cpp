@@ -59,4 +59,25 @@ std::optional<QString> WidgetFileChooser::SaveFile(const FileQuestion& question,
     return dialog.selectedFiles().first();
 }
 
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, std::function<void()> onOk) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* ok = buttons->addButton(QStringLiteral("O&K"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("BOk"));
+    cancel->setObjectName(QStringLiteral("BCancel"));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, std::move(onOk));
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+QSpinBox* SpinField(QWidget* parent, const char* name, int min, int max, int step) {
+    auto* spin = Named(new QSpinBox(parent), name);
+    spin->setRange(min, max);
+    spin->setSingleStep(step);
+    spin->setAlignment(Qt::AlignRight);
+    return spin;
+}
+
 }  // namespace gathor

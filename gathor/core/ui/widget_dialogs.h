@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QPointer>
+#include <QSpinBox>
 #include <QWidget>
+#include <functional>
 
 #include "gathor/base/messages.h"
 #include "gathor/core/file_chooser.h"
@@ -34,8 +37,18 @@ class WidgetFileChooser final : public FileChooser {
     QPointer<QWidget> parent_;
 };
 
-// "O&K" and "Отмена" of the program's dialogs.
-inline constexpr const char* kOkText = "O&K";
-inline constexpr const char* kCancelText = "Отмена";
+// "O&K" and "Отмена" of the program's dialogs, named BOk and BCancel: "O&K" runs `onOk`,
+// which checks and stores and then accepts (or keeps the dialog open); "Отмена" rejects.
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, std::function<void()> onOk);
+
+// Controls are found by their object names.
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A number field of the program's dialogs: right-aligned, with its range and step.
+QSpinBox* SpinField(QWidget* parent, const char* name, int min, int max, int step = 1);
 
 }  // namespace gathor

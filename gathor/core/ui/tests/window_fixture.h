@@ -20,18 +20,6 @@
 
 namespace gathor::test {
 
-struct RecordingStarter final : ProgramStarter {
-    bool StartDetached(const QString& program, const QStringList& arguments) override {
-        calls.push_back({program, arguments});
-        return true;
-    }
-    struct Call {
-        QString program;
-        QStringList arguments;
-    };
-    std::vector<Call> calls;
-};
-
 // Runs `drive` on the next modal dialog of type D once it is shown. The look is re-armed as a
 // timer rather than waited for, because the dialog may open only after the code that fires
 // the timer (a session letting the window process events) has gone on.
