@@ -442,9 +442,12 @@ void TModemMain::ReloadDevices() {
             ? deviceModel_->index(devices_->currentIndex().row(), 0).data().toString()
             : QString();
     const QSignalBlocker quiet(devices_->selectionModel());
+    // A new query resets the columns: the user's widths and order are kept over it.
+    const QByteArray columns = devices_->horizontalHeader()->saveState();
     QString error;
     if (!deviceModel_->Open(DeviceListSql(), db_->Connection(), kDeviceHeaders, &error))
         log_.LogLine(kDbError + error);
+    devices_->horizontalHeader()->restoreState(columns);
     int row = 0;
     for (int r = 0; r < deviceModel_->rowCount(); ++r)
         if (deviceModel_->index(r, 0).data().toString() == keep) row = r;
@@ -584,16 +587,14 @@ void TModemMain::RestorePlacement() {
     const QByteArray columns = store->value(QStringLiteral("ModemMain/DeviceGrid")).toByteArray();
     if (!columns.isEmpty() && devices_->horizontalHeader()->restoreState(columns)) return;
     // First run: each column as wide as its header or the longest value it usually holds.
+    // Free text (customer, address, telephone) starts at the width of its header.
     const QStringList samples = {
-        "0000000000", "Абонент Абонент", "Адрес установки, дом 00", "COM16", "115200",
-        "SERIAL",     "00000000000",     "00.00.0000 00:00:00",     "00",    "00",
-        "00"};
+        "000000", "", "", "COM16", "115200", "SERIAL", "", "00.00.0000 00:00:00", "00", "00", "00"};
     const QFontMetrics metrics(devices_->font());
-    const QFontMetrics headerMetrics(devices_->horizontalHeader()->font());
+    QHeaderView* header = devices_->horizontalHeader();
     for (int c = 0; c < static_cast<int>(samples.size()); ++c)
-        devices_->setColumnWidth(c, std::max(metrics.horizontalAdvance(samples[c]),
-                                             headerMetrics.horizontalAdvance(kDeviceHeaders[c])) +
-                                        16);
+        devices_->setColumnWidth(
+            c, std::max(metrics.horizontalAdvance(samples[c]) + 12, header->sectionSizeHint(c)));
 }
 
 void TModemMain::SavePlacement() {

@@ -423,6 +423,22 @@ TEST_F(WindowTest, ClosingLogsTheExitAndLeavesTheExitLog) {
     EXPECT_TRUE(QFile::exists(HomeFile("placement.ini")));
 }
 
+TEST_F(WindowTest, ClosingDuringAManualPollWaitsForThePollToStop) {
+    Open();
+    direct.OverrideText("GETBUF", "");  // slow failing reads: the close comes in meanwhile
+    bool openWhilePolling = false;
+    QTimer::singleShot(0, [&] {
+        window->close();
+        openWhilePolling = window->isVisible() && window->State().Flags().abortRequested;
+    });
+    PollFromToolbar();
+    EXPECT_TRUE(openWhilePolling);
+    EXPECT_TRUE(Logged("!!!Прервано пользователем"));
+    EXPECT_FALSE(window->isVisible());
+    // The exit comes after the poll's last line.
+    EXPECT_TRUE(window->Log().Lines().last().endsWith("]  Выход из программы..."));
+}
+
 TEST_F(WindowTest, MinuteTimerSavesTheLogEveryIntervalAndStartsAtTheStartTime) {
     WriteIni(
         "[Ports]\r\nCOM1=sim:com1\r\n[Query]\r\nStart=1\r\nStartHour=13\r\nStartMinute=30\r\n");
@@ -497,8 +513,11 @@ TEST_F(WindowTest, HelpIsReportedWhenItsPagesAreMissing) {
 
 TEST_F(WindowTest, PlacementAndColumnsAreRememberedBetweenRuns) {
     Open();
+
     window->resize(777, 555);
     window->DeviceGrid()->setColumnWidth(1, 234);
+    PollFromToolbar();  // the list is read again: the widths stay
+    EXPECT_EQ(window->DeviceGrid()->columnWidth(1), 234);
     window->close();
     window.reset();
     Open();
