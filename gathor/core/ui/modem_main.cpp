@@ -142,8 +142,11 @@ TModemMain::TModemMain(const ModemMainServices& services, QWidget* parent)
 
 TModemMain::~TModemMain() {
     log_.RemoveDisplay(logPane_);
-    // The polling thread hands over to this window: it ends before anything it reaches goes.
+    // The polling thread hands over to this window: it ends before anything it reaches goes,
+    // and the grids let go of their queries before the connection closes.
     auto_.reset();
+    deviceModel_->clear();
+    DetachGrids();
 }
 
 QAction* TModemMain::NewAction(const char* name, const QString& text, const QIcon& icon,
