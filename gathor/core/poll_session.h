@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/session_host.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gathor/base/date_time.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/current_record.h"
 #include "teplix/current/record_files.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/le_bytes.h"
 
 namespace teplix {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace teplix {
+namespace platform {
 
 // Every byte maps to one character; 0x98, unassigned in Windows-1251, maps to U+0098
 // as Windows does, so all 256 byte values survive a round trip.
@@ -13,4 +13,4 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters without a Windows-1251 byte, and malformed UTF-8, become '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
 
-}  // namespace teplix
+}  // namespace platform

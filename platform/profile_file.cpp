@@ -1,11 +1,11 @@
-#include "gathor/core/profile_file.h"
+#include "platform/profile_file.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace gathor {
+namespace platform {
 namespace {
 
 constexpr const char* kFileCodec = "windows-1251";
@@ -151,4 +151,4 @@ bool ProfileFile::WriteBool(const QString& section, const QString& key, bool val
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
-}  // namespace gathor
+}  // namespace platform

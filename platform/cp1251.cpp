@@ -1,9 +1,9 @@
-#include "cp1251.h"
+#include "platform/cp1251.h"
 
 #include <array>
 #include <cstdint>
 
-namespace teplix {
+namespace platform {
 namespace {
 
 // Code points of bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
@@ -87,4 +87,4 @@ std::string Utf8ToCp1251(std::string_view utf8) {
     return out;
 }
 
-}  // namespace teplix
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "teplix/base/cp1251.h"
+#include "platform/cp1251.h"
 
 #include <gtest/gtest.h>
 
-namespace teplix {
+namespace platform {
 namespace {
 
 TEST(Cp1251, EveryByteSurvivesARoundTrip) {
@@ -44,4 +44,4 @@ TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
 }
 
 }  // namespace
-}  // namespace teplix
+}  // namespace platform
