@@ -9,19 +9,10 @@
 
 namespace gathor {
 
-using platform::Clock;
-using platform::SystemClock;
-using platform::VirtualClock;
-
+using platform::Clock, platform::SystemClock, platform::VirtualClock;
+using platform::ComPortResolver, platform::ProfileFile;
 using platform::DateTime;
-
-using platform::Messages;
-using platform::MsgAnswer;
-using platform::MsgButtons;
-using platform::MsgIcon;
-using platform::RecordingMessages;
-
-using platform::ComPortResolver;
-using platform::ProfileFile;
+using platform::Messages, platform::MsgAnswer, platform::MsgButtons, platform::MsgIcon,
+    platform::RecordingMessages;
 
 }  // namespace gathor

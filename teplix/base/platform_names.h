@@ -10,24 +10,11 @@
 
 namespace teplix {
 
-using platform::Clock;
-using platform::SystemClock;
-using platform::VirtualClock;
-
+using platform::Clock, platform::SystemClock, platform::VirtualClock;
+using platform::ComPortResolver, platform::LineSettings, platform::LineTimeouts, platform::Parity;
+using platform::Cp1251ToUtf8, platform::Utf8ToCp1251;
 using platform::DateTime;
-
-using platform::Cp1251ToUtf8;
-using platform::Utf8ToCp1251;
-
-using platform::Messages;
-using platform::MsgAnswer;
-using platform::MsgButtons;
-using platform::MsgIcon;
-using platform::RecordingMessages;
-
-using platform::ComPortResolver;
-using platform::LineSettings;
-using platform::LineTimeouts;
-using platform::Parity;
+using platform::Messages, platform::MsgAnswer, platform::MsgButtons, platform::MsgIcon,
+    platform::RecordingMessages;
 
 }  // namespace teplix
