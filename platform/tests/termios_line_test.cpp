@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <vector>
 
 #include "sim/pty/pty_pump.h"
 
@@ -66,6 +67,47 @@ TEST(TermiosLinePty, ReadBudgetsOfBothAddressingModes) {
     });
     EXPECT_NEAR(static_cast<double>(ms), 50.0, 20.0);
     EXPECT_EQ(buffer[1], 0x71);
+}
+
+TEST(TermiosLinePty, ReadsWithoutBudgetsTakeWhatHasArrivedAndWaitReadableWaitsForIt) {
+    sim::PtyPair pty;
+    SystemClock clock;
+    auto line = TermiosLine::Open(pty.SlavePath(), clock);
+    ASSERT_NE(line, nullptr);
+    LineSettings settings;
+    settings.parity = Parity::None;
+    settings.keepHandshake = true;
+    ASSERT_TRUE(line->ApplySettings(settings));
+    std::uint8_t buffer[8] = {};
+    EXPECT_LT(LeastElapsedMs([&] { EXPECT_EQ(line->Read(buffer, 8), 0u); }), 10);
+    const long long waited =
+        LeastElapsedMs([&] { EXPECT_FALSE(line->WaitReadable(std::chrono::milliseconds(30))); });
+    EXPECT_NEAR(static_cast<double>(waited), 30.0, 20.0);
+
+    const std::uint8_t three[] = {0x11, 0x13, 0x41};  // flow-control bytes arrive as data
+    ASSERT_EQ(::write(pty.MasterFd(), three, 3), 3);
+    EXPECT_TRUE(line->WaitReadable(std::chrono::seconds(5)));
+    ASSERT_TRUE(line->ApplyTimeouts({0, 0, 1000, 0, 0}));
+    ASSERT_EQ(line->Read(buffer, 3), 3u);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 3),
+              std::vector<std::uint8_t>(three, three + 3));
+
+    // Purge drops what has arrived and not been read.
+    ASSERT_EQ(::write(pty.MasterFd(), three, 2), 2);
+    ASSERT_TRUE(line->WaitReadable(std::chrono::seconds(5)));
+    EXPECT_TRUE(line->Purge());
+    ASSERT_TRUE(line->ApplyTimeouts({}));
+    EXPECT_EQ(line->Read(buffer, 8), 0u);
+}
+
+TEST(TermiosLinePty, ADeviceServesOneLineAtATimeAndIsFreeAgainAfterClose) {
+    sim::PtyPair pty;
+    SystemClock clock;
+    auto first = TermiosLine::Open(pty.SlavePath(), clock);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TermiosLine::Open(pty.SlavePath(), clock), nullptr);  // in use, even for root
+    first.reset();
+    EXPECT_NE(TermiosLine::Open(pty.SlavePath(), clock), nullptr);
 }
 
 TEST(TermiosLinePty, MissingDeviceAndNonTerminalAreRefused) {
