@@ -17,8 +17,6 @@
 namespace gathor {
 namespace {
 
-using test::Bcd;
-
 std::vector<std::uint8_t> Dump() {
     std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
     const DateTime first{2025, 6, 1, 0, 0, 0};
@@ -26,17 +24,17 @@ std::vector<std::uint8_t> Dump() {
         std::uint8_t* r = image.data() + 128 * k;
         const DateTime t = first.AddHours(k);
         for (int i = 0; i < 128; ++i) r[i] = static_cast<std::uint8_t>(k * 31 + i);
-        r[0] = Bcd(t.hour);
-        r[1] = Bcd(t.day);
-        r[2] = Bcd(t.month);
-        r[3] = Bcd(t.year - 2000);
+        r[0] = test::Bcd(t.hour);
+        r[1] = test::Bcd(t.day);
+        r[2] = test::Bcd(t.month);
+        r[3] = test::Bcd(t.year - 2000);
     }
     std::uint8_t* timer = image.data() + 0x80000;
     std::memset(timer, 0, 2048);
-    timer[4] = Bcd(9);
-    timer[7] = Bcd(2);
-    timer[8] = Bcd(3);
-    timer[9] = Bcd(26);
+    timer[4] = test::Bcd(9);
+    timer[7] = test::Bcd(2);
+    timer[8] = test::Bcd(3);
+    timer[9] = test::Bcd(26);
     timer[1792] = 0x39;
     timer[1793] = 0x30;
     return image;
@@ -89,15 +87,13 @@ struct Bench {
             }
             QSqlDatabase::removeDatabase("bench-make");
         }
-        db = std::make_unique<DeviceDatabase>(config, clock, log, messages, questions);
-        return db->Open();
+        db = std::make_unique<DeviceDatabase>(config, clock, log);
+        return db->Open().ok;
     }
     QTemporaryDir dir;
     DatabaseConfig config;
     VirtualClock clock{{2026, 3, 7, 10, 0, 0}};
     MessageLog log{clock, dir.path()};
-    RecordingMessages messages;
-    RecordingQuestions questions;
     std::unique_ptr<DeviceDatabase> db;
 };
 
@@ -115,7 +111,7 @@ void BM_StoreDumpIntoEmptyTables(benchmark::State& state, DatabaseDriver driver)
         auto bench = std::make_unique<Bench>(driver);
         if (!bench->Open()) return state.SkipWithError("database did not open");
         state.ResumeTiming();
-        bench->db->StoreImage(image.data(), ImageForm::Dump, settings);
+        bench->db->StoreImage(ImageOf(image), ImageForm::Dump, settings);
         state.PauseTiming();
         if (bench->db->RowCount("012345_S") != 4096) return state.SkipWithError("store incomplete");
         bench.reset();
@@ -131,9 +127,9 @@ void BM_StoreDumpAllRowsPresent(benchmark::State& state, DatabaseDriver driver) 
     const Settings settings;
     Bench bench(driver);
     if (!bench.Open()) return state.SkipWithError("database did not open");
-    bench.db->StoreImage(image.data(), ImageForm::Dump, settings);
+    bench.db->StoreImage(ImageOf(image), ImageForm::Dump, settings);
     for (auto _ : state) {
-        bench.db->StoreImage(image.data(), ImageForm::Dump, settings);
+        bench.db->StoreImage(ImageOf(image), ImageForm::Dump, settings);
         bench.log.ClearLog();
     }
     if (bench.db->RowCount("012345_S") != 4096) state.SkipWithError("rows were added");

@@ -13,6 +13,14 @@ QString SqlErrorText(const QSqlError& error) {
     return text;
 }
 
+QString DbErrorLine(const QString& error) {
+    return QStringLiteral("Ошибка БД: ") + error;
+}
+
+QString DbErrorLineSpaced(const QString& error) {
+    return QStringLiteral("Ошибка БД : ") + error;
+}
+
 QString QuoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));

@@ -9,6 +9,11 @@
 #include "gathor/link/hex_text.h"
 
 namespace gathor {
+namespace {
+
+constexpr int kDumpSlots = static_cast<int>(kDumpLayout.recordCount);
+
+}  // namespace
 
 QString TeplixExport::ProgramPath(const QString& teplixPath) {
 #ifdef Q_OS_WIN
@@ -56,12 +61,12 @@ std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow
     }
     if (rowCount) *rowCount = slot;
 
-    const auto current = db_.NewestCurrentRow(device.tableName);
-    if (current && *current && !(*current)->data.isEmpty() &&
-        !HexDecode(image.data() + kDumpTimerOffset, (*current)->data.toStdString(),
+    const NewestRow current = db_.NewestCurrentRow(device.tableName);
+    if (current.status == NewestRow::Status::Found && !current.row.data.isEmpty() &&
+        !HexDecode(image.data() + kDumpLayout.timerOffset, current.row.data.toStdString(),
                    kTimerImageSize)) {
         Log(QStringLiteral("!!!ОШИБКА: текущие показания за ") +
-            FormatPcDateTime((*current)->date) +
+            FormatPcDateTime(current.row.date) +
             QStringLiteral(" повреждены (неверный шестнадцатеричный текст)"));
     }
     return image;
@@ -114,7 +119,7 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         return false;
     }
     file.close();
-    db_.StoreImage(buffer.data(), ImageForm::Dump, settings);
+    db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
     return true;
 }
 

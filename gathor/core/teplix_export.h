@@ -15,9 +15,6 @@
 
 namespace gathor {
 
-inline constexpr int kDumpSlots = 4096;
-inline constexpr std::size_t kDumpTimerOffset = 0x80000;
-
 struct ExportResult {
     bool written = false;
     QString file;  // the dump written (absolute path)

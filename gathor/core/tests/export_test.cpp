@@ -39,7 +39,7 @@ class ExportTest : public DbTest {
     }
     void StoreDump(std::uint32_t number, const DateTime& first, int records,
                    const std::optional<DateTime>& clock = kClock) {
-        db->StoreImage(DumpImage(number, clock, first, records).data(), ImageForm::Dump, settings);
+        Store(DumpImage(number, clock, first, records), ImageForm::Dump);
     }
     // Adds archive rows by hand (for intervals bigger than one dump).
     void AddRows(const QString& table, const DateTime& first, int count) {
@@ -99,7 +99,7 @@ TEST_P(ExportTest, ThreeRowsGoToSlotsZeroToTwoAndTheRestIsZero) {
 TEST_P(ExportTest, MoreThan4096RowsWarnsAndWritesTheFirst4096ByDate) {
     DeviceRow row;
     row.deviceId = "big";
-    ASSERT_TRUE(db->AddDevice(row));
+    ASSERT_TRUE(db->AddDevice(row).ok);
     const DateTime first{2025, 1, 1, 0, 0, 0};
     AddRows("big_S", first.AddHours(2500),
             2500);  // the later half first: the order comes from Date
