@@ -415,26 +415,23 @@ bool DeviceDatabase::PurgeData(const DeviceRow& row) {
 }
 
 std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& tablePrefix,
-                                                                const DateTime& fromDay,
-                                                                const DateTime& toDay, int limit) {
+                                                                const DateTime& from,
+                                                                const DateTime& through,
+                                                                int limit) {
     if (const auto problem = TablePrefixProblem(tablePrefix)) {
         LogDbError(*problem);
         return std::nullopt;
     }
-    // Whole days from the start day up to the end day, both included: the same rows as a
-    // comparison of the date parts, and the Date index still serves.
     QString sql = QStringLiteral("SELECT ") + DateAsText(QStringLiteral("\"Date\"")) +
                   QStringLiteral(", \"Data\" FROM ") +
                   QuoteIdentifier(ArchiveTableName(tablePrefix)) +
-                  QStringLiteral(" WHERE \"Date\" >= ? AND \"Date\" < ? ORDER BY \"Date\" ASC");
+                  QStringLiteral(" WHERE \"Date\" >= ? AND \"Date\" <= ? ORDER BY \"Date\" ASC");
     if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    const DateTime from{fromDay.year, fromDay.month, fromDay.day, 0, 0, 0};
-    const DateTime next = DateTime{toDay.year, toDay.month, toDay.day, 0, 0, 0}.AddDays(1);
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     q.prepare(sql);
     q.addBindValue(SqlDateText(from));
-    q.addBindValue(SqlDateText(next));
+    q.addBindValue(SqlDateText(through));
     if (!q.exec()) {
         LogDbError(SqlErrorText(q.lastError()));
         return std::nullopt;

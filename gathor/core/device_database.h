@@ -108,9 +108,10 @@ class DeviceDatabase {
     bool DeleteDevice(const DeviceRow& row);  // after kDeleteDeviceQuestion
     bool PurgeData(const DeviceRow& row);     // after kPurgeDataQuestion
 
-    // Rows of a data table by Date, for export and the views; `limit` < 0 means all.
+    // Archive rows dated from `from` to `through` (both included) by Date; `limit` < 0 means
+    // all. Nothing after a logged error.
     std::optional<std::vector<DataRow>> ArchiveRows(const QString& tablePrefix,
-                                                    const DateTime& fromDay, const DateTime& toDay,
+                                                    const DateTime& from, const DateTime& through,
                                                     int limit);
     NewestRow NewestCurrentRow(const QString& tablePrefix);
     // First and last archive Date, for limiting the export date fields.

@@ -173,7 +173,7 @@ TEST_P(StoreImageTest, TimesReadBackUnshiftedInAZoneWithDaylightSaving) {
     const DateTime skipped{2026, 3, 29, 2, 0, 0};
     clock.SetLocalNow({2026, 3, 29, 2, 30, 0});
     Store(DumpImage(5, skipped, skipped.AddHours(-1), 3), ImageForm::Dump);
-    const auto rows = db->ArchiveRows("000005", skipped, skipped, -1);
+    const auto rows = db->ArchiveRows("000005", skipped.AddHours(-2), skipped.AddHours(22), -1);
     const auto range = db->ArchiveRange("000005");
     const auto current = db->NewestCurrentRow("000005");
     const auto device = db->FindDevice("000005");
