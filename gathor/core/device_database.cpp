@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include "gathor/core/data_table_writer.h"
 #include "gathor/core/schema_sql.h"
 #include "gathor/core/sql_names.h"
 #include "gathor/link/baud_rates.h"
@@ -187,19 +186,32 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
 }
 
 bool DeviceDatabase::EnsureServerSchema(QString* error) {
-    QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
-        *error = SqlErrorText(q.lastError());
+    const auto devicesExist = [&](bool* exist) {
+        QSqlQuery q(Connection());
+        if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
+            *error = SqlErrorText(q.lastError());
+            return false;
+        }
+        *exist = q.value(0).toBool();
+        return true;
+    };
+    bool exist = false;
+    if (!devicesExist(&exist)) return false;
+    if (exist) return true;
+    // Two stations starting on an empty server at once: the second waits, then finds the tables.
+    if (!Begin(error) || !LockMeter(QStringLiteral("\"Devices\""), error) ||
+        !devicesExist(&exist)) {
+        if (inTransaction_) Rollback();
         return false;
     }
-    if (q.value(0).toBool()) return true;
-    Log(QStringLiteral("Создание таблиц базы данных на сервере ") + config_.Describe() +
-        QStringLiteral("..."));
-    if (!Begin(error)) return false;
-    for (const QString& statement : SchemaStatements()) {
-        if (!Exec(statement, {}, error)) {
-            Rollback();
-            return false;
+    if (!exist) {
+        Log(QStringLiteral("Создание таблиц базы данных на сервере ") + config_.Describe() +
+            QStringLiteral("..."));
+        for (const QString& statement : SchemaStatements()) {
+            if (!Exec(statement, {}, error)) {
+                Rollback();
+                return false;
+            }
         }
     }
     return Commit(error);
@@ -231,7 +243,10 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
         for (const QVariant& v : values) q.addBindValue(v);
         ok = q.exec();
     }
-    if (!ok && error) *error = SqlErrorText(q.lastError());
+    if (!ok) {
+        if (error) *error = SqlErrorText(q.lastError());
+        conflict_ = conflict_ || IsConflict(q.lastError());
+    }
     if (guard) {
         QSqlQuery g(db);
         g.exec(ok ? QStringLiteral("RELEASE SAVEPOINT gathor_statement")
@@ -262,6 +277,18 @@ bool DeviceDatabase::Commit(QString* error) {
 void DeviceDatabase::Rollback() {
     inTransaction_ = false;
     QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
+}
+
+bool DeviceDatabase::LockMeter(const QString& tablePrefix, QString* error) {
+    if (config_.IsSqlite()) return true;  // BEGIN IMMEDIATE took the one write lock
+    // Table names differ by case on a server but the meter list refuses such twins: lock by
+    // the name in lower case. No savepoint: a failure here ends the transaction anyway.
+    QSqlQuery lock(Connection());
+    lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
+    lock.addBindValue(QStringLiteral("gathor meter ") + tablePrefix.toLower());
+    if (lock.exec()) return true;
+    *error = SqlErrorText(lock.lastError());
+    return false;
 }
 
 bool DeviceDatabase::CreateDataTable(const QString& table, QString* error) {
@@ -325,24 +352,30 @@ DbOutcome DeviceDatabase::AddDevice(const DeviceRow& input) {
         return refuse(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"));
     if (const auto problem = TablePrefixProblem(row.tableName))
         return refuse(QStringLiteral("Недопустимый номер прибора: ") + *problem);
+    // The row and its two tables come into being together or not at all; a station adding
+    // the same meter at the same time waits and then finds it.
+    QString error;
+    if (!Begin(&error) || !LockMeter(row.tableName, &error)) {
+        if (inTransaction_) Rollback();
+        return DbFailure(error);
+    }
     // Table names do not differ by case in every database: two meters must not share tables.
     for (const DeviceRow& other : Devices()) {
         if (other.deviceId.compare(row.deviceId, Qt::CaseInsensitive) == 0 ||
-            other.tableName.compare(row.tableName, Qt::CaseInsensitive) == 0)
+            other.tableName.compare(row.tableName, Qt::CaseInsensitive) == 0) {
+            Rollback();
             return refuse(QStringLiteral("Прибор №") + other.deviceId +
                           QStringLiteral(" уже есть в списке"));
+        }
     }
-    // The row and its two tables come into being together or not at all.
-    QString error;
-    bool ok = Begin(&error);
-    ok = ok &&
-         Exec(QStringLiteral(
-                  "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(QLatin1String(kDeviceColumns)),
-              {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone,
-               row.pulse, DateValue(row.lastChecked), row.queryHour, row.queryMinute,
-               row.queryRetry, row.tableName},
-              &error);
+    bool ok =
+        Exec(QStringLiteral(
+                 "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(QLatin1String(kDeviceColumns)),
+             {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone,
+              row.pulse, DateValue(row.lastChecked), row.queryHour, row.queryMinute, row.queryRetry,
+              row.tableName},
+             &error);
     if (ok) Log(QStringLiteral("Добавлен прибор №") + row.deviceId);
     ok = ok && CreateDataTable(ArchiveTableName(row.tableName), &error);
     ok = ok && CreateDataTable(CurrentTableName(row.tableName), &error);
@@ -393,8 +426,9 @@ bool DeviceDatabase::PurgeData(const DeviceRow& row) {
     }
     // One transaction: a failure or a crash midway never leaves the meter without its tables.
     QString error;
-    if (!Begin(&error)) {
+    if (!Begin(&error) || !LockMeter(row.tableName, &error)) {
         LogDbError(error);
+        if (inTransaction_) Rollback();
         return false;
     }
     if (!DropDataTable(ArchiveTableName(row.tableName), &error)) Log(DbErrorLineSpaced(error));
@@ -518,7 +552,7 @@ QString HexText(std::span<const std::uint8_t> bytes) {
 
 // Every record of a polled image moves the bar; a dump's 4096 only every 32nd, so that the
 // window stays responsive without being flooded.
-int ProgressStep(ImageForm form) {
+std::size_t ProgressStep(ImageForm form) {
     return form == ImageForm::Polled ? 1 : 32;
 }
 
@@ -534,12 +568,28 @@ void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Setting
         LogDbError(QStringLiteral("база данных не открыта"));
         return;
     }
+    NoProgress unwatched;
+    // A deadlock or serialization failure against another station is tried once more; the
+    // log shows only the attempt that counts.
+    std::vector<QString> lines;
+    for (int attempt = 1;; ++attempt) {
+        lines.clear();
+        held_ = &lines;
+        conflict_ = false;
+        StoreOnce(image, form, id, settings, progress ? *progress : unwatched);
+        held_ = nullptr;
+        if (!conflict_ || attempt == 2) break;
+    }
+    for (const QString& line : lines) Log(line);
+}
 
-    // One transaction: a store cut short (a crash, a full disk) leaves the database as it was,
-    // and storing the same image again completes it.
+// One transaction: a store cut short (a crash, a full disk) leaves the database as it was,
+// and storing the same image again completes it.
+void DeviceDatabase::StoreOnce(ImageBuffer image, ImageForm form, const QString& id,
+                               const Settings& settings, StoreProgress& progress) {
     QString error;
     std::optional<QString> known;
-    if (!Begin(&error) || !DeviceWithPrefix(id, known, &error)) {
+    if (!Begin(&error) || !LockMeter(id, &error) || !DeviceWithPrefix(id, known, &error)) {
         LogDbError(error);
         if (inTransaction_) Rollback();
         return;
@@ -549,9 +599,12 @@ void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Setting
     } else {
         AddStoredDevice(id, settings);
     }
-    NoProgress unwatched;
-    const bool complete = StoreCurrentRow(timer, id) &&
-                          StoreArchive(image, form, id, progress ? *progress : unwatched);
+    const bool complete =
+        StoreCurrentRow(TimerImageOf(image, form), id) && StoreArchive(image, form, id, progress);
+    if (conflict_) {
+        Rollback();
+        return;
+    }
     if (!Commit(&error)) LogDbError(error);
     if (complete) Log(QStringLiteral("Все операции с базой данных завершены"));
 }
@@ -567,6 +620,7 @@ bool DeviceDatabase::DeviceWithPrefix(const QString& id, std::optional<QString>&
     lookup.addBindValue(id);
     if (!lookup.exec()) {
         *error = SqlErrorText(lookup.lastError());
+        conflict_ = conflict_ || IsConflict(lookup.lastError());
         return false;
     }
     if (lookup.next()) found = lookup.value(0).toString();
@@ -587,49 +641,41 @@ void DeviceDatabase::AddStoredDevice(const QString& id, const Settings& settings
         LogDbError(error);
 }
 
-bool DeviceDatabase::StoreCurrentRow(TimerImage timer, const QString& id) {
-    Log(QStringLiteral("Добавление текущих показаний..."));
-    DataTableWriter current(Connection(), CurrentTableName(id), !config_.IsSqlite());
-    if (!current.Ok()) {
-        LogDbError(current.Error());
+bool DeviceDatabase::StoreRows(const QString& table, const std::vector<DataTableRow>& rows) {
+    DataTableWriter writer(Connection(), table, !config_.IsSqlite());
+    if (!writer.Ok()) {
+        LogDbError(writer.Error());
         return false;
     }
-    if (const auto clock = MeterClock(timer)) {
-        const RowOutcome outcome =
-            current.Store(SqlDateText(*clock), [&] { return HexText(timer); });
-        if (outcome == RowOutcome::CheckFailed) LogDbError(current.Error());
-        if (outcome == RowOutcome::InsertFailed) Log(DbErrorLineSpaced(current.Error()));
-    }
+    const WriteResult written = writer.Store(rows);
+    conflict_ = conflict_ || written.conflict;
+    for (const QString& failure : written.failures) Log(DbErrorLineSpaced(failure));
     return true;
+}
+
+bool DeviceDatabase::StoreCurrentRow(TimerImage timer, const QString& id) {
+    Log(QStringLiteral("Добавление текущих показаний..."));
+    std::vector<DataTableRow> rows;
+    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), HexText(timer)});
+    return StoreRows(CurrentTableName(id), rows);
 }
 
 bool DeviceDatabase::StoreArchive(ImageBuffer image, ImageForm form, const QString& id,
                                   StoreProgress& progress) {
     Log(QStringLiteral("Добавление статистики..."));
-    DataTableWriter archive(Connection(), ArchiveTableName(id), !config_.IsSqlite());
-    if (!archive.Ok()) {
-        LogDbError(archive.Error());
-        progress.End();
-        return false;
-    }
     const std::size_t count = LayoutOf(form).recordCount;
-    const std::size_t step = static_cast<std::size_t>(ProgressStep(form));
     progress.Start(static_cast<int>(count) - 1);
+    std::vector<DataTableRow> rows;
+    rows.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
-        if (k % step == 0) progress.Position(static_cast<int>(k));
-        const auto record = RecordAt(image, form, k);
-        if (!record) continue;  // erased or empty slot
-        const RowOutcome outcome =
-            archive.Store(SqlDateText(record->date), [&] { return HexText(record->bytes); });
-        if (outcome == RowOutcome::InsertFailed) Log(DbErrorLineSpaced(archive.Error()));
-        if (outcome == RowOutcome::CheckFailed) {
-            // The check itself failed; every further record would fail the same way.
-            LogDbError(archive.Error());
-            break;
-        }
+        if (k % ProgressStep(form) == 0) progress.Position(static_cast<int>(k));
+        // Erased and empty slots fail the date check and are skipped.
+        if (const auto record = RecordAt(image, form, k))
+            rows.push_back({SqlDateText(record->date), HexText(record->bytes)});
     }
+    const bool stored = StoreRows(ArchiveTableName(id), rows);
     progress.End();
-    return true;
+    return stored;
 }
 
 }  // namespace gathor

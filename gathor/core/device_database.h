@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gathor/base/platform_names.h"
+#include "gathor/core/data_table_writer.h"
 #include "gathor/core/database_config.h"
 #include "gathor/core/image_reader.h"
 #include "gathor/core/message_log.h"
@@ -139,12 +140,24 @@ class DeviceDatabase {
     // The meter whose DeviceID begins with `id` (any case) into `found`; false on an error.
     bool DeviceWithPrefix(const QString& id, std::optional<QString>& found, QString* error);
     void AddStoredDevice(const QString& id, const Settings& settings);
+    void StoreOnce(ImageBuffer image, ImageForm form, const QString& id, const Settings& settings,
+                   StoreProgress& progress);
     // False when the table cannot be used: the store stops there.
+    bool StoreRows(const QString& table, const std::vector<DataTableRow>& rows);
     bool StoreCurrentRow(TimerImage timer, const QString& id);
     bool StoreArchive(ImageBuffer image, ImageForm form, const QString& id,
                       StoreProgress& progress);
+    // Keeps other stations off the meter's rows until the transaction ends (PostgreSQL; SQLite
+    // has one writer at a time anyway).
+    bool LockMeter(const QString& tablePrefix, QString* error);
 
-    void Log(const QString& text) { log_.LogLine(text); }
+    void Log(const QString& text) {
+        if (held_) {
+            held_->push_back(text);
+        } else {
+            log_.LogLine(text);
+        }
+    }
     void LogDbError(const QString& error);
     // An error with the failed operation's notice: logged and shown alike.
     DbOutcome DbFailure(const QString& error);
@@ -156,6 +169,8 @@ class DeviceDatabase {
     QString connectionName_;
     bool open_ = false;
     bool inTransaction_ = false;
+    bool conflict_ = false;                 // the running store met another station
+    std::vector<QString>* held_ = nullptr;  // log lines of a store attempt, not yet shown
 };
 
 }  // namespace gathor

@@ -96,6 +96,31 @@ TEST_P(StoreImageTest, DumpImageStoresAllRecordsWithProgressEvery32) {
     EXPECT_EQ(Count("11259375_T"), 2);
 }
 
+// A meter whose clock was set back writes the same hour into two slots: the first slot in the
+// image is stored, in both the short (polled) and the long (dump) form.
+TEST_P(StoreImageTest, OfEqualDatesTheFirstSlotWins) {
+    const struct {
+        ImageForm form;
+        std::vector<std::uint8_t> image;
+        std::size_t recordsOffset, later;
+        int rows;
+    } cases[] = {
+        {ImageForm::Polled, PolledImage(21, kMeterClock, kFirst), 2304, 40, 46},
+        {ImageForm::Dump, DumpImage(22, kMeterClock, kFirst, 4000), 0, 3000, 4000},
+    };
+    for (auto c : cases) {
+        PutRecord(c.image.data() + c.recordsOffset + 128 * c.later, kFirst.AddHours(5), 0xEE);
+        Store(c.image, c.form);
+        const QString prefix = c.form == ImageForm::Polled ? "000021" : "000022";
+        EXPECT_EQ(Count(prefix + "_S"), c.rows - 1);
+        const auto rows = db->ArchiveRows(prefix, kFirst.AddHours(5), kFirst.AddHours(5), -1);
+        ASSERT_TRUE(rows && rows->size() == 1);
+        EXPECT_EQ(rows->front().data.toStdString(),
+                  HexEncode(c.image.data() + c.recordsOffset + 5 * 128, 128));
+    }
+    EXPECT_EQ(LogTexts().filter("Ошибка").size(), 0);
+}
+
 TEST_P(StoreImageTest, ExistingMeterIsFoundByCaseInsensitivePrefix) {
     DeviceRow row;
     row.deviceId = QStringLiteral("001234a котельная");
@@ -126,21 +151,37 @@ TEST_P(StoreImageTest, MissingArchiveTableStopsAfterTheCurrentRow) {
     EXPECT_EQ(progress.ends, 2);
 }
 
-TEST_P(StoreImageTest, FailingInsertsAreLoggedAndTheStoreGoesOn) {
-    // A trigger-free way to make single inserts fail on both databases: a NOT NULL column that
-    // the store does not fill, on a table made by hand.
-    const auto image = PolledImage(9, kMeterClock, kFirst, 5);
-    Store(image, ImageForm::Polled);
-    QSqlQuery q(db->Connection());
-    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE \"000009_S\"")));
-    ASSERT_TRUE(q.exec(QStringLiteral(
-        "CREATE TABLE \"000009_S\" (\"Date\" TIMESTAMP, \"Data\" TEXT, \"Extra\" TEXT NOT NULL)")));
-    const int before = log.Lines().size();
-    Store(image, ImageForm::Polled);
-    const QStringList lines = LogTexts(before);
-    EXPECT_EQ(lines.filter(QStringLiteral("Ошибка БД : ")).size(), 5);
-    EXPECT_EQ(lines.last(), QStringLiteral("Все операции с базой данных завершены"));
-    EXPECT_EQ(Count("000009_T"), 1);
+// A trigger-free way to make inserts fail on both databases: an archive table made by hand
+// with a constraint the store knows nothing of. Every row that fails is logged; every other
+// row still goes in, in the short (polled) and the long (dump) form.
+TEST_P(StoreImageTest, FailingInsertsAreLoggedAndTheOtherRowsStillGoIn) {
+    const struct {
+        const char* constraint;
+        ImageForm form;
+        int records, failing;
+    } cases[] = {
+        {"\"Extra\" TEXT NOT NULL", ImageForm::Polled, 5, 5},
+        {"CHECK (\"Date\" <> '2026-03-05 03:00:00')", ImageForm::Polled, 5, 1},
+        {"CHECK (\"Date\" <> '2026-03-05 03:00:00')", ImageForm::Dump, 100, 1},
+    };
+    for (const auto& c : cases) {
+        const auto image = c.form == ImageForm::Polled
+                               ? PolledImage(9, kMeterClock, kFirst, c.records)
+                               : DumpImage(9, kMeterClock, kFirst, c.records);
+        Store(image, c.form);
+        QSqlQuery q(db->Connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE \"000009_S\"")));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("CREATE TABLE \"000009_S\" (\"Date\" TIMESTAMP, \"Data\" TEXT, %1)")
+                .arg(QLatin1String(c.constraint))));
+        const int before = log.Lines().size();
+        Store(image, c.form);
+        const QStringList lines = LogTexts(before);
+        EXPECT_EQ(lines.filter(QStringLiteral("Ошибка БД : ")).size(), c.failing) << c.constraint;
+        EXPECT_EQ(lines.last(), QStringLiteral("Все операции с базой данных завершены"));
+        EXPECT_EQ(Count("000009_S"), c.records - c.failing) << c.constraint;
+        EXPECT_EQ(Count("000009_T"), 1);
+    }
 }
 
 TEST_P(StoreImageTest, SessionHostShowsTheProgressAndThenTheDataAnew) {
