@@ -599,8 +599,9 @@ void DeviceDatabase::StoreOnce(ImageBuffer image, ImageForm form, const QString&
     } else {
         AddStoredDevice(id, settings);
     }
-    const bool complete =
-        StoreCurrentRow(TimerImageOf(image, form), id) && StoreArchive(image, form, id, progress);
+    // After a conflict the attempt is rolled back: nothing more to write.
+    const bool complete = StoreCurrentRow(TimerImageOf(image, form), id) && !conflict_ &&
+                          StoreArchive(image, form, id, progress);
     if (conflict_) {
         Rollback();
         return;

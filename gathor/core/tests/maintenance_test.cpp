@@ -199,8 +199,11 @@ TEST_P(SqliteOnlyTest, KilledStoreLeavesAConsistentDatabase) {
     QSqlQuery check(db->Connection());
     ASSERT_TRUE(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
     EXPECT_EQ(check.value(0).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(Count("000003_S"), 46);  // the cut store left nothing half-done
-    Store(DumpImage(3, kClock, kFirst.AddDays(30), 4096), ImageForm::Dump);
+    // The cut store had written its current row: nothing of it is left.
+    EXPECT_EQ(Count("000003_T"), 1);
+    EXPECT_EQ(Count("000003_S"), 46);
+    Store(DumpImage(3, kClock.AddHours(1), kFirst.AddDays(30), 4096), ImageForm::Dump);
+    EXPECT_EQ(Count("000003_T"), 2);
     EXPECT_EQ(Count("000003_S"), 46 + 4096);
 }
 
@@ -221,8 +224,8 @@ TEST(KillChild, DISABLED_StoreThenDie) {
     config.file = file;
     DeviceDatabase db(config, clock, log);
     ASSERT_TRUE(db.Open().ok);
-    db.StoreImage(ImageOf(DumpImage(3, kClock, kFirst.AddDays(30), 4096)), ImageForm::Dump,
-                  Settings{}, &killer);
+    db.StoreImage(ImageOf(DumpImage(3, kClock.AddHours(1), kFirst.AddDays(30), 4096)),
+                  ImageForm::Dump, Settings{}, &killer);
 }
 
 TEST_P(SqliteOnlyTest, ServerDatabaseLeavesMaintenanceToTheServerTools) {
