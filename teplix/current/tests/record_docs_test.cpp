@@ -11,6 +11,9 @@
 namespace teplix {
 namespace {
 
+// The page templates are in its "reports" folder.
+const std::string kProgramFolder = TG_SOURCE_DIR "/teplix/";
+
 std::vector<std::string> Texts(const RecordingMessages& m) {
     std::vector<std::string> texts;
     for (const auto& s : m.shown) texts.push_back(s.text);
@@ -62,7 +65,7 @@ TEST_F(RecordDocsTest, OpeningCurrentValues) {
     };
     for (const Case& k : cases) {
         RecordingMessages messages;
-        CBinDoc doc(messages);
+        CBinDoc doc(messages, kProgramFolder);
         int updates = 0;
         doc.SetViewsUpdatedHook([&] { ++updates; });
         EXPECT_EQ(doc.OpenDocument(k.path), k.opens) << k.what;
@@ -73,7 +76,7 @@ TEST_F(RecordDocsTest, OpeningCurrentValues) {
     }
     // Each attempt shows the message once.
     RecordingMessages messages;
-    CBinDoc doc(messages);
+    CBinDoc doc(messages, kProgramFolder);
     EXPECT_FALSE(doc.OpenDocument(otherVersion));
     EXPECT_FALSE(doc.OpenDocument(otherVersion));
     EXPECT_EQ(Texts(messages), (std::vector<std::string>{openError, openError}));
@@ -81,7 +84,7 @@ TEST_F(RecordDocsTest, OpeningCurrentValues) {
 
 TEST_F(RecordDocsTest, SetRecordRefreshesTheFirstViewAndReportsItsFailure) {
     RecordingMessages messages;
-    CBinDoc doc(messages);
+    CBinDoc doc(messages, kProgramFolder);
     std::vector<int> refreshed;
     int updates = 0;
     doc.SetRefreshView([&](const CurrentRecord& r) {
