@@ -95,6 +95,7 @@ void SettingsStore::ReadFrameworkSettings(QSettings& settings) {
     window.bottom = ReadInt(settings, "Window", "Bottom", 0);
     window.zoom = ReadInt(settings, "Window", "Zoom", 0) == 1;
     controlBars = settings.value("Window/ControlBars/State").toByteArray();
+    statusBarShown = settings.value("Window/ControlBars/StatusBar", true).toBool();
     deviceList.left = ReadInt(settings, "Window", "AllSet_Left", 0);
     deviceList.top = ReadInt(settings, "Window", "AllSet_Top", 0);
     deviceList.width = ReadInt(settings, "Window", "AllSet_Width", 328, 1);
@@ -117,6 +118,7 @@ bool SettingsStore::WriteFrameworkSettings(QSettings& settings) const {
     Write(settings, "Window", "Bottom", window.bottom);
     Write(settings, "Window", "Zoom", window.zoom ? 1 : 0);
     settings.setValue("Window/ControlBars/State", controlBars);
+    settings.setValue("Window/ControlBars/StatusBar", statusBarShown);
     Write(settings, "Window", "AllSet_Left", deviceList.left);
     Write(settings, "Window", "AllSet_Top", deviceList.top);
     Write(settings, "Window", "AllSet_Width", deviceList.width);

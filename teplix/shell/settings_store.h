@@ -56,7 +56,8 @@ class SettingsStore final : public StatementSettings {
 
     // What the framework keeps: window, bars, recent files, print preview, device list.
     WindowPlacement window;
-    QByteArray controlBars;                // tool-bar and status-bar state
+    QByteArray controlBars;                // tool-bar state
+    bool statusBarShown = true;            // kept beside it
     std::vector<std::string> recentFiles;  // newest first, at most kRecentFileCount
     int previewPages = 0;
     DeviceListPlacement deviceList;

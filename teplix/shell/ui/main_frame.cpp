@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(SettingsStore& settings, Environment environment, QWidget
     const std::unique_ptr<QSettings> store = env_.openSettings();
     settings_.ReadFrameworkSettings(*store);
     restoreState(settings_.controlBars);
+    statusBar()->setVisible(settings_.statusBarShown);
     core_->Create(*store);
     BuildMenu(128);
     UpdateCommands();
@@ -236,7 +237,11 @@ CMainFrame::Child* CMainFrame::ActiveChild() {
 }
 
 ChildKind CMainFrame::ActiveKind() const {
-    const auto it = children_.find(ActiveSubWindow());
+    return KindOf(ActiveSubWindow());
+}
+
+ChildKind CMainFrame::KindOf(QMdiSubWindow* window) const {
+    const auto it = children_.find(window);
     return it == children_.end() ? ChildKind::None : it->second.kind;
 }
 
@@ -679,6 +684,7 @@ void CMainFrame::WriteFrameSettings() {
     settings_.window = {normal.left(), normal.top(), normal.left() + normal.width(),
                         normal.top() + normal.height(), isMaximized()};
     settings_.controlBars = saveState();
+    settings_.statusBarShown = !statusBar()->isHidden();
     written = settings_.WriteFrameworkSettings(*store) && written;
     if (!written)
         messages_->Show(
@@ -694,6 +700,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // What the saves just added to the recent-file list.
+    settings_.WriteFrameworkSettings(*env_.openSettings());
     if (help_) help_->close();
     event->accept();
 }

@@ -82,6 +82,7 @@ class CMainFrame final : public QMainWindow,
     QToolBar* ToolBar() const { return toolBar_; }
     QString PaneText(int pane) const;
     ChildKind ActiveKind() const;
+    ChildKind KindOf(QMdiSubWindow* window) const;
     int MenuId() const { return menuId_; }
     // Applies the command rules to every action (also done on every state change).
     void UpdateCommands();
