@@ -106,7 +106,7 @@ void BM_FullType4ArchiveRead(benchmark::State& state) {
     const double wireUs = 2032 * link.WireUs(8, 128) + link.WireUs(8, 1) + link.WireUs(8, 256);
     double virtualUs = 0, realUs = 0;
     for (auto _ : state) {
-        link.job.typeOrTotal = 4;
+        link.job.meterType = MeterType::Type4;
         link.job.number = 0;
         const std::int64_t start = link.opener.last->NowUs();
         const auto realStart = std::chrono::steady_clock::now();

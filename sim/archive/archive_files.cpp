@@ -10,22 +10,10 @@
 #include "sim/archive/archive_generator.h"
 #include "sim/archive/meter_scaling.h"
 #include "sim/archive/scheme_profile.h"
+#include "sim/sim_bytes.h"
 
 namespace sim {
 namespace {
-
-void Put16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put24(std::uint8_t* p, std::uint32_t v) {
-    Put16(p, v);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    Put24(p, v);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
 
 // Counts of a register value in the given unit, wrapping like the meter's 24-bit registers.
 std::uint32_t Counts24(double value, double unit) {

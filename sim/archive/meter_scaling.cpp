@@ -53,19 +53,6 @@ void SplitMinutes(std::int64_t minutes, std::uint16_t& hours, std::uint8_t& rest
     rest = static_cast<std::uint8_t>(minutes % 60);
 }
 
-void Put16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put24(std::uint8_t* p, std::uint32_t v) {
-    Put16(p, v);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    Put24(p, v);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
 }  // namespace
 
 std::uint16_t TemperatureRaw(double celsius) {

@@ -7,6 +7,7 @@
 
 #include "sim/archive/archive_generator.h"
 #include "sim/archive/scheme_profile.h"
+#include "sim/sim_bytes.h"
 
 namespace sim {
 
@@ -60,8 +61,5 @@ std::uint16_t PressureRaw(double mpa);
 
 inline constexpr std::uint32_t kU24Modulo = 1u << 24;
 inline constexpr std::int64_t kRegisterHoursModulo = 10000;
-inline constexpr std::uint8_t ToBcd(int v) {
-    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
-}
 
 }  // namespace sim

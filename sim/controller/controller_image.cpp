@@ -6,15 +6,6 @@
 
 namespace sim {
 
-std::uint8_t ToBcd(int value) {
-    return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
-}
-
-int FromBcd(std::uint8_t bcd) {
-    if ((bcd >> 4) > 9 || (bcd & 0x0F) > 9) return -1;
-    return (bcd >> 4) * 10 + (bcd & 0x0F);
-}
-
 ControllerImage::ControllerImage() : archive_(kRecordCount * kRecordSize, 0xFF) {}
 
 std::optional<ControllerImage> ControllerImage::FromDump(const std::vector<std::uint8_t>& dump) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_bytes.h"
+
 namespace sim {
 
 struct HourStamp {  // an archive record's hour, as the controller compares them
@@ -55,8 +57,5 @@ class ControllerImage {
     std::array<std::uint8_t, kTimerSize> timer_{};
     std::vector<std::uint8_t> archive_;
 };
-
-std::uint8_t ToBcd(int value);
-int FromBcd(std::uint8_t bcd);  // -1 when a nibble is not a decimal digit
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/meter/meter_memory_map.h"
+#include "sim/sim_bytes.h"
 
 namespace sim {
 
@@ -117,7 +118,7 @@ std::vector<std::uint8_t> MeterDevice::OnRequestFrame() {
     std::vector<std::uint8_t> sent = Send(std::move(reply));
     // The meter changes its own line speed only after acknowledging the write.
     if (frame[2] == 0x13) {
-        const std::uint16_t address = static_cast<std::uint16_t>(frame[3] | (frame[4] << 8));
+        const std::uint16_t address = static_cast<std::uint16_t>(Get16(&frame[3]));
         const std::size_t count = frame[5];
         if (address <= kSpeedAddress && kSpeedAddress < address + count)
             ApplySpeedCode(timer_[kSpeedAddress]);
@@ -141,14 +142,13 @@ std::optional<std::vector<std::uint8_t>> MeterDevice::Execute(const std::uint8_t
         case 0x03: {
             if (params != 3) return std::nullopt;
             const std::size_t count = p[2] == 0 ? 256 : p[2];
-            if (!ReadMemory(command, p[0] | (p[1] << 8), count, out)) return std::nullopt;
+            if (!ReadMemory(command, Get16(p), count, out)) return std::nullopt;
             return out;
         }
         case 0x04: {
             if (params != 4) return std::nullopt;
             const std::size_t count = p[3] == 0 ? 256 : p[3];
-            if (!ReadMemory(command, p[0] | (p[1] << 8) | (p[2] << 16), count, out))
-                return std::nullopt;
+            if (!ReadMemory(command, Get24(p), count, out)) return std::nullopt;
             return out;
         }
         case 0x11:
@@ -159,12 +159,12 @@ std::optional<std::vector<std::uint8_t>> MeterDevice::Execute(const std::uint8_t
         }
         case 0x13: {
             if (params < 4 || p[2] == 0 || p[2] > 4 || params != 3u + p[2]) return std::nullopt;
-            if (!WriteMemory(command, p[0] | (p[1] << 8), p + 3, p[2])) return std::nullopt;
+            if (!WriteMemory(command, Get16(p), p + 3, p[2])) return std::nullopt;
             return out;
         }
         case 0x80: {
             if (params != 3 || type_ != 1) return std::nullopt;
-            const std::uint32_t base = p[0] | (p[1] << 8) | (p[2] << 16);
+            const std::uint32_t base = Get24(p);
             if (base + MeterMemoryMap::kSectorSize > flash_.size()) return std::nullopt;
             for (std::uint32_t r = 0; r < MeterMemoryMap::kRecordsPerSector; ++r) {
                 const auto* record = flash_.data() + base + r * MeterMemoryMap::kRecordSize;

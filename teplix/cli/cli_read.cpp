@@ -84,7 +84,7 @@ class FileUi final : public ExchangeUi {
     std::string NextPath(const std::string& fallback) {
         std::string path = o_.out.empty() ? fallback : o_.out;
         if (written > 0 ||
-            (chains_ && chains_->DeviceType() >= 3 && std::popcount(o_.blocks) > 1)) {
+            (chains_ && HasSeveralBlocks(chains_->Type()) && std::popcount(o_.blocks) > 1)) {
             const QFileInfo info(QString::fromStdString(path));
             const std::string suffix =
                 "-block" + std::to_string(chains_ ? chains_->BlockIndex() + 1 : written + 1);
@@ -275,11 +275,11 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
             std::thread worker(DetectTypeJob, std::ref(job));
             worker.join();
             chains.Queue().Clear();
-            if (job.typeOrTotal == 0) {
+            if (job.meterType == MeterType::None) {
                 messages.Show(ExchangeFailureText(exchange_op::kDeviceType), MsgIcon::Error);
                 return 1;
             }
-            io.out << "type " << job.typeOrTotal << "\n";
+            io.out << "type " << static_cast<int>(job.meterType.load()) << "\n";
             return 0;
         }
     } else if (o.what == "statistics")
@@ -293,7 +293,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     chains.RunUntilIdle();
     if (messages.errors) return 1;
     // Only type 1 meters offer a date range; the others always hand over the whole archive.
-    if (o.from && chains.DeviceType() != 1)
+    if (o.from && chains.Type() != MeterType::Type1)
         io.err << "teplix-cli: --from and --to apply to type 1 meters only; the whole archive "
                   "was read\n";
 

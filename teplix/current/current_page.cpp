@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "teplix/stats/scheme.h"
 #include "teplix/stats/size_code.h"
 
 namespace teplix {
@@ -12,33 +13,11 @@ namespace teplix {
 CurrentTemplateChoice ChooseCurrentTemplate(const CurrentRecord& record) {
     using Status = CurrentTemplateChoice::Status;
     const int scheme = record.SchemeCode();
-    if (scheme < 1 || scheme > 15) return {Status::UnsupportedScheme, {}};
-    switch (scheme) {
-        case 1:
-            return {Status::Ok, "Current1a.rpt"};
-        case 2:
-            return {Status::Ok, "Current2.rpt"};
-        case 3:
-            if (record.VariantByte() < 2) return {Status::Ok, "Current3.rpt"};
-            return {Status::NoTemplate, {}};
-        case 8:
-        case 9:
-            return {Status::Ok, "Current8.rpt"};
-        case 10:
-            return {Status::Ok, "Current1w.rpt"};
-        case 11:
-            return {Status::Ok, "Current1.rpt"};
-        case 12:
-            return {Status::Ok, "Current9.rpt"};
-        case 13:
-            return {Status::Ok, "Current10.rpt"};
-        case 14:
-            return {Status::Ok, "Current0.rpt"};
-        case 15:
-            return {Status::Ok, "Current11.rpt"};
-        default:
-            return {Status::Ok, "Current" + std::to_string(scheme) + ".rpt"};  // 4..7
-    }
+    if (!IsKnownScheme(scheme)) return {Status::UnsupportedScheme, {}};
+    const SchemeTraits& traits = TraitsOf(scheme);
+    if (traits.currentPageBelowVariant2Only && record.VariantByte() >= 2)
+        return {Status::NoTemplate, {}};
+    return {Status::Ok, traits.currentPage};
 }
 
 namespace {

@@ -2,20 +2,10 @@
 
 namespace teplix {
 
-void CurrentRecord::SetU16(std::size_t offset, std::uint16_t v) {
-    bytes[offset] = static_cast<std::uint8_t>(v);
-    bytes[offset + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void CurrentRecord::SetU32(std::size_t offset, std::uint32_t v) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 namespace {
 
 std::uint32_t U24(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16;
+    return le::U24(b.data(), at);
 }
 
 // Any of the twelve error-code bytes set, or a low-order status bit set in the byte after it.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "teplix/stats/byte_codec.h"
+
 namespace teplix {
 
 inline constexpr std::size_t kBlockASize = 240;  // current-values image
@@ -43,18 +45,11 @@ struct CurrentRecord {
     std::array<std::uint8_t, kSize> bytes{};
 
     std::uint8_t U8(std::size_t offset) const { return bytes[offset]; }
-    std::uint16_t U16(std::size_t offset) const {
-        return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-    }
-    std::uint32_t U32(std::size_t offset) const {
-        return static_cast<std::uint32_t>(bytes[offset]) |
-               static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-    }
+    std::uint16_t U16(std::size_t offset) const { return le::U16(bytes.data(), offset); }
+    std::uint32_t U32(std::size_t offset) const { return le::U32(bytes.data(), offset); }
     void SetU8(std::size_t offset, std::uint8_t v) { bytes[offset] = v; }
-    void SetU16(std::size_t offset, std::uint16_t v);
-    void SetU32(std::size_t offset, std::uint32_t v);
+    void SetU16(std::size_t offset, std::uint16_t v) { le::PutU16(bytes.data(), offset, v); }
+    void SetU32(std::size_t offset, std::uint32_t v) { le::PutU32(bytes.data(), offset, v); }
 
     // t1..t5 (index 1..5) in 1/100 degC.
     std::uint16_t Temperature(int index) const { return U16(kTemperatures + 2 * (index - 1)); }

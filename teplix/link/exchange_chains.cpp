@@ -152,7 +152,7 @@ void ExchangeChains::ResetExchange() {
 }
 
 bool ExchangeChains::NextBlock() {
-    if (blockMask_ == 0 || (deviceType_ != 3 && deviceType_ != 4)) return false;
+    if (blockMask_ == 0 || !HasSeveralBlocks(meterType_)) return false;
     for (; blockIndex_ < 4; ++blockIndex_)
         if (blockMask_ & (1u << blockIndex_)) return true;
     return false;
@@ -252,7 +252,7 @@ void ExchangeChains::OnDone(int operation, bool ok) {
 
 void ExchangeChains::OnTypeDetected() {
     if (speedMode_) {
-        if (job_.typeOrTotal == 1) {
+        if (job_.meterType == MeterType::Type1) {
             job_.number = static_cast<int>(requestedSpeed_);
             StartWorker(SetSpeedJob);
         } else {
@@ -263,8 +263,8 @@ void ExchangeChains::OnTypeDetected() {
         return;
     }
     if (!continuing_) {
-        deviceType_ = job_.typeOrTotal;
-        if (deviceType_ == 3 || deviceType_ == 4) {
+        meterType_ = job_.meterType;
+        if (HasSeveralBlocks(meterType_)) {
             const std::optional<unsigned> mask = ui_.ChooseBlocks();
             blockMask_ = mask.value_or(0) & 0x0F;
             blockIndex_ = 0;
@@ -279,11 +279,11 @@ void ExchangeChains::OnTypeDetected() {
 }
 
 void ExchangeChains::StartCurrentRead() {
-    if (deviceType_ == 1) {
+    if (meterType_ == MeterType::Type1) {
         StartWorker(ReadCurrentJob);
         return;
     }
-    job_.typeOrTotal = deviceType_;
+    job_.meterType = meterType_;
     job_.number = blockIndex_;
     StartWorker(ReadBlockCurrentJob);
 }
@@ -312,7 +312,7 @@ void ExchangeChains::OnCurrentRead() {
         statisticsMode_ = false;
         settings_ = StatSettingsFromCurrent(
             std::span<const std::uint8_t, kCurrentRecordSize>(current_.bytes));
-        if (deviceType_ == 1) {
+        if (meterType_ == MeterType::Type1) {
             headers_.clear();
             StartWorker(ReadHeadersJob);
         } else {
@@ -370,7 +370,7 @@ void ExchangeChains::ArchiveStep() {
         return;
     }
     std::size_t size = 0;
-    if (deviceType_ == 1) {
+    if (meterType_ == MeterType::Type1) {
         const DateTime today = clock_.LocalNow().StartOfDay();
         const std::optional<DateRangeChoice> choice =
             ui_.ChooseDateRange(today.AddDays(-31), today);
@@ -384,18 +384,17 @@ void ExchangeChains::ArchiveStep() {
             messages_.Show("Статистики в выбранном диапазоне нет.", MsgIcon::Warning);
             return;
         }
-        job_.typeOrTotal = static_cast<int>(headers_.size());
         job_.number = selected;
         size = static_cast<std::size_t>(selected);
     } else {
-        size = meter_map::ArchiveCapacity(deviceType_) + 2;
+        size = meter_map::ArchiveCapacity(meterType_) + 2;
     }
     records_.assign(size, StatRecord{});
-    if (deviceType_ == 1) {
+    if (meterType_ == MeterType::Type1) {
         StartWorker(ReadSelectedRecordsJob);
     } else {
         job_.number = blockIndex_;
-        job_.typeOrTotal = deviceType_;
+        job_.meterType = meterType_;
         StartWorker(ReadArchiveJob);
     }
 }

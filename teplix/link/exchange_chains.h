@@ -85,7 +85,7 @@ class ExchangeChains {
     bool Busy() const { return busy_; }
     bool Cyclic() const { return cyclic_; }
     bool WorkerRunning() const { return workerRunning_; }
-    int DeviceType() const { return deviceType_; }
+    MeterType Type() const { return meterType_; }
     int BlockIndex() const { return blockIndex_; }
     const std::vector<StatRecord>& Records() const { return records_; }
 
@@ -134,7 +134,7 @@ class ExchangeChains {
     bool cyclic_ = false;
     bool continuing_ = false;
     bool multiBlock_ = false;
-    int deviceType_ = 1;
+    MeterType meterType_ = MeterType::Type1;
     unsigned blockMask_ = 0;
     int blockIndex_ = 0;
     std::uint32_t requestedSpeed_ = 0;

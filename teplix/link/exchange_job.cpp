@@ -90,10 +90,10 @@ void Decode(ExchangeJob& job, const std::uint8_t* blockC) {
 void DetectTypeJob(ExchangeJob& job) {
     JobFrame frame(job);
     frame.Begin(2, "Определение типа устройства...");
-    const int type = IdentifyDevice(*job.port);
-    job.typeOrTotal = type;
+    const MeterType type = IdentifyDevice(*job.port);
+    job.meterType = type;
     if (frame.Cancelled()) return;
-    frame.Done(exchange_op::kDeviceType, type != 0);
+    frame.Done(exchange_op::kDeviceType, type != MeterType::None);
 }
 
 void DetectSpeedJob(ExchangeJob& job) {
@@ -163,7 +163,7 @@ void ReadBlockCurrentJob(ExchangeJob& job) {
     JobFrame frame(job);
     frame.Begin(2, "Чтение текущих...");
     CMeterPort& port = *job.port;
-    const std::uint32_t base = BlockBase(job.typeOrTotal, job.number);
+    const std::uint32_t base = BlockBase(job.meterType, job.number);
     std::uint8_t overlay[kOverlaySize];
     std::uint8_t blockC[kBlockCSize];
     if (!port.ReadFlash(job.blockA.data(), base + kBlockA, kBlockASize))
@@ -256,7 +256,7 @@ void ReadSelectedRecordsJob(ExchangeJob& job) {
 
 void ReadArchiveJob(ExchangeJob& job) {
     JobFrame frame(job);
-    const int type = job.typeOrTotal;
+    const MeterType type = job.meterType;
     const std::size_t capacity = ArchiveCapacity(type);
     const std::uint32_t base = BlockBase(type, job.number);
     const std::uint32_t start = base + kArchiveStart;

@@ -12,6 +12,7 @@
 #include "teplix/base/clock.h"
 #include "teplix/current/current_record.h"
 #include "teplix/link/exchange_messages.h"
+#include "teplix/link/meter_protocol.h"
 #include "teplix/stats/stat_record.h"
 
 namespace teplix {
@@ -39,9 +40,8 @@ struct ExchangeJob {
 
     // in: requested speed or data block index; out: speed found, entries or records read
     std::atomic<int> number{0};
-    // out of type detection: device type; in to the archive reader: device type;
-    // for the type 1 record reader: total number of header entries
-    std::atomic<int> typeOrTotal{0};
+    // out of type detection; in to the block readers
+    std::atomic<MeterType> meterType{MeterType::None};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{true};
 

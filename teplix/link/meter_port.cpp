@@ -3,13 +3,24 @@
 #include <vector>
 
 #include "teplix/link/meter_frame.h"
+#include "teplix/stats/byte_codec.h"
 
 namespace teplix {
 namespace {
 
+// Budgets in ms: the gap allowed between two bytes and the fixed part of a whole transfer
+// (longer through a Palm handheld), plus a few ms for every byte.
+constexpr std::uint32_t kBudgetPc = 50;
+constexpr std::uint32_t kBudgetPalm = 1350;
+constexpr std::uint32_t kPerByte = 5;
+
 LineTimeouts TimeoutsFor(bool palm) {
-    const std::uint32_t base = palm ? 1350 : 50;
-    return {base, 5, base, 5, base};
+    const std::uint32_t base = palm ? kBudgetPalm : kBudgetPc;
+    return {.readInterval = base,
+            .readTotalMultiplier = kPerByte,
+            .readTotalConstant = base,
+            .writeTotalMultiplier = kPerByte,
+            .writeTotalConstant = base};
 }
 
 }  // namespace
@@ -149,7 +160,8 @@ bool CMeterPort::ReadSplit(std::uint8_t command, int addressBytes, std::uint8_t*
         std::vector<std::uint8_t> params;
         PutAddress(params, (address + done) & mask, addressBytes);
         params.push_back(static_cast<std::uint8_t>(piece & 0xFF));
-        if (!Transfer(command, params.data(), params.size(), 3, buffer + done, piece)) return false;
+        if (!Transfer(command, params.data(), params.size(), kAttempts, buffer + done, piece))
+            return false;
         done += piece;
     }
     return true;
@@ -162,7 +174,7 @@ bool CMeterPort::WritePiece(std::uint8_t command, int addressBytes, const std::u
     PutAddress(params, address, addressBytes);
     params.push_back(static_cast<std::uint8_t>(count));
     params.insert(params.end(), data, data + count);
-    return Transfer(command, params.data(), params.size(), 3, nullptr, 0);
+    return Transfer(command, params.data(), params.size(), kAttempts, nullptr, 0);
 }
 
 bool CMeterPort::WriteSplit(std::uint8_t command, int addressBytes, const std::uint8_t* data,
@@ -180,13 +192,13 @@ bool CMeterPort::WriteSplit(std::uint8_t command, int addressBytes, const std::u
 bool CMeterPort::ReadArea1(std::uint8_t* buffer, std::uint8_t address, std::size_t count) {
     if (count == 0 || count > 255) return false;
     const std::uint8_t params[] = {address, static_cast<std::uint8_t>(count)};
-    return Transfer(meter_cmd::kReadArea1, params, 2, 3, buffer, count);
+    return Transfer(meter_cmd::kReadArea1, params, 2, kAttempts, buffer, count);
 }
 
 bool CMeterPort::ReadArea2(std::uint8_t* buffer, std::uint8_t address, std::size_t count) {
     if (count == 0 || count > 255) return false;
     const std::uint8_t params[] = {address, static_cast<std::uint8_t>(count)};
-    return Transfer(meter_cmd::kReadArea2, params, 2, 3, buffer, count);
+    return Transfer(meter_cmd::kReadArea2, params, 2, kAttempts, buffer, count);
 }
 
 bool CMeterPort::ReadTimer(std::uint8_t* buffer, std::uint16_t address, std::size_t count) {
@@ -197,17 +209,18 @@ bool CMeterPort::ReadFlash(std::uint8_t* buffer, std::uint32_t address, std::siz
     return ReadSplit(meter_cmd::kReadFlash, 3, buffer, address, count);
 }
 
-bool CMeterPort::ReadSectorHeaders(std::uint8_t* buffer256, std::uint32_t sectorAddress) {
+bool CMeterPort::ReadSectorHeaders(std::span<std::uint8_t, kPiece> heads,
+                                   std::uint32_t sectorAddress) {
     std::vector<std::uint8_t> params;
     PutAddress(params, sectorAddress, 3);
-    return Transfer(meter_cmd::kReadSectorHeaders, params.data(), params.size(), 1, buffer256, 256);
+    return Transfer(meter_cmd::kReadSectorHeaders, params.data(), params.size(), kHeaderAttempts,
+                    heads.data(), heads.size());
 }
 
 bool CMeterPort::ReadIdentity(std::uint32_t& word) {
     std::uint8_t reply[4] = {};
-    if (!Transfer(meter_cmd::kReadIdentity, nullptr, 0, 3, reply, 4)) return false;
-    word = reply[0] | (reply[1] << 8) | (reply[2] << 16) |
-           (static_cast<std::uint32_t>(reply[3]) << 24);
+    if (!Transfer(meter_cmd::kReadIdentity, nullptr, 0, kAttempts, reply, 4)) return false;
+    word = le::U32(reply, 0);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "teplix/link/line_transcript.h"
 #include "teplix/link/serial_line.h"
@@ -16,6 +17,8 @@ class CMeterPort {
   public:
     static constexpr std::uint8_t kAck = 'p';
     static constexpr int kAddressTries = 120;
+    static constexpr int kAttempts = 3;        // of every request but the sector headers
+    static constexpr int kHeaderAttempts = 1;  // a header read is not repeated
     static constexpr std::size_t kQueueSize = 1000;
     static constexpr std::size_t kPiece = 256;     // largest read a count byte can express
     static constexpr std::size_t kWritePiece = 4;  // largest write the meter accepts
@@ -57,7 +60,7 @@ class CMeterPort {
     bool ReadArea2(std::uint8_t* buffer, std::uint8_t address, std::size_t count);
     bool ReadTimer(std::uint8_t* buffer, std::uint16_t address, std::size_t count);
     bool ReadFlash(std::uint8_t* buffer, std::uint32_t address, std::size_t count);
-    bool ReadSectorHeaders(std::uint8_t* buffer256, std::uint32_t sectorAddress);
+    bool ReadSectorHeaders(std::span<std::uint8_t, kPiece> heads, std::uint32_t sectorAddress);
     bool ReadIdentity(std::uint32_t& word);
     bool WriteArea1(const std::uint8_t* data, std::uint8_t address, std::size_t count);
     bool WriteArea2(const std::uint8_t* data, std::uint8_t address, std::size_t count);

@@ -1,33 +1,49 @@
 #include "teplix/link/meter_protocol.h"
 
+#include <utility>
+
 #include "teplix/link/meter_port.h"
 
 namespace teplix {
 
-std::uint32_t meter_map::BlockBase(int deviceType, int block) {
-    switch (deviceType) {
-        case 2:
-            return 256;
-        case 3:
-            return static_cast<std::uint32_t>(block) * 0x1C000;
-        case 4:
-            return static_cast<std::uint32_t>(block) * 0x40000;
-        default:
-            return 0;
-    }
+namespace {
+
+// Where the data blocks of types 2 to 4 lie in FLASH and how many records each archive holds:
+// a block is the 2048-byte timer image followed by its archive.
+struct BlockLayout {
+    MeterType type;
+    std::uint32_t firstBase;
+    std::uint32_t stride;
+    std::size_t capacity;
+};
+constexpr BlockLayout kBlockLayouts[] = {
+    {MeterType::Type2, 256, 0, 3566},
+    {MeterType::Type3, 0, 0x1C000, 880},
+    {MeterType::Type4, 0, 0x40000, 2032},
+};
+
+const BlockLayout* LayoutOf(MeterType type) {
+    for (const BlockLayout& l : kBlockLayouts)
+        if (l.type == type) return &l;
+    return nullptr;
 }
 
-std::size_t meter_map::ArchiveCapacity(int deviceType) {
-    switch (deviceType) {
-        case 2:
-            return 3566;
-        case 3:
-            return 880;
-        case 4:
-            return 2032;
-        default:
-            return 0;
-    }
+// The identity words of the types that answer the identification request.
+constexpr std::pair<std::uint32_t, MeterType> kIdentities[] = {
+    {0x00010000, MeterType::Type3},
+    {0x00010100, MeterType::Type4},
+};
+
+}  // namespace
+
+std::uint32_t meter_map::BlockBase(MeterType type, int block) {
+    const BlockLayout* l = LayoutOf(type);
+    return l ? l->firstBase + static_cast<std::uint32_t>(block) * l->stride : 0;
+}
+
+std::size_t meter_map::ArchiveCapacity(MeterType type) {
+    const BlockLayout* l = LayoutOf(type);
+    return l ? l->capacity : 0;
 }
 
 std::uint8_t SpeedCode(std::uint32_t baud) {
@@ -41,16 +57,17 @@ std::uint8_t SpeedCode(std::uint32_t baud) {
     }
 }
 
-int IdentifyDevice(CMeterPort& port) {
+MeterType IdentifyDevice(CMeterPort& port) {
     std::uint8_t probe = 0;
-    if (!port.ReadFlash(&probe, 0, 1)) return 0;
+    if (!port.ReadFlash(&probe, 0, 1)) return MeterType::None;
     std::uint32_t word = 0;
     if (port.ReadIdentity(word)) {
-        if (word == 0x00010000) return 3;
-        if (word == 0x00010100) return 4;
-        return 0;
+        for (const auto& [identity, type] : kIdentities)
+            if (word == identity) return type;
+        return MeterType::None;
     }
-    return port.ReadArea2(&probe, 0, 1) ? 1 : 2;
+    // Only type 1 answers in area 2.
+    return port.ReadArea2(&probe, 0, 1) ? MeterType::Type1 : MeterType::Type2;
 }
 
 }  // namespace teplix

@@ -9,6 +9,16 @@ namespace teplix {
 
 class CMeterPort;
 
+// The meter families the exchanges tell apart by their memory layout; None: no device answered.
+// Type 1 keeps current values in timer memory and the archive in a FLASH ring; types 2 to 4
+// keep everything in FLASH data blocks.
+enum class MeterType { None = 0, Type1 = 1, Type2 = 2, Type3 = 3, Type4 = 4 };
+
+// Types 3 and 4 hold up to four data blocks, one per connected meter.
+inline bool HasSeveralBlocks(MeterType type) {
+    return type == MeterType::Type3 || type == MeterType::Type4;
+}
+
 namespace meter_map {
 inline constexpr std::uint16_t kBlockA = 0;           // block A, 240 bytes of current values
 inline constexpr std::uint16_t kBlockAOverlay = 354;  // 6 bytes placed at block A 225..230
@@ -27,10 +37,10 @@ inline constexpr std::uint32_t kSectorSize = 8192;
 inline constexpr std::size_t kArchiveStart = 2048;  // archive offset within a data block
 inline constexpr std::size_t kAbsentMarkAt = 4;     // block A byte 0xFF: block absent
 
-// Data block k of device types 2 to 4.
-std::uint32_t BlockBase(int deviceType, int block);
-// Archive capacity of device types 2 to 4 (0 for others).
-std::size_t ArchiveCapacity(int deviceType);
+// Data block k of types 2 to 4 (0 for others).
+std::uint32_t BlockBase(MeterType type, int block);
+// Archive capacity of types 2 to 4 in records (0 for others).
+std::size_t ArchiveCapacity(MeterType type);
 // Counts of timer records above 2 count as 2.
 inline int TimerRecordCount(std::uint8_t raw) {
     return raw > 2 ? 2 : raw;
@@ -42,7 +52,6 @@ std::uint8_t SpeedCode(std::uint32_t baud);
 
 inline constexpr std::uint32_t kDetectableSpeeds[] = {9600, 19200, 38400};
 
-// 0 no answering device, 1 to 4 the device type.
-int IdentifyDevice(CMeterPort& port);
+MeterType IdentifyDevice(CMeterPort& port);
 
 }  // namespace teplix

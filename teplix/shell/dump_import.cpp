@@ -7,6 +7,7 @@
 #include <array>
 #include <new>
 #include <span>
+#include <string>
 
 #include "teplix/stats/archive_record.h"
 
@@ -26,11 +27,23 @@ bool IsErased(const std::uint8_t* block) {
     return block[0] == 0xFF || block[1] == 0xFF;
 }
 
-// The archive slots up to the first erased one.
-QByteArray ArchivePart(const QByteArray& dump) {
-    std::size_t blocks = 0;
-    while (blocks < kFlashBlocks && !IsErased(Bytes(dump) + blocks * kBlock)) ++blocks;
-    return dump.left(static_cast<qsizetype>(blocks * kBlock));
+std::span<const std::uint8_t, kBlock> BlockAt(const std::uint8_t* p) {
+    return std::span<const std::uint8_t, kBlock>(p, kBlock);
+}
+
+// The archive slots up to the first erased one that carry a real date.
+QByteArray ArchivePart(const QByteArray& dump, std::size_t& undated) {
+    QByteArray part;
+    undated = 0;
+    for (std::size_t i = 0; i < kFlashBlocks; ++i) {
+        const std::uint8_t* block = Bytes(dump) + i * kBlock;
+        if (IsErased(block)) break;
+        if (HasRealDate(BlockAt(block)))
+            part.append(reinterpret_cast<const char*>(block), kBlock);
+        else
+            ++undated;
+    }
+    return part;
 }
 
 // The timer image after its 256-byte prefix. A first block that starts like an erased slot
@@ -75,11 +88,25 @@ QString FolderOf(const QString& path) {
     return slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
 }
 
+void ShowUndated(Messages& messages, std::size_t undated) {
+    if (undated > 0)
+        messages.Show(kUndatedSkippedText + std::to_string(undated), MsgIcon::Information);
+}
+
 }  // namespace
 
-DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder) {
+bool HasRealDate(std::span<const std::uint8_t, kArchiveRecordSize> block) {
+    return ArchiveDate(block[1], block[2], block[3]).has_value();
+}
+
+DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder,
+                           std::size_t* undated) {
     QByteArray dump;
     if (!ReadAll(dumpPath, kDumpImageSize, dump)) return DumpConversion::OpenFailed;
+    std::size_t skipped = 0;
+    const QByteArray flsBytes = ArchivePart(dump, skipped);
+    if (undated) *undated = skipped;
+    if (flsBytes.isEmpty() && skipped > 0) return DumpConversion::NoDatedRecords;
     if (!QDir().mkpath(outFolder)) return DumpConversion::CreateFailed;
     const QDir dir(outFolder);
     // Both files are written whole: a failure leaves an earlier pair as it was.
@@ -89,7 +116,6 @@ DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder) {
         return DumpConversion::CreateFailed;
     }
     const QByteArray tmrBytes = TmrPart(dump);
-    const QByteArray flsBytes = ArchivePart(dump);
     if (tmr.write(tmrBytes) != tmrBytes.size() || fls.write(flsBytes) != flsBytes.size() ||
         !tmr.commit() || !fls.commit()) {
         return DumpConversion::CreateFailed;
@@ -113,8 +139,18 @@ std::optional<CurrentRecord> ReadCurrentFromTmr(QIODevice& tmr) {
     return DecodeCurrent(blocks.blockA, blocks.blockC);
 }
 
-long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records) {
+long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records,
+                    std::size_t* undated) {
     records.clear();
+    std::size_t skipped = 0;
+    if (undated) *undated = 0;
+    // A block without a real date is no archive record.
+    auto add = [&](const std::uint8_t* block) {
+        if (HasRealDate(BlockAt(block)))
+            records.push_back(Convert(block));
+        else
+            ++skipped;
+    };
     const qint64 size = fls.size();
     if (size < 0 || fls.isSequential()) return -1;
     if (size < static_cast<qint64>(kBlock)) return 0;
@@ -130,15 +166,16 @@ long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& rec
     for (std::size_t i = 0; i < flsRecords; ++i) {
         const QByteArray block = fls.read(kBlock);
         if (block.size() != static_cast<qsizetype>(kBlock)) return -1;
-        records.push_back(Convert(Bytes(block)));
+        add(Bytes(block));
     }
     const auto image = ReadExactly(tmr, kTmrPrefixSize, kTimerImageSize);
     if (!image) return -1;
     const std::uint8_t* timer = Bytes(*image);
     const int timerCount = std::min<int>(timer[kTimerRecordCount], 2);
     for (int i = 0; i < timerCount; ++i) {
-        records.push_back(Convert(timer + kTimerRecords + kBlock * static_cast<std::size_t>(i)));
+        add(timer + kTimerRecords + kBlock * static_cast<std::size_t>(i));
     }
+    if (undated) *undated = skipped;
     return static_cast<long>(records.size());
 }
 
@@ -146,17 +183,23 @@ bool ConvertDumpCommand(FileChooser& chooser, Messages& messages) {
     const auto path = chooser.ChooseFileToOpen({QStringLiteral(".bin"), QStringLiteral("memout"),
                                                 QStringLiteral("Двоичные файлы (*.bin)|*.bin")});
     if (!path) return false;
-    switch (ConvertDump(*path, FolderOf(*path))) {
+    std::size_t undated = 0;
+    switch (ConvertDump(*path, FolderOf(*path), &undated)) {
         case DumpConversion::OpenFailed:
             ShowOpenError(messages, *path, MsgIcon::Error);
             return false;
         case DumpConversion::CreateFailed:
             messages.Show(kFileCreateErrorText, MsgIcon::Error);
             return false;
+        case DumpConversion::NoDatedRecords:
+            messages.Show(kNoDatedRecordsText + path->toStdString(), MsgIcon::Error);
+            return false;
         case DumpConversion::Ok:
             break;
     }
-    messages.Show(kConversionDoneText, MsgIcon::None);
+    std::string done = kConversionDoneText;
+    if (undated > 0) done += std::string("\n") + kUndatedSkippedText + std::to_string(undated);
+    messages.Show(done, MsgIcon::None);
     return true;
 }
 
@@ -179,11 +222,16 @@ bool ImportStatisticsFiles(const QString& flsPath, const QString& tmrPath, Messa
     }
     const StatSettings settings = StatSettingsFromCurrent(record->bytes);
     std::vector<StatRecord> records;
-    if (ReadStatistics(fls, tmr, records) <= 0) {
-        messages.Show(kStatisticsImportErrorText, MsgIcon::Error);
+    std::size_t undated = 0;
+    if (ReadStatistics(fls, tmr, records, &undated) <= 0) {
+        if (undated > 0)
+            messages.Show(kNoDatedRecordsText + flsPath.toStdString(), MsgIcon::Error);
+        else
+            messages.Show(kStatisticsImportErrorText, MsgIcon::Error);
         return false;
     }
     steps.StatisticsStep(*record, settings, std::move(records));
+    ShowUndated(messages, undated);
     return true;
 }
 
@@ -221,12 +269,16 @@ bool ImportCurrentCommand(FileChooser& chooser, Messages& messages, ImportSteps&
 
 bool ImportDumpFromCommandLine(const QString& dumpPath, const QString& tempFolder,
                                Messages& messages, ImportSteps& steps) {
-    switch (ConvertDump(dumpPath, tempFolder)) {
+    std::size_t undated = 0;
+    switch (ConvertDump(dumpPath, tempFolder, &undated)) {
         case DumpConversion::OpenFailed:
             ShowOpenError(messages, dumpPath, MsgIcon::Error);
             return false;
         case DumpConversion::CreateFailed:
             messages.Show(kTempCreateErrorText, MsgIcon::Error);
+            return false;
+        case DumpConversion::NoDatedRecords:
+            messages.Show(kNoDatedRecordsText + dumpPath.toStdString(), MsgIcon::Error);
             return false;
         case DumpConversion::Ok:
             break;
@@ -249,11 +301,13 @@ bool ImportDumpFromCommandLine(const QString& dumpPath, const QString& tempFolde
     }
     const StatSettings settings = StatSettingsFromCurrent(record->bytes);
     std::vector<StatRecord> records;
-    if (ReadStatistics(fls, tmr, records) <= 0) {
+    std::size_t undatedTimer = 0;
+    if (ReadStatistics(fls, tmr, records, &undatedTimer) <= 0) {
         messages.Show(kTempStatisticsImportErrorText, MsgIcon::None);
         return false;
     }
     steps.StatisticsStep(*record, settings, std::move(records));
+    ShowUndated(messages, undated + undatedTimer);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "teplix/base/messages.h"
 #include "teplix/current/current_record.h"
+#include "teplix/stats/archive_record.h"
 #include "teplix/stats/stat_record.h"
 #include "teplix/stats/stat_settings.h"
 
@@ -47,16 +48,27 @@ inline constexpr const char* kTempTmrOpenErrorText = "Ошибка открыт�
 inline constexpr const char* kTempFlsOpenErrorText = "Ошибка открытия временного файла статистики";
 inline constexpr const char* kTempCurrentImportErrorText = "Ошибка импорта текущих";
 inline constexpr const char* kTempStatisticsImportErrorText = "Ошибка импорта статистики";
+inline constexpr const char* kNoDatedRecordsText =
+    "В файле нет записей статистики с действительной датой: ";  // + path
+inline constexpr const char* kUndatedSkippedText =
+    "Пропущено блоков без действительной даты: ";  // + count
 
 enum class DumpConversion {
     Ok,
-    OpenFailed,    // the dump cannot be read or its size is not 526336: nothing is written
-    CreateFailed,  // an output file cannot be created or written: neither is replaced
+    OpenFailed,      // the dump cannot be read or its size is not 526336: nothing is written
+    CreateFailed,    // an output file cannot be created or written: neither is replaced
+    NoDatedRecords,  // the archive holds slots but none with a real date: nothing is written
 };
 
 // Writes "out.tmr" (256 zero bytes, then the timer image) and "out.fls" (the archive slots up
-// to the first erased one) into outFolder, which is created when missing.
-DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder);
+// to the first erased one) into outFolder, which is created when missing. A slot whose time is
+// not a real date (a dump exported with zero-filled unused slots) is no record: it is left
+// out, and counted in `undated`.
+DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder,
+                           std::size_t* undated = nullptr);
+
+// Whether a 128-byte archive block carries a real date (and so is an archive record).
+bool HasRealDate(std::span<const std::uint8_t, kArchiveRecordSize> block);
 
 struct CurrentBlocks {
     std::array<std::uint8_t, kBlockASize> blockA{};
@@ -68,10 +80,12 @@ CurrentBlocks SplitTimerImage(std::span<const std::uint8_t, kTimerImageSize> ima
 // The decoded record of a .tmr's timer image; nothing when the image is short.
 std::optional<CurrentRecord> ReadCurrentFromTmr(QIODevice& tmr);
 
-// The records of the .fls, then the valid timer records of the .tmr, converted, in file order.
-// Gives the count, or -1 when the .fls cannot be sized, read or held in memory or the .tmr is
-// short. An .fls shorter than one record gives 0 without reading the .tmr.
-long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records);
+// The records of the .fls, then the valid timer records of the .tmr, converted, in file order;
+// blocks without a real date are skipped and counted in `undated`. Gives the count, or -1 when
+// the .fls cannot be sized, read or held in memory or the .tmr is short. An .fls shorter than
+// one record gives 0 without reading the .tmr.
+long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records,
+                    std::size_t* undated = nullptr);
 
 // Where imported data goes: the same steps a live read ends in.
 class ImportSteps {

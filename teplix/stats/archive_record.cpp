@@ -1,6 +1,6 @@
 #include "teplix/stats/archive_record.h"
 
-#include "teplix/stats/le_bytes.h"
+#include "teplix/stats/byte_codec.h"
 
 namespace teplix {
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "teplix/base/date_time.h"
+#include "teplix/stats/byte_codec.h"
 #include "teplix/stats/stat_record.h"
 
 namespace teplix {
@@ -18,14 +19,6 @@ struct ArchiveRecord {
     std::array<std::uint8_t, kArchiveRecordSize> bytes{};
 };
 static_assert(sizeof(ArchiveRecord) == kArchiveRecordSize);
-
-// Value of a BCD byte as the meter's decoder reads it: high nibble * 10 + low nibble.
-inline int BcdValue(std::uint8_t b) {
-    return (b >> 4) * 10 + (b & 0x0F);
-}
-inline bool IsBcd(std::uint8_t b) {
-    return (b >> 4) <= 9 && (b & 0x0F) <= 9;
-}
 
 // The calendar date of the archive's BCD day, month and year bytes, or nothing when the
 // bytes are not BCD or name no real date within 1970..2037 (the range the meter's clock and

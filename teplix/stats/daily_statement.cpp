@@ -51,7 +51,7 @@ void DailyStatement(const StatRecordSet& set, const DateTime& first, const DateT
     StatementTotal period;
     const int lastHours = DayRows(writer, from, to, options.type, weekly, period);
     period.MarkAll();
-    writer.TotalRows(period, weekly ? 35 : 31);
+    writer.TotalRows(period, weekly ? template_row::kWeeklyBase : template_row::kDailyBase);
     for (const auto& [name, text] : HeatConsumption(period, settings, options.contract))
         writer.Set(name, text);
     writer.IntegratorHeadings(from, to, lastHours);

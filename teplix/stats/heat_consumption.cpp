@@ -1,5 +1,8 @@
 #include "teplix/stats/heat_consumption.h"
 
+#include <algorithm>
+
+#include "teplix/stats/scheme.h"
 #include "teplix/stats/size_code.h"
 #include "teplix/stats/value_cell.h"
 
@@ -29,12 +32,24 @@ class SystemEstimate {
 
 }  // namespace
 
+ConsumedHeatValue ConsumedHeatOf(const StatementTotal& period, int schemeCode, int system) {
+    const ConsumedHeat& heat = TraitsOf(schemeCode).consumed[static_cast<std::size_t>(system - 1)];
+    ConsumedHeatValue v;
+    if (heat.plus) v = {period[*heat.plus].value, period[*heat.plus].decimals};
+    if (heat.minus) {
+        v.value -= period[*heat.minus].value;
+        v.decimals = std::max(v.decimals, period[*heat.minus].decimals);
+    }
+    return v;
+}
+
 ReportVariables HeatConsumption(const StatementTotal& period, const StatSettings& settings,
                                 const ContractParams& params) {
     const double t1 = period[Cell::t1].value, t2 = period[Cell::t2].value;
     const double t3 = period[Cell::t3].value, t4 = period[Cell::t4].value;
-    const double q1 = period[Cell::Q1].value;
-    const double q34 = period[Cell::Q3].value - period[Cell::Q4].value;
+    const int scheme = settings.SchemeCode();
+    const double q1 = ConsumedHeatOf(period, scheme, 1).value;
+    const double q2 = ConsumedHeatOf(period, scheme, 2).value;
     const double tall = period.hours;
     auto hours = [&](Span s) { return period[s].FractionalHours(); };
 
@@ -64,7 +79,7 @@ ReportVariables HeatConsumption(const StatementTotal& period, const StatSettings
     s1.Term("Q1to",
             params.idleOver15Days ? idleRate() * hours(Span::T1err) : share(q1, Span::T1err));
     s2.Term("Q2to",
-            params.idleOver15Days ? idleRate() * hours(Span::T2err) : share(q34, Span::T2err));
+            params.idleOver15Days ? idleRate() * hours(Span::T2err) : share(q2, Span::T2err));
     if (params.heatingSeason) {
         const double losses = perSeason(params.annualPipeLosses);
         s1.Term("Q1tb", losses);
@@ -75,7 +90,7 @@ ReportVariables HeatConsumption(const StatementTotal& period, const StatSettings
         s2.Term("Q2ut", leak != 0 ? (period[Cell::dM34].value - leakShare) * (t3 - t4) : 0.0);
     }
     out.emplace_back("Q1sum", Format3(s1.Sum() + q1));
-    out.emplace_back("Q2sum", Format3(s2.Sum() + q34));
+    out.emplace_back("Q2sum", Format3(s2.Sum() + q2));
     return out;
 }
 

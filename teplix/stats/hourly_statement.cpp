@@ -11,7 +11,7 @@ void HourlyStatement(const StatRecordSet& set, const DateTime& date,
     StatementTotal total;
     writer.AccumulateDay(day, total, true);
     total.MarkAll();
-    writer.TotalRows(total, 24);
+    writer.TotalRows(total, template_row::kHourlyBase);
     writer.IntegratorHeadings(day, day, total.hours);
     writer.Integrators(PeriodEndRecord(set, day.AddDays(1)), total);
 }

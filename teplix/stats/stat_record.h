@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "teplix/base/date_time.h"
-#include "teplix/stats/le_bytes.h"
+#include "teplix/stats/byte_codec.h"
 
 namespace teplix {
 

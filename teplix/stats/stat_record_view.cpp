@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "teplix/stats/round_to.h"
+#include "teplix/stats/scheme.h"
 #include "teplix/stats/size_code.h"
 
 namespace teplix {
@@ -59,35 +60,19 @@ DecodedValue StatRecordView::DecodeHeat(int k) const {
     const int dn2 = ClassOfChannel(r, 2);
     if (k == 1) return HeatByClass(r, 1, dn1);
     // Which integrator Q2..Q4 read, and on which scale, depends on the scheme.
-    switch (settings_->SchemeCode()) {
-        case 1:
-        case 10:
-        case 11:
-            return k == 2 ? HeatByClass(r, 2, dn1) : HeatByChannel(r, *settings_, k);
-        case 7:
-            return k == 2 ? HeatByClass(r, 2, dn2) : HeatByChannel(r, *settings_, k);
-        case 8:
-            if (k == 4) return {};
-            return k == 2 ? HeatByClass(r, 2, dn1) : HeatByChannel(r, *settings_, 3);
-        case 9:
-        case 15:
-            if (k == 4) return {};
-            return k == 2 ? HeatByClass(r, 2, dn2) : HeatByChannel(r, *settings_, 3);
-        case 3:
-        case 4:
-        case 5:
-        case 12:
-            return HeatByClass(r, k, k == 3 ? dn1 : dn2);
-        case 14:
-            if (k == 4) return {};
+    switch (TraitsOf(settings_->SchemeCode()).heatScale[static_cast<std::size_t>(k - 2)]) {
+        case HeatScale::Diam1:
             return HeatByClass(r, k, dn1);
-        case 2:
-        case 6:
-        case 13:
-            return k == 2 ? HeatByClass(r, 2, dn1) : DecodedValue{};
-        default:
+        case HeatScale::Diam2:
+            return HeatByClass(r, k, dn2);
+        case HeatScale::Channel3:
+            return HeatByChannel(r, *settings_, 3);
+        case HeatScale::Channel4:
+            return HeatByChannel(r, *settings_, 4);
+        case HeatScale::None:
             return {};
     }
+    return {};
 }
 
 DecodedValue StatRecordView::DecodeMass(int k) const {

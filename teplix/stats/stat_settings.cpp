@@ -21,18 +21,19 @@ namespace {
 // t3, t4 or t5; 0 when the scheme stores none.
 std::size_t ColdWaterSource(int scheme, int variant) {
     constexpr std::size_t kT3 = 10, kT4 = 12, kT5 = 14;
-    switch (scheme) {
-        case 12:
-        case 15:
+    switch (TraitsOf(scheme).coldWater) {
+        case ColdWater::T3:
             return kT3;
-        case 5:
+        case ColdWater::T3WhenVariant1:
             return variant == 1 ? kT3 : 0;
-        case 8:
-        case 9:
+        case ColdWater::T4:
             return kT4;
-        default:
+        case ColdWater::T5:
             return kT5;
+        case ColdWater::None:
+            return 0;
     }
+    return 0;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "teplix/stats/le_bytes.h"
+#include "teplix/stats/byte_codec.h"
 
 namespace teplix {
 

@@ -7,26 +7,10 @@
 
 #include "teplix/stats/duration.h"
 #include "teplix/stats/stat_record_set.h"
+#include "teplix/stats/statement_cells.h"
 #include "teplix/stats/value_cell.h"
 
 namespace teplix {
-
-// The 19 value cells in row order: heat Q1..Q4 (Gcal), mass M1..M4 (t), the mass
-// differences (positive part dM, non-positive part ndM), temperatures t1..t5 (degC), pressures.
-// clang-format off
-enum class Cell {
-    Q1, Q2, Q3, Q4,
-    M1, M2, M3, M4,
-    dM12, ndM12, dM34, ndM34,
-    t1, t2, t3, t4, t5,
-    P1, P2
-};
-// clang-format on
-inline constexpr int kCellCount = 19;
-
-// The ten durations in row order (note: the record's registers order Tmin before Tmax).
-enum class Span { T1narab, T1max, T1min, dT1min, T1err, T2narab, T2max, T2min, dT2min, T2err };
-inline constexpr int kSpanCount = 10;
 
 // 0 "Средневзвешенная" (mass-weighted), 1 "Средняя" (plain average).
 enum class TemperatureType { Weighted = 0, Plain = 1 };

@@ -1,8 +1,8 @@
 #include "teplix/stats/statement_total.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
+
+#include "teplix/stats/scheme.h"
 
 namespace teplix {
 
@@ -19,40 +19,6 @@ void StatementTotal::AddMissingHour() {
 namespace {
 
 constexpr Cell kTemperatures[] = {Cell::t1, Cell::t2, Cell::t3, Cell::t4};
-using Weight = std::optional<Cell>;
-constexpr Weight kNone = std::nullopt;
-
-// The mass cell that weights t1..t4 in a mass-weighted average; none when the scheme
-// does not average that temperature.
-std::array<Weight, 4> WeightingCells(int scheme) {
-    using C = Cell;
-    switch (scheme) {
-        case 1:
-        case 7:
-        case 11:
-            return {C::M1, C::M2, C::M3, C::M4};
-        case 2:
-        case 6:
-            return {C::M1, C::M2, C::M3, kNone};
-        case 3:
-        case 4:
-            return {C::M1, C::M1, C::M2, C::M2};
-        case 14:
-            return {C::M1, C::M1, kNone, kNone};
-        case 8:
-        case 9:
-            return {C::M1, C::M2, C::M3, C::M3};
-        case 10:
-            return {C::M1, C::M1, C::M3, C::M4};
-        case 5:
-        case 12:
-        case 13:
-        case 15:
-            return {C::M1, C::M2, kNone, kNone};
-        default:
-            return {kNone, kNone, kNone, kNone};
-    }
-}
 
 void Accumulate(StatementTotal& total, const StatementRow& row, TemperatureType type, int hours) {
     if (total.schemeCode == 0 || total.schemeCode == row.schemeCode)
@@ -72,7 +38,8 @@ void Accumulate(StatementTotal& total, const StatementRow& row, TemperatureType 
     for (int i = 0; i < kSpanCount; ++i)
         total.spans[static_cast<std::size_t>(i)] += row.spans[static_cast<std::size_t>(i)];
 
-    const std::array<Weight, 4> weights = WeightingCells(total.schemeCode);
+    // The mass cell that weights t1..t4; none where the scheme does not average it.
+    const auto& weights = TraitsOf(total.schemeCode).weighting;
     for (std::size_t k = 0; k < 4; ++k) {
         const ValueCell& t = row[kTemperatures[k]];
         if (type == TemperatureType::Plain) {

@@ -39,6 +39,9 @@ std::string Shown(double value, int decimals) {
     return FormatDecimals(value, decimals);
 }
 
+constexpr MassDifference kDM12{Cell::dM12, Cell::ndM12, "dM12", "ndM12"};
+constexpr MassDifference kDM34{Cell::dM34, Cell::ndM34, "dM34", "ndM34"};
+
 constexpr Cell kQ[] = {Cell::Q1, Cell::Q2, Cell::Q3, Cell::Q4};
 constexpr Cell kM[] = {Cell::M1, Cell::M2, Cell::M3, Cell::M4};
 constexpr Cell kT[] = {Cell::t1, Cell::t2, Cell::t3, Cell::t4};
@@ -133,23 +136,9 @@ void StatementWriter::HourRow(int n, const StatementRow& row) {
 
 void StatementWriter::DayRow(int n, StatementTotal& day) {
     RowVariables(n, day);
-    const int scheme = Scheme();
-    if (scheme == 1 || scheme == 2 || scheme == 6) {
-        Set(Indexed("dM12", n), day[Cell::dM12].Text());
-        Set(Indexed("ndM12", n), day[Cell::ndM12].Text());
-    } else {
-        const std::string net = NetInPlace(day, Cell::dM12, Cell::ndM12).Text();
-        Set(Indexed("dM12", n), net);
-        Set(Indexed("ndM12", n), net);
-    }
-    if (scheme == 1) {
-        Set(Indexed("dM34", n), day[Cell::dM34].Text());
-        Set(Indexed("ndM34", n), day[Cell::ndM34].Text());
-    } else {
-        const std::string net = NetInPlace(day, Cell::dM34, Cell::ndM34).Text();
-        Set(Indexed("dM34", n), net);
-        Set(Indexed("ndM34", n), net);
-    }
+    const SchemeTraits& scheme = TraitsOf(Scheme());
+    DayMassDifference(n, day, kDM12, scheme.separateDayDM12);
+    DayMassDifference(n, day, kDM34, scheme.separateDayDM34);
     for (int k = 0; k < 4; ++k) Set(Fmt("t%d[%d]", k + 1, n), day[kT[k]].Text());
     Set(Indexed("P1", n), day[Cell::P1].Text());
     Set(Indexed("P2", n), day[Cell::P2].Text());
@@ -159,32 +148,40 @@ void StatementWriter::DayRow(int n, StatementTotal& day) {
     Set(Indexed("Errors2", n), day.ErrorsText(2));
 }
 
+void StatementWriter::Parts(int n, const StatementRow& row, const MassDifference& d) {
+    Set(Indexed(d.positiveName, n), row[d.positive].Text());
+    Set(Indexed(d.restName, n), row[d.rest].Text());
+}
+
+void StatementWriter::DayMassDifference(int n, StatementTotal& day, const MassDifference& d,
+                                        bool separate) {
+    if (separate) return Parts(n, day, d);
+    const std::string net = NetInPlace(day, d.positive, d.rest).Text();
+    Set(Indexed(d.positiveName, n), net);
+    Set(Indexed(d.restName, n), net);
+}
+
 void StatementWriter::WeekRow(int n, const StatementTotal& week) {
     Set(Fmt("Grid1[%d,0]", n), "Итого:");
     HourRow(n, week);
-    Set(Indexed("dM12", n), week[Cell::dM12].Text());
-    Set(Indexed("ndM12", n), week[Cell::ndM12].Text());
-    Set(Indexed("dM34", n), week[Cell::dM34].Text());
-    Set(Indexed("ndM34", n), week[Cell::ndM34].Text());
+    Parts(n, week, kDM12);
+    Parts(n, week, kDM34);
 }
 
 void StatementWriter::TotalRows(const StatementTotal& total, int base) {
-    const int n = base + 2;
+    const int n = template_row::Total(base);
     Set(Fmt("Grid1[%d,0]", n), "Итого:");
     HourRow(n, total);
-    const int scheme = Scheme();
-    const bool separable = scheme == 1 || scheme == 2 || scheme == 6 || scheme == 14;
-    if (separable && n > 26) {
-        Set(Indexed("dM12", n), total[Cell::dM12].Text());
-        Set(Indexed("ndM12", n), total[Cell::ndM12].Text());
-        Set(Indexed("dM34", n), total[Cell::dM34].Text());
-        Set(Indexed("ndM34", n), total[Cell::ndM34].Text());
+    // Hourly totals print each difference in one cell; a daily total may print its parts apart.
+    if (TraitsOf(Scheme()).separateTotalDM && n > template_row::Total(template_row::kHourlyBase)) {
+        Parts(n, total, kDM12);
+        Parts(n, total, kDM34);
     } else {
         Set(Indexed("dM12", n), Combined(total[Cell::dM12], total[Cell::ndM12]));
         Set(Indexed("dM34", n), Combined(total[Cell::dM34], total[Cell::ndM34]));
     }
 
-    Set(Fmt("Grid1[%d,0]", base + 3), "Разность");
+    Set(Fmt("Grid1[%d,0]", template_row::Difference(base)), "Разность");
     auto delta = [&](const char* name, Cell a, Cell b, int decimals) {
         Set(name, Shown(total[a].value - total[b].value, decimals));
     };
@@ -266,10 +263,12 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
                      std::max(total[a].decimals, total[b].decimals));
     };
     Set("idQ12[3]", consumed(Cell::Q1, Cell::Q2));
-    const std::string dq34 = consumed(Cell::Q3, Cell::Q4);
-    Set("idQ34[3]", dq34);
-    Set("Q1ts", Shown(total[Cell::Q1].value, total[Cell::Q1].decimals));
-    Set("Q2ts", dq34);
+    Set("idQ34[3]", consumed(Cell::Q3, Cell::Q4));
+    // The meter's figure of the heat-consumption block: what each system consumed.
+    for (int system = 1; system <= 2; ++system) {
+        const ConsumedHeatValue heat = ConsumedHeatOf(total, Scheme(), system);
+        Set(Fmt("Q%dts", system), Shown(heat.value, heat.decimals));
+    }
     Set("iTnarab1[3]", DurationText(total[Span::T1narab]));
     Set("iTnarab2[3]", DurationText(total[Span::T2narab]));
     Set("iTnerab1[3]", DurationText(total[Span::T1err] + total[Span::T1min] + total[Span::T1max] +

@@ -18,6 +18,27 @@ inline constexpr const char* kMsgRangeOver31Days = "Диапазон дат бо
 inline constexpr const char* kMsgSchemeUnsupported = "Схема не поддерживается!";
 inline constexpr const char* kMsgTemplateLoadError = "Ошибка загрузки файла отчета.";
 
+// Rows of the statement templates. The totals of a statement start at a base row: "Итого:" is
+// written at base + 2 and "Разность" at base + 3.
+namespace template_row {
+inline constexpr int kHourlyBase = 24;  // after the 24 hour rows from row 2
+inline constexpr int kDailyBase = 31;   // after up to 31 day rows
+inline constexpr int kWeeklyBase = 35;  // after 31 day rows and 4 weekly subtotals
+inline constexpr int Total(int base) {
+    return base + 2;
+}
+inline constexpr int Difference(int base) {
+    return base + 3;
+}
+}  // namespace template_row
+
+// A mass difference's two cells and the names of their columns.
+struct MassDifference {
+    Cell positive, rest;
+    const char* positiveName;
+    const char* restName;
+};
+
 // What a statement takes from the user and the settings besides records and dates.
 struct StatementOptions {
     TemperatureType type = TemperatureType::Weighted;
@@ -53,6 +74,9 @@ class StatementWriter {
 
   private:
     void HourRow(int n, const StatementRow& row);
+    // Both parts of a mass difference, each in its own column.
+    void Parts(int n, const StatementRow& row, const MassDifference& d);
+    void DayMassDifference(int n, StatementTotal& day, const MassDifference& d, bool separate);
     void RowVariables(int n, const StatementRow& row);
     std::string DurationText(const Duration& d) const { return d.Text(options_.hundredths); }
     int Scheme() const { return set_.Settings().SchemeCode(); }

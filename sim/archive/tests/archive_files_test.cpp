@@ -14,11 +14,6 @@
 namespace sim {
 namespace {
 
-using test::FromBcd;
-using test::Le16;
-using test::Le24;
-using test::Le32;
-
 ArchiveOptions Options(int scheme, int hours) {
     ArchiveOptions o;
     o.schemeCode = scheme;
@@ -76,17 +71,17 @@ StatRecordBytes Convert(const ArchiveRecordBytes& a) {
     auto put32 = [&](int at, std::uint32_t v) { put16(at, v), put16(at + 2, v >> 16); };
     for (int i = 0; i < 4; ++i) s[i] = static_cast<std::uint8_t>(FromBcd(a[i]));
     std::memcpy(&s[4], &a[4], 16);
-    for (int i = 0; i < 9; ++i) put32(20 + 4 * i, Le24(&a[20 + 3 * i]));
+    for (int i = 0; i < 9; ++i) put32(20 + 4 * i, Get24(&a[20 + 3 * i]));
     s[56] = a[47];
     for (int k = 0; k < 10; ++k)
-        put16(58 + 4 * k, Le16(&a[48 + 3 * k])), s[60 + 4 * k] = a[50 + 3 * k];
+        put16(58 + 4 * k, Get16(&a[48 + 3 * k])), s[60 + 4 * k] = a[50 + 3 * k];
     std::memcpy(&s[97], &a[78], 3);
-    for (int i = 0; i < 8; ++i) put32(100 + 4 * i, Le24(&a[81 + 3 * i]));
+    for (int i = 0; i < 8; ++i) put32(100 + 4 * i, Get24(&a[81 + 3 * i]));
     std::memcpy(&s[132], &a[105], 14);
     s[146] = a[119];
     s[147] = a[120];
     s[148] = a[127];
-    put16(152, Le16(&a[121]));
+    put16(152, Get16(&a[121]));
     s[154] = a[123];
     return s;
 }
@@ -107,7 +102,7 @@ TEST(ArchiveFiles, StaHoldsTheModelsStatRecordsAndSettings) {
     ASSERT_EQ(sta.size(), 23 + 4 + 156 * stat.size() + 40);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sta.data())), "Stat File Ver. 0.0.3.0");
     EXPECT_EQ(sta[22], 0);
-    EXPECT_EQ(Le32(&sta[23]), stat.size());
+    EXPECT_EQ(Get32(&sta[23]), stat.size());
     EXPECT_TRUE(std::equal(stat[1].begin(), stat[1].end(), sta.begin() + 27 + 156));
     EXPECT_TRUE(std::equal(r.settings.begin(), r.settings.end(), sta.end() - 40));
 }
@@ -174,7 +169,7 @@ TEST(ArchiveFiles, SettingsCarryTheConfigurationAndColdWaterOfTheScheme) {
         SCOPED_TRACE("scheme " + std::to_string(c.scheme));
         EXPECT_EQ(s[0], 2);  // channel 3 frequency: Gmax exponent
         EXPECT_EQ(s[1], 0);  // channel 4 pulse: pulse-weight exponent
-        EXPECT_EQ(Le32(&s[4]), 0xABCDEFu);
+        EXPECT_EQ(Get32(&s[4]), 0xABCDEFu);
         EXPECT_EQ(s[9] & 3, 1);
         EXPECT_EQ(s[11], 9);
         EXPECT_EQ(s[12], 17);
@@ -182,13 +177,13 @@ TEST(ArchiveFiles, SettingsCarryTheConfigurationAndColdWaterOfTheScheme) {
         EXPECT_EQ(s[14], 20);
         EXPECT_EQ((std::array<int, 4>{s[15], s[16], s[17], s[18]}),
                   (std::array<int, 4>{1, 2, 3, 4}));
-        const int cold = static_cast<std::int16_t>(Le16(&s[19]));
+        const int cold = static_cast<std::int16_t>(Get16(&s[19]));
         const int expected =
             c.coldIndex < 0 ? 0 : int(std::lround(r.current.temperatureC[c.coldIndex] * 100));
         EXPECT_EQ(cold, expected);
         if (c.coldIndex >= 0) {
             const TimerImage image = BuildTimerImage(r);
-            EXPECT_EQ(cold, int(Le16(&image[10 + 2 * c.coldIndex])));
+            EXPECT_EQ(cold, int(Get16(&image[10 + 2 * c.coldIndex])));
         }
         EXPECT_EQ((std::array<int, 4>{s[21], s[22], s[23], s[24]}),
                   (std::array<int, 4>{120, 30, 2, 1}));
@@ -226,7 +221,7 @@ TEST(ArchiveFiles, TimerImageHoldsClockCurrentValuesAndNewestRecords) {
         EXPECT_EQ(t[9], 0x24);
         EXPECT_EQ(FromBcd(t[0]), r.current.clock.second);
         EXPECT_EQ(t[kTimerSpeedCode], 2);
-        EXPECT_EQ(Le24(&t[kTimerBlockC]), 4321u);
+        EXPECT_EQ(Get24(&t[kTimerBlockC]), 4321u);
     }
 }
 
@@ -239,22 +234,23 @@ TEST(ArchiveFiles, BlockAHoldsTheCurrentValuesInTheChannelsUnits) {
     const TimerImage t = BuildTimerImage(r);
     const CurrentModel& c = r.current;
     // Channel 1, class 2: heat 0.01 MWh, mass 0.1 t, flow 0.001 t/h a count.
-    EXPECT_NEAR(Le24(&t[122]) * 0.01, c.heatGcal[0] * 1.163, 0.01);
-    EXPECT_NEAR(Le24(&t[110]) * 0.1, c.massT[0], 0.1);
-    EXPECT_NEAR(Le24(&t[62]) * 0.001, c.massFlowTph[0], 0.001);
+    EXPECT_NEAR(Get24(&t[122]) * 0.01, c.heatGcal[0] * 1.163, 0.01);
+    EXPECT_NEAR(Get24(&t[110]) * 0.1, c.massT[0], 0.1);
+    EXPECT_NEAR(Get24(&t[62]) * 0.001, c.massFlowTph[0], 0.001);
     // Channel 3, frequency input with exponent 1: heat 0.001 MWh, mass 0.01 t.
-    EXPECT_NEAR(Le24(&t[128]) * 0.001, c.heatGcal[2] * 1.163, 0.001);
-    EXPECT_NEAR(Le24(&t[116]) * 0.01, c.massT[2], 0.01);
+    EXPECT_NEAR(Get24(&t[128]) * 0.001, c.heatGcal[2] * 1.163, 0.001);
+    EXPECT_NEAR(Get24(&t[116]) * 0.01, c.massT[2], 0.01);
     // A pulse input shows no flow rate or power.
-    EXPECT_EQ(Le24(&t[71]), 0u);
-    EXPECT_EQ(Le24(&t[95]), 0u);
-    EXPECT_GT(Le24(&t[119]), 0u);
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(Le16(&t[10 + 2 * i]) / 100.0, c.temperatureC[i], 0.005);
-    EXPECT_NEAR(Le16(&t[30]) / 10000.0, c.pressure[0], 0.00005);
-    EXPECT_EQ(Le24(&t[142]) * 60 + t[145], c.tonMinutes);
+    EXPECT_EQ(Get24(&t[71]), 0u);
+    EXPECT_EQ(Get24(&t[95]), 0u);
+    EXPECT_GT(Get24(&t[119]), 0u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(Get16(&t[10 + 2 * i]) / 100.0, c.temperatureC[i], 0.005);
+    EXPECT_NEAR(Get16(&t[30]) / 10000.0, c.pressure[0], 0.00005);
+    EXPECT_EQ(Get24(&t[142]) * 60 + t[145], c.tonMinutes);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Le24(&t[146 + 4 * i]) * 60 + t[149 + 4 * i], c.registerMinutes[0][i] % 600000);
-        EXPECT_EQ(Le24(&t[166 + 4 * i]) * 60 + t[169 + 4 * i], c.registerMinutes[1][i] % 600000);
+        EXPECT_EQ(Get24(&t[146 + 4 * i]) * 60 + t[149 + 4 * i], c.registerMinutes[0][i] % 600000);
+        EXPECT_EQ(Get24(&t[166 + 4 * i]) * 60 + t[169 + 4 * i], c.registerMinutes[1][i] % 600000);
     }
     // No fault now: the fault-status bytes are clear, and so is the settings' fault flag.
     for (int j = 0; j < 12; ++j) EXPECT_EQ(t[190 + 3 * j] | (t[191 + 3 * j] & 3), 0);

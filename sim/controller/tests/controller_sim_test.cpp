@@ -23,13 +23,13 @@ std::string Text(const std::vector<std::uint8_t>& b) {
     return {b.begin(), b.end()};
 }
 
-std::uint32_t Le32(const std::uint8_t* p) {
+std::uint32_t Get32(const std::uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
 }
 
 bool TrailerOk(const std::vector<std::uint8_t>& reply) {
     const std::size_t n = reply.size() - 4;
-    return crc32(0L, reply.data(), static_cast<uInt>(n)) == Le32(reply.data() + n);
+    return crc32(0L, reply.data(), static_cast<uInt>(n)) == Get32(reply.data() + n);
 }
 
 ControllerSim MakeController() {
@@ -57,7 +57,7 @@ TEST(ControllerSim, BufferBlocksCarryTimerImageAndNewestRecords) {
     ASSERT_EQ(four.size(), 4u * 256 + 4);
     EXPECT_TRUE(TrailerOk(four));
     EXPECT_EQ(four[0], c.Image().Timer()[7 * 256]);
-    EXPECT_EQ(Le32(four.data() + 1792 - 7 * 256 + 0), Le32(c.Image().Timer().data() + 1792));
+    EXPECT_EQ(Get32(four.data() + 1792 - 7 * 256 + 0), Get32(c.Image().Timer().data() + 1792));
     // Block 9 holds the oldest of the 48 newest records: slot 52 of 0..99.
     EXPECT_TRUE(std::equal(four.begin() + 256, four.begin() + 384, c.Image().Record(52)));
     // Block 32, second half: the newest record, 5 Nov 12:00.
@@ -83,10 +83,10 @@ TEST(ControllerSim, FindHeadersAnswersRecordNumbersOrNone) {
     const auto found = Ask(c, "FINDHEADERS 24110400 24110423");
     ASSERT_EQ(found.size(), 12u);
     EXPECT_TRUE(TrailerOk(found));
-    EXPECT_EQ(Le32(found.data()), 63u);
-    EXPECT_EQ(Le32(found.data() + 4), 86u);
+    EXPECT_EQ(Get32(found.data()), 63u);
+    EXPECT_EQ(Get32(found.data() + 4), 86u);
     const auto none = Ask(c, "FINDHEADERS 25010100 25010200");
-    EXPECT_EQ(Le32(none.data()), 0xFFFFFFFFu);
+    EXPECT_EQ(Get32(none.data()), 0xFFFFFFFFu);
     EXPECT_EQ(Text(Ask(c, "FINDHEADERS 2411 x")), "ERROR\r\n");
 }
 
@@ -151,7 +151,7 @@ TEST(ControllerSimGenerated, ServesAGeneratedArchive) {
     const auto found = Ask(c, "FINDHEADERS 24110500 24110523");
     ASSERT_EQ(found.size(), 12u);
     EXPECT_TRUE(TrailerOk(found));
-    const std::uint32_t first = Le32(found.data()), last = Le32(found.data() + 4);
+    const std::uint32_t first = Get32(found.data()), last = Get32(found.data() + 4);
     ASSERT_LT(first, 4096u);
     EXPECT_EQ(c.Image().RecordHour(first)->day, 5);
     EXPECT_EQ(c.Image().RecordHour(first)->hour, 0);

@@ -65,11 +65,10 @@ struct RecordingUi final : ExchangeUi {
 
 std::array<std::uint8_t, 128> Record(int hour, int day, int month, int year) {
     std::array<std::uint8_t, 128> r{};
-    auto bcd = [](int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); };
-    r[0] = bcd(hour);
-    r[1] = bcd(day);
-    r[2] = bcd(month);
-    r[3] = bcd(year);
+    r[0] = ToBcd(hour);
+    r[1] = ToBcd(day);
+    r[2] = ToBcd(month);
+    r[3] = ToBcd(year);
     return r;
 }
 

@@ -65,11 +65,10 @@ struct JobRun {
 sim::ArchiveSlot Record(int hour, int day, int month, int year, std::uint8_t fill = 0) {
     sim::ArchiveSlot r{};
     r.fill(fill);
-    auto bcd = [](int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); };
-    r[0] = bcd(hour);
-    r[1] = bcd(day);
-    r[2] = bcd(month);
-    r[3] = bcd(year);
+    r[0] = ToBcd(hour);
+    r[1] = ToBcd(day);
+    r[2] = ToBcd(month);
+    r[3] = ToBcd(year);
     return r;
 }
 
@@ -79,7 +78,7 @@ TEST(ExchangeJobs, DetectTypeStoresTheTypeAndFailsWithoutADevice) {
         ASSERT_TRUE(f.Open());
         JobRun run(f);
         run.Run(DetectTypeJob);
-        EXPECT_EQ(run.job.typeOrTotal, type);
+        EXPECT_EQ(run.job.meterType, static_cast<MeterType>(type));
         EXPECT_EQ(run.Done(), std::make_pair(exchange_op::kDeviceType, true));
         EXPECT_TRUE(run.job.done);
     }
@@ -118,7 +117,7 @@ TEST(ExchangeJobs, BlockCurrentReadUsesTheBlockBase) {
     for (std::size_t i = 0; i < 2048; ++i) flash[base + i] = static_cast<std::uint8_t>(i * 7);
     ASSERT_TRUE(f.Open());
     JobRun run(f);
-    run.job.typeOrTotal = 3;
+    run.job.meterType = MeterType::Type3;
     run.job.number = 2;
     run.Run(ReadBlockCurrentJob);
     ASSERT_EQ(run.Done(), std::make_pair(exchange_op::kCurrent, true));
@@ -249,9 +248,9 @@ TEST(ExchangeJobs, ArchiveReadStopsAtTheFirstErasedRecordAndAddsTimerRecords) {
         ASSERT_TRUE(sim::LoadBlock(f.meter, c.block, timer, records));
         ASSERT_TRUE(f.Open());
         JobRun run(f);
-        run.job.typeOrTotal = c.type;
+        run.job.meterType = static_cast<MeterType>(c.type);
         run.job.number = c.block;
-        run.records.resize(meter_map::ArchiveCapacity(c.type) + 2);
+        run.records.resize(meter_map::ArchiveCapacity(run.job.meterType) + 2);
         run.Run(ReadArchiveJob);
         EXPECT_EQ(run.Done(), std::make_pair(exchange_op::kRecords, true));
         EXPECT_EQ(run.job.number, c.expected);
@@ -269,7 +268,7 @@ TEST(ExchangeJobs, CancelEndsTheWorkerWithoutADoneMessage) {
     ASSERT_TRUE(sim::LoadBlock(f.meter, 0, std::vector<std::uint8_t>(2048, 0), records));
     ASSERT_TRUE(f.Open());
     JobRun run(f);
-    run.job.typeOrTotal = 4;
+    run.job.meterType = MeterType::Type4;
     run.records.resize(2034);
     f.Line().recordWrites = false;
     f.Line().onWrite = [&](std::size_t written) {
@@ -341,8 +340,8 @@ TEST(ExchangeJobs, FailedStatisticsReadKeepsThePreviousStatout) {
         old.write("previous");
         old.close();
         run.headers = {{{}, 0, true}, {{}, 1, true}};
-        run.job.typeOrTotal = 2;
-        run.records.resize(type1 ? 2 : meter_map::ArchiveCapacity(2) + 2);
+        run.job.meterType = MeterType::Type2;
+        run.records.resize(type1 ? 2 : meter_map::ArchiveCapacity(MeterType::Type2) + 2);
         run.Run(type1 ? ReadSelectedRecordsJob : ReadArchiveJob);
         EXPECT_EQ(run.Done(), std::make_pair(exchange_op::kRecords, false));
         EXPECT_EQ(run.File("statout.bin"), QByteArray("previous"));

@@ -271,11 +271,12 @@ TEST(MeterProtocol, IdentificationWords) {
     struct Case {
         int simType;
         std::optional<std::uint32_t> word;
-        int expected;
+        MeterType expected;
     };
     const Case cases[] = {
-        {1, std::nullopt, 1}, {2, std::nullopt, 2}, {3, std::nullopt, 3},
-        {4, std::nullopt, 4}, {3, 0x00010001u, 0},  {4, 0x00000100u, 0},
+        {1, std::nullopt, MeterType::Type1}, {2, std::nullopt, MeterType::Type2},
+        {3, std::nullopt, MeterType::Type3}, {4, std::nullopt, MeterType::Type4},
+        {3, 0x00010001u, MeterType::None},   {4, 0x00000100u, MeterType::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.simType);
@@ -287,7 +288,7 @@ TEST(MeterProtocol, IdentificationWords) {
     LinkFixture none;
     none.meter.Faults().silent = true;
     ASSERT_TRUE(none.Open());
-    EXPECT_EQ(IdentifyDevice(none.port), 0);
+    EXPECT_EQ(IdentifyDevice(none.port), MeterType::None);
 }
 
 TEST(MeterProtocol, SpeedCodes) {

@@ -19,17 +19,13 @@ using Bytes = QByteArray;
 
 constexpr std::size_t kFlashBlocks = kDumpFlashSize / 128;
 
-std::uint8_t Bcd(int v) {
-    return static_cast<std::uint8_t>(v / 10 * 16 + v % 10);
-}
-
 // A 128-byte archive entry at the given time; `mark` goes into the Q1 integer part.
 Bytes ArchiveEntry(int year, int month, int day, int hour, std::uint32_t mark = 0) {
     Bytes e(128, '\0');
-    e[0] = static_cast<char>(Bcd(hour));
-    e[1] = static_cast<char>(Bcd(day));
-    e[2] = static_cast<char>(Bcd(month));
-    e[3] = static_cast<char>(Bcd(year % 100));
+    e[0] = static_cast<char>(ToBcd(hour));
+    e[1] = static_cast<char>(ToBcd(day));
+    e[2] = static_cast<char>(ToBcd(month));
+    e[3] = static_cast<char>(ToBcd(year % 100));
     for (int i = 0; i < 3; ++i) e[32 + i] = static_cast<char>(mark >> (8 * i));
     return e;
 }
@@ -141,24 +137,92 @@ TEST_F(DumpImportTest, ArchiveStopRule) {
     const Case cases[] = {
         {"hour byte erased", 0, '\xFF', 1},
         {"day byte erased", 1, '\xFF', 1},
-        {"month byte 0xFF is not a stop", 2, '\xFF', 2},
+        {"month byte 0xFF is no stop, but no date either", 2, '\xFF', 2},
     };
     for (const Case& k : cases) {
-        std::vector<Bytes> entries = {ArchiveEntry(24, 1, 1, 0), ArchiveEntry(24, 1, 1, 1)};
+        std::vector<Bytes> entries = {ArchiveEntry(24, 1, 1, 0), ArchiveEntry(24, 1, 1, 1),
+                                      ArchiveEntry(24, 1, 1, 2)};
         entries[1][k.at] = k.value;
         ASSERT_EQ(ConvertDump(WriteFile("d.bin", Dump(entries)), Path(k.what)), DumpConversion::Ok);
         EXPECT_EQ(Read(Path(k.what) + "/out.fls")->size(), k.flsBlocks * 128) << k.what;
     }
-    // A dump exported with zero bytes in its unused slots is copied in full.
-    Bytes zeros = Dump({ArchiveEntry(24, 1, 1, 0)});
-    zeros.replace(128, kDumpFlashSize - 128, Bytes(kDumpFlashSize - 128, '\0'));
-    ASSERT_EQ(ConvertDump(WriteFile("z.bin", zeros), Path("z")), DumpConversion::Ok);
-    EXPECT_EQ(Read(Path("z/out.fls"))->size(), static_cast<qsizetype>(kDumpFlashSize));
-    // ... and its zero blocks are imported as records too, with the two timer records.
+}
+
+// Gathor exports a month as a dump whose unused slots are zero bytes, not erased: a zero block
+// has no real date and is no record.
+Bytes GathorLikeDump(std::size_t hours) {
+    Bytes dump = Dump({});
+    dump.replace(0, kDumpFlashSize, Bytes(kDumpFlashSize, '\0'));
+    for (std::size_t h = 0; h < hours; ++h) {
+        const int day = 1 + static_cast<int>(h / 24), hour = static_cast<int>(h % 24);
+        dump.replace(static_cast<qsizetype>(h * 128), 128,
+                     ArchiveEntry(26, 11, day, hour, static_cast<std::uint32_t>(h)));
+    }
+    return dump;
+}
+
+TEST_F(DumpImportTest, ZeroFilledSlotsOfAnExportAreSkippedAndCounted) {
+    const QString bin = WriteFile("month.bin", GathorLikeDump(720));
+    std::size_t undated = 0;
+    ASSERT_EQ(ConvertDump(bin, Path("m"), &undated), DumpConversion::Ok);
+    EXPECT_EQ(undated, kFlashBlocks - 720);  // 3376
+    EXPECT_EQ(Read(Path("m/out.fls"))->size(), 720 * 128);
+
     RecordingMessages messages;
     RecordingSteps steps;
-    ASSERT_TRUE(ImportDumpFromCommandLine(Path("z.bin"), Path("z"), messages, steps));
-    EXPECT_EQ(steps.statistics.at(0).records.size(), kFlashBlocks + 2);
+    ASSERT_TRUE(ImportDumpFromCommandLine(bin, Path("m"), messages, steps));
+    const std::vector<StatRecord>& records = steps.statistics.at(0).records;
+    ASSERT_EQ(records.size(), 722u);  // the hours of the month and the two timer records
+    for (std::size_t h = 0; h < 720; ++h) ASSERT_EQ(Mark(records[h]), h);
+    EXPECT_EQ(Texts(messages),
+              std::vector<std::string>{"Пропущено блоков без действительной даты: 3376"});
+
+    // The conversion command says it in its one message.
+    ScriptedChooser chooser;
+    chooser.answers = {bin};
+    RecordingMessages converted;
+    EXPECT_TRUE(ConvertDumpCommand(chooser, converted));
+    EXPECT_EQ(Texts(converted), std::vector<std::string>{"Преобразование файлов завершено.\n"
+                                                         "Пропущено блоков без действительной "
+                                                         "даты: 3376"});
+}
+
+TEST_F(DumpImportTest, AnArchiveWithoutASingleRealDateIsRefused) {
+    // A dump of zeros: nothing is written, the old pair stays.
+    ASSERT_TRUE(QDir().mkpath(Path("z")));
+    WriteFile("z/out.fls", "old");
+    const QString bin = WriteFile("zeros.bin", GathorLikeDump(0));
+    EXPECT_EQ(ConvertDump(bin, Path("z")), DumpConversion::NoDatedRecords);
+    EXPECT_EQ(*Read(Path("z/out.fls")), "old");
+    RecordingMessages messages;
+    RecordingSteps steps;
+    EXPECT_FALSE(ImportDumpFromCommandLine(bin, Path("z"), messages, steps));
+    EXPECT_EQ(Texts(messages),
+              std::vector<std::string>{"В файле нет записей статистики с действительной датой: " +
+                                       bin.toStdString()});
+    EXPECT_TRUE(steps.statistics.empty());
+
+    // An .fls of zeros, with timer records that have no date either.
+    const QString fls = WriteFile("zeros.fls", Bytes(64 * 1024 * 128, '\0'));
+    Bytes timer = TimerImage(2);
+    timer.replace(kTimerRecords, 256, Bytes(256, '\0'));
+    const QString tmr = WriteFile("zeros.tmr", Tmr(timer));
+    RecordingMessages imported;
+    EXPECT_FALSE(ImportStatisticsFiles(fls, tmr, imported, steps));
+    EXPECT_EQ(Texts(imported),
+              std::vector<std::string>{"В файле нет записей статистики с действительной датой: " +
+                                       fls.toStdString()});
+    EXPECT_TRUE(steps.statistics.empty());
+
+    // Real records among zero blocks are imported, the rest counted.
+    Bytes mixed = Bytes(3 * 128, '\0') + ArchiveEntry(26, 11, 1, 5, 7) + Bytes(128, '\0');
+    const QString some = WriteFile("some.fls", mixed);
+    RecordingMessages partly;
+    ASSERT_TRUE(ImportStatisticsFiles(some, tmr, partly, steps));
+    ASSERT_EQ(steps.statistics.at(0).records.size(), 1u);
+    EXPECT_EQ(Mark(steps.statistics.at(0).records[0]), 7u);
+    EXPECT_EQ(Texts(partly),
+              std::vector<std::string>{"Пропущено блоков без действительной даты: 6"});
 }
 
 TEST_F(DumpImportTest, TimerImageIsCopiedWholeUnlessItsFirstBlockIsErased) {

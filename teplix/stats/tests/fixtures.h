@@ -12,10 +12,6 @@
 
 namespace teplix::testing {
 
-inline std::uint8_t Bcd(int v) {
-    return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10));
-}
-
 struct Hm {
     int hours = 0;
     int minutes = 0;
@@ -45,10 +41,10 @@ inline void Put(std::uint8_t* p, std::size_t at, std::uint32_t v, int width) {
 inline ArchiveRecord BuildArchive(const ArchiveFields& f) {
     ArchiveRecord a;
     std::uint8_t* p = a.bytes.data();
-    p[0] = Bcd(f.hour);
-    p[1] = Bcd(f.day);
-    p[2] = Bcd(f.month);
-    p[3] = Bcd(f.year);
+    p[0] = ToBcd(f.hour);
+    p[1] = ToBcd(f.day);
+    p[2] = ToBcd(f.month);
+    p[3] = ToBcd(f.year);
     for (std::size_t k = 0; k < 4; ++k) {
         Put(p, 4 + 2 * k, f.qFrac[k], 2);
         Put(p, 12 + 2 * k, f.gFrac[k], 2);

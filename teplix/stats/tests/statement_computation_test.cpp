@@ -95,7 +95,8 @@ TEST(HourlyStatement, IntegratorTableReadsTheStartEndAndConsumptionOfTheDay) {
         EXPECT_NEAR(Number(s, q + "[1]") + Number(s, q + "[3]"), Number(s, q + "[2]"), 1e-3) << q;
     }
     EXPECT_EQ(Var(s, "Q1ts"), Var(s, "iQ1[3]"));
-    EXPECT_EQ(Var(s, "Q2ts"), Var(s, "idQ34[3]"));
+    // Scheme 3: Q3 and Q4 are the supplies' heat; system II consumed Q2.
+    EXPECT_EQ(Var(s, "Q2ts"), Var(s, "iQ2[3]"));
     EXPECT_EQ(Var(s, "iTnarab1[3]"), "24:00");
     EXPECT_EQ(Var(s, "iTnerab1[3]"), "0:00");
     EXPECT_EQ(Var(s, "iTnarab1[2]"), set.View(end).Register(TimeRegister::TRB1).Text());

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/archive/archive_generator.h"
@@ -143,6 +145,46 @@ TemperatureRules RulesOf(int scheme) {
                     {0, 0, -1, 1},
                     {Y, Y, Y, N},
                     {Formula{Q1, M1}, Formula{Q2, M2}, kNone, kNone}};
+        default:
+            return {};
+    }
+}
+
+// ----- What each system consumed in the generator's plant ----------------------------------
+
+// The generator's integrators (0..3: Q1..Q4) whose heat makes what a system consumed: plus
+// minus the optional minus; -1 for none (a system the scheme does not have consumes nothing).
+struct ModelConsumption {
+    int plus = -1;
+    int minus = -1;
+};
+
+std::array<ModelConsumption, 2> ConsumptionOf(int scheme) {
+    switch (scheme) {
+        case 1:   // M1(t1 - t2); hot water M3(t3 - t5) less the circulation M4(t4 - t5)
+        case 10:  // the same without a return flow meter
+            return {{{0, -1}, {2, 3}}};
+        case 2:  // M1(t1 - t2), one system
+        case 6:
+        case 13:
+        case 14:
+            return {{{0, -1}, {}}};
+        case 3:  // two heating systems: M1(t1 - t2) and M2(t3 - t4) in Q2
+        case 4:
+            return {{{0, -1}, {1, -1}}};
+        case 5:  // open system: M1(t1 - tc) - M2(t2 - tc) in Q1
+        case 12:
+            return {{{0, -1}, {}}};
+        case 7:  // supply M1(t1 - t5) less return M2(t2 - t5); hot water as in scheme 1
+            return {{{0, 1}, {2, 3}}};
+        case 8:  // M1(t1 - t2); hot water M3(t3 - t4) above cold water t4
+            return {{{0, -1}, {2, -1}}};
+        case 9:  // supply M1(t1 - t4) less return M2(t2 - t4); hot water M3(t3 - t4)
+            return {{{0, 1}, {2, -1}}};
+        case 11:  // M1(t1 - t2); hot water M3(t3 - t4) in Q3 (Q4 is the supply's M4 t3)
+            return {{{0, -1}, {2, -1}}};
+        case 15:  // supply M1(t1 - t3) less return M2(t2 - t3); hot water M3(t4 - t5)
+            return {{{0, 1}, {2, -1}}};
         default:
             return {};
     }
@@ -615,7 +657,23 @@ TEST_P(StatementOracle, DailyStatementOfTheMonthReadsAsThePlantRan) {
         ExpectAmount(sink, q + "[1]", end.heatGcal[k] - period.heat[k], 2 * qStep);
         ExpectAmount(sink, m + "[1]", end.massT[k] - period.mass[k], 2 * mStep);
     }
-    EXPECT_EQ(Var(sink, "Q1ts"), Var(sink, "iQ1[3]"));
+    // The heat-consumption block's meter figures: what each system consumed.
+    const auto consumption = ConsumptionOf(c.scheme);
+    for (int s = 0; s < 2; ++s) {
+        const ModelConsumption& m = consumption[static_cast<std::size_t>(s)];
+        double heat = 0, step = 0;
+        for (const auto& [k, sign] : {std::pair{m.plus, 1}, std::pair{m.minus, -1}}) {
+            if (k < 0) continue;
+            ASSERT_EQ(model_->Profile().heatSystem[static_cast<std::size_t>(k)], s) << "Q" << k + 1;
+            heat += sign * period.heat[static_cast<std::size_t>(k)];
+            step += archive_.resolution[static_cast<std::size_t>(k)].heatGcal;
+        }
+        const std::string name = "Q" + std::to_string(s + 1) + "ts";
+        if (m.plus < 0)
+            EXPECT_EQ(Var(sink, name), "0") << name;
+        else
+            ExpectAmount(sink, name, heat, step);
+    }
     for (int s = 0; s < 2; ++s) {
         const std::string i = std::to_string(s + 1);
         const std::int64_t trb = end.registerMinutes[s][0] % (std::int64_t{10000} * 60);

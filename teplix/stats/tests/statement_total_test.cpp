@@ -260,6 +260,34 @@ TEST(HeatConsumption, DefaultsGiveTheFlowAndMalfunctionTermsOnly) {
     EXPECT_EQ(Lookup(vars, "Q2sum"), "25.350");
 }
 
+// The malfunction terms and the sums take each system's consumed heat, which depends on what
+// the scheme's integrators measure: here Q1 = 72, Q2 = 40, Q3 = 30, Q4 = 6.
+TEST(HeatConsumption, TakesEachSystemsConsumedHeatByScheme) {
+    struct Case {
+        int scheme;
+        double system1, system2;
+    };
+    const Case cases[] = {
+        {1, 72, 24},  {10, 72, 24}, {8, 72, 24},   // Q1; Q3 - Q4
+        {3, 72, 40},  {4, 72, 40},                 // Q1; Q2 (Q3, Q4: the supplies' heat)
+        {7, 32, 24},  {9, 32, 24},  {15, 32, 24},  // Q1 - Q2 (above cold water); Q3 - Q4
+        {11, 72, 30},                              // Q1; Q3 (Q4: the hot-water supply's heat)
+        {2, 72, 0},   {5, 72, 0},   {12, 72, 0},  {14, 72, 0},  // one system
+    };
+    StatementTotal period = EstimatePeriod();
+    period[Cell::Q2].value = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        StatSettings s = EstimateSettings();
+        s.bytes[8] = static_cast<std::uint8_t>(c.scheme);
+        const ReportVariables vars = HeatConsumption(period, s, ContractParams{});
+        EXPECT_EQ(Lookup(vars, "Q1to"), FormatDecimals(c.system1 * 7.2 / 720, 3));
+        EXPECT_EQ(Lookup(vars, "Q2to"), FormatDecimals(c.system2 * 36 / 720, 3));
+        EXPECT_EQ(Lookup(vars, "Q1sum"), FormatDecimals(1.936 + c.system1 * 1.01, 3));
+        EXPECT_EQ(Lookup(vars, "Q2sum"), FormatDecimals(0.15 + c.system2 * 1.05, 3));
+    }
+}
+
 TEST(HeatConsumption, HeatingSeasonAddsLossesAndLeaks) {
     ContractParams p;
     p.heatingSeason = true;

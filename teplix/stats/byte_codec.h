@@ -1,4 +1,5 @@
-// Little-endian fields inside fixed byte layouts (archive entries, records, settings).
+// Little-endian fields and BCD bytes inside the meter's fixed byte layouts (archive entries,
+// records, settings, frames).
 #pragma once
 
 #include <cstddef>
@@ -26,3 +27,19 @@ inline void PutU32(std::uint8_t* p, std::size_t at, std::uint32_t v) {
 }
 
 }  // namespace teplix::le
+
+namespace teplix {
+
+// Value of a BCD byte as the meter's decoder reads it: high nibble * 10 + low nibble.
+inline constexpr int BcdValue(std::uint8_t b) {
+    return (b >> 4) * 10 + (b & 0x0F);
+}
+inline constexpr bool IsBcd(std::uint8_t b) {
+    return (b >> 4) <= 9 && (b & 0x0F) <= 9;
+}
+// The BCD byte of 0..99.
+inline constexpr std::uint8_t ToBcd(int v) {
+    return static_cast<std::uint8_t>((v / 10 % 10) << 4 | v % 10);
+}
+
+}  // namespace teplix
