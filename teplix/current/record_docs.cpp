@@ -1,5 +1,7 @@
 #include "teplix/current/record_docs.h"
 
+#include <QFile>
+
 #include "teplix/current/current_page.h"
 #include "teplix/current/tech_layout.h"
 
@@ -59,7 +61,14 @@ void ShowTemplateLoadError(Messages& messages, const std::string& path) {
 }
 
 bool CBinDoc::DefaultRefresh() {
-    return CurrentTemplatePath(Record(), programFolder_, Msgs()).has_value();
+    const auto path = CurrentTemplatePath(Record(), programFolder_, Msgs());
+    if (!path) return false;
+    // The view reads this file at its first refresh: a page that cannot load is no document.
+    if (QFile file(QString::fromStdString(*path)); !file.open(QIODevice::ReadOnly)) {
+        ShowTemplateLoadError(Msgs(), *path);
+        return false;
+    }
+    return true;
 }
 
 const char* CBinDoc::OpenErrorText() const {

@@ -82,6 +82,52 @@ TEST_F(RecordDocsTest, OpeningCurrentValues) {
     EXPECT_EQ(Texts(messages), (std::vector<std::string>{openError, openError}));
 }
 
+// Without its view the document checks what the view would do first: that the page template of
+// the record's scheme can be read from the program's "reports" folder.
+TEST_F(RecordDocsTest, CurrentValuesNeedTheirPageTemplate) {
+    const std::string emptyFolder = dir_.path().toStdString() + "/";
+    const std::string missing = emptyFolder + "reports/Current5.rpt";
+    const std::string loadError = "Ошибка загрузки файла отчета.";
+    struct Case {
+        const char* what;
+        std::string folder;
+        CurrentRecord record;
+        bool shown;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"delivered page", kProgramFolder, test::RecordWithScheme(5), true, {}},
+        {"page missing",
+         emptyFolder,
+         test::RecordWithScheme(5),
+         false,
+         {loadError + "\n" + missing}},
+        {"unknown scheme",
+         emptyFolder,
+         test::RecordWithScheme(16),
+         false,
+         {"Схема не поддерживается!"}},
+        {"no page for scheme 3 variant 2",
+         kProgramFolder,
+         test::RecordWithScheme(3, 2),
+         false,
+         {loadError}},
+    };
+    for (const Case& k : cases) {
+        RecordingMessages messages;
+        CBinDoc doc(messages, k.folder);
+        EXPECT_EQ(doc.SetRecord(k.record), k.shown) << k.what;
+        EXPECT_EQ(Texts(messages), k.messages) << k.what;
+    }
+    // Opening a file of a scheme whose page is missing fails as well.
+    RecordingMessages messages;
+    CBinDoc doc(messages, emptyFolder);
+    EXPECT_FALSE(
+        doc.OpenDocument(Save(RecordFileKind::Current, test::RecordWithScheme(5), "a.cur")));
+    EXPECT_EQ(Texts(messages),
+              (std::vector<std::string>{loadError + "\n" + missing, "Ошибка окрытия документа!"}));
+}
+
 TEST_F(RecordDocsTest, SetRecordRefreshesTheFirstViewAndReportsItsFailure) {
     RecordingMessages messages;
     CBinDoc doc(messages, kProgramFolder);

@@ -64,6 +64,9 @@ void CBinView::paintEvent(QPaintEvent* event) {
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.translate(-scroll);
     PainterDevice device(painter, event->rect().translated(scroll));
+    // The page lies on the template's background colour: opaque text would box every caption
+    // in white. Framed cells still paint their rectangles white first.
+    device.SetTransparentText(true);
     report_.Draw(device);
 }
 
