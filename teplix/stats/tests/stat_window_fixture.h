@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <functional>
 #include <memory>

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -124,6 +127,7 @@ TEST_F(StatWindow, SelectionMakesHourlyOrDailyStatementsAndNothingWhenItDoesNotR
     EXPECT_EQ(asked_, (std::vector<std::string>{"Выберите систему"}));
     EXPECT_TRUE(hourly->isVisible());
     EXPECT_EQ(area_->activeSubWindow(), hourly);
+    EXPECT_EQ(hourly->size(), area_->viewport()->size() * 3 / 4);
     EXPECT_EQ(hourly->Document()->StatementCode(), 48);
     EXPECT_EQ(ReportText(*hourly->Document()->Report(), "DATE1"), "05.11.26");
 
@@ -235,6 +239,35 @@ TEST_F(StatWindow, MenuStatementsAskTheirDatesAndEndInAWindowThatPrintsAndSaves)
         reopened->close();
     }
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The statement window's own print command writes a PDF when the print dialog is told to print
+// to a file, and its preview shows the one page.
+TEST_F(StatWindow, StatementWindowPrintsToPdfThroughItsDialogAndPreviewsItsPage) {
+    Select({0, 30 - 1});
+    CRepFrame* daily = View().OnCreateStatement();
+    ASSERT_NE(daily, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("month.pdf");
+    int previewPages = -1;
+    daily->View()->SetDialogRunner([&](QDialog& dialog) {
+        if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
+            preview->updatePreview();
+            previewPages = preview->pageCount();
+        }
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(daily->View()->OnCommand(cmd::kFilePrint));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_TRUE(daily->View()->OnCommand(cmd::kFilePrintPreview));
+    EXPECT_EQ(previewPages, 1);
 }
 
 TEST_F(StatWindow, StatementErrorsShowTheirMessageAndLeaveNoWindow) {

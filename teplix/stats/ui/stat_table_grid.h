@@ -14,13 +14,16 @@ class StatTableGrid final : public TableGrid {
   public:
     explicit StatTableGrid(QWidget* parent = nullptr);
 
-    // The records shown; the row count follows with the next Relayout.
+    // The records shown, with columns wide enough for their texts; the row count and the
+    // scroll ranges follow with the next Relayout.
     void Bind(std::span<const StatRecord> records);
 
     QString GetCellText(int row, int column) const override;
     TitleText GetTitleText(int column) const override;
 
   private:
+    void FitColumnsToTexts();
+
     std::span<const StatRecord> records_;
 };
 

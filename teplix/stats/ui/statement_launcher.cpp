@@ -1,5 +1,7 @@
 #include "teplix/stats/ui/statement_launcher.h"
 
+#include <QMdiArea>
+
 #include "teplix/report/ui/rep_frame.h"
 #include "teplix/shell/settings_store.h"
 #include "teplix/stats/rep_doc_statement.h"
@@ -18,7 +20,13 @@ class WindowStatement final : public StatementDocument {
         return frame_.Document()->LoadTemplateByCode(code);
     }
     StatementSink& Sink() override { return sink_; }
-    void Show() override { frame_.Document()->ShowFrame(); }
+    // A new child window takes three quarters of the MDI area, as new windows do on the
+    // original platform, so that the statement is readable at once.
+    void Show() override {
+        if (const QMdiArea* area = frame_.mdiArea())
+            frame_.resize(area->viewport()->size() * 3 / 4);
+        frame_.Document()->ShowFrame();
+    }
     void Close() override { frame_.close(); }
     CRepFrame& Frame() const { return frame_; }
 

@@ -1,9 +1,11 @@
 #include "teplix/stats/ui/table_grid.h"
 
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace teplix {
 namespace {
@@ -203,11 +205,55 @@ void TableGrid::Paint(QPainter& painter, const QRect& rect) {
 }
 
 void TableGrid::DrawCell(QPainter& painter, const QRect& cell, int row, int column) {
-    painter.setBrush(Qt::white);
-    painter.drawRect(Outline(cell));
-    painter.setPen(Qt::black);
-    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, GetCellText(row, column));
-    painter.setPen(QPen(kGridLine, lineWidth_));
+    // A grey outline of the line width and a white face, as two solid fills.
+    painter.fillRect(cell, kGridLine);
+    painter.fillRect(cell.adjusted(lineWidth_, lineWidth_, -lineWidth_, -lineWidth_), Qt::white);
+    const QPen gridPen = painter.pen();
+    painter.setPen(textPen_);
+    DrawCentredLine(painter, cell, GetCellText(row, column));
+    painter.setPen(gridPen);
+}
+
+// Draws the text centred on one line in the cell, clipped to it. The cells hold short texts of
+// one script, so their glyphs are placed by the font's advances without shaping, which is what
+// lets a full window of cells repaint quickly; a text that needs more goes the usual way.
+void TableGrid::DrawCentredLine(QPainter& painter, const QRect& cell, const QString& text) {
+    if (cellFont_ != painter.font()) {
+        cellFont_ = painter.font();
+        rawFont_ = QRawFont::fromFont(cellFont_);
+    }
+    const int count = static_cast<int>(text.size());
+    glyphs_.resize(static_cast<std::size_t>(count));
+    positions_.resize(static_cast<std::size_t>(count));
+    int found = count;
+    const bool plain =
+        rawFont_.isValid() &&
+        rawFont_.glyphIndexesForChars(text.constData(), count, glyphs_.data(), &found) &&
+        found == count && std::find(glyphs_.begin(), glyphs_.end(), 0u) == glyphs_.end();
+    if (!plain) {
+        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+        return;
+    }
+    rawFont_.advancesForGlyphIndexes(glyphs_.data(), positions_.data(), count);
+    qreal width = 0;
+    for (QPointF& p : positions_) {
+        const qreal advance = p.x();
+        p = QPointF(width, 0);
+        width += advance;
+    }
+    const qreal height = rawFont_.ascent() + rawFont_.descent();
+    const QPointF origin(cell.left() + std::round((cell.width() - width) / 2),
+                         cell.top() + std::round((cell.height() - height) / 2 + rawFont_.ascent()));
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setRawData(glyphs_.data(), positions_.data(), count);
+    const bool fits = width <= cell.width();
+    if (!fits) {
+        painter.save();
+        painter.setClipRect(cell, Qt::IntersectClip);
+    }
+    painter.drawGlyphRun(origin, run);
+    if (!fits) painter.restore();
 }
 
 void TableGrid::DrawTitle(QPainter& painter, const QRect& cell, int column) {

@@ -4,8 +4,11 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace teplix {
 
@@ -70,6 +73,8 @@ class TableGrid : public QAbstractScrollArea {
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    void DrawCentredLine(QPainter& painter, const QRect& cell, const QString& text);
+
   private:
     void ApplyFirstRow(int row);
     void ApplyOffset(int offset);
@@ -87,6 +92,11 @@ class TableGrid : public QAbstractScrollArea {
     int largestFirstRow_ = 1999;
     int overflow_ = 0;
     bool syncing_ = false;  // the grid itself is setting its scroll bars
+    QPen textPen_{Qt::black};
+    QFont cellFont_;  // the font rawFont_ was made from
+    QRawFont rawFont_;
+    std::vector<quint32> glyphs_;  // buffers of DrawCentredLine, kept between cells
+    std::vector<QPointF> positions_;
 };
 
 }  // namespace teplix
