@@ -602,7 +602,9 @@ std::string CMainFrame::OpenCurrent(const CurrentRecord& record) {
 bool CMainFrame::RefreshCurrent(const std::string& title, const CurrentRecord& record) {
     if (title.empty()) return false;
     for (auto& [window, child] : children_) {
-        if (child.kind != ChildKind::Current || window->windowTitle().toStdString() != title)
+        // A closed window waits for its deletion hidden; it is no longer there for the user.
+        if (child.kind != ChildKind::Current || window->isHidden() ||
+            window->windowTitle().toStdString() != title)
             continue;
         static_cast<CBinFrame*>(window)->SetRecord(record);
         return true;
