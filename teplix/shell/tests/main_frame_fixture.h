@@ -37,11 +37,12 @@ struct ScriptedFiles final : FileChooser {
     std::optional<QString> Next(const OpenFileRequest& request) {
         requests.push_back(request);
         if (answers.empty()) return std::nullopt;
-        std::optional<QString> a = answers.front();
+        const QString a = answers.front();
         answers.pop_front();
+        if (a.isEmpty()) return std::nullopt;
         return a;
     }
-    std::deque<std::optional<QString>> answers;
+    std::deque<QString> answers;  // an empty name stands for a cancelled dialog
     std::vector<OpenFileRequest> requests;
 };
 

@@ -4,19 +4,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <chrono>
 #include <thread>
-#include <QToolBar>
 
 #include "teplix/current/ui/bin_view.h"
 #include "teplix/shell/tests/main_frame_fixture.h"
 #include "teplix/shell/ui/frame_dialogs.h"
 #include "teplix/shell/ui/progress_window.h"
+#include "teplix/shell/ui/qt_messages.h"
 #include "teplix/stats/ui/stat_frame.h"
 
 namespace teplix::testing {
@@ -420,7 +422,7 @@ TEST_F(MainFrameTest, ImportsAndTheDumpConversion) {
     Trigger(kImportCurrent);
     EXPECT_EQ(Children(ChildKind::Current), 1);
     // A cancelled dialog ends the command quietly.
-    files_.answers = {std::nullopt};
+    files_.answers = {QString()};
     Trigger(kImportStatistics);
     EXPECT_EQ(Texts().size(), 1u);
 }
@@ -498,6 +500,43 @@ TEST_F(MainFrameTest, AboutBoxHelpAndStatementOptions) {
     });
     Trigger(kStatementOptions);
     EXPECT_EQ(settings_.vidTime, 1);
+}
+
+}  // namespace
+}  // namespace teplix::testing
+
+namespace teplix::testing {
+namespace {
+
+TEST(QtMessagesTest, AModalBoxWithTheProgramTitleIconTextAndRussianButtons) {
+    QtMessages messages;
+    QString title, text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    AnswerNextModal([&](QWidget* w) {
+        auto* box = static_cast<QMessageBox*>(w);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Отмена") b->click();
+    });
+    EXPECT_EQ(
+        messages.Show("Установить скорость в приборе?", MsgIcon::Question, MsgButtons::OkCancel),
+        MsgAnswer::Cancel);
+    EXPECT_EQ(title, "Обмен данными с теплосчетчиком");
+    EXPECT_EQ(text, "Установить скорость в приборе?");
+    EXPECT_EQ(icon, QMessageBox::Question);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"OK", "Отмена"}));
+
+    AnswerNextModal([](QWidget* w) { static_cast<QMessageBox*>(w)->reject(); });
+    EXPECT_EQ(
+        messages.Show("Сохранить изменения в Stat1?", MsgIcon::Warning, MsgButtons::YesNoCancel),
+        MsgAnswer::Cancel);
+    AnswerNextModal([](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
+    EXPECT_EQ(messages.Show("Ошибка открытия порта!", MsgIcon::Error), MsgAnswer::Ok);
 }
 
 }  // namespace
