@@ -40,9 +40,9 @@ void BM_GetBuf4BlocksPaced115200(benchmark::State& state) {
     double elapsed = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        i7188.ReadDataBlocks(8, 4, buffer.data());
+        i7188.ReadDataBlocks(8, 4, buffer);
         elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (i7188.LastError() != 0 || !gathor::BlockCrcMatches(buffer.data(), 1024)) {
+        if (i7188.LastError() != 0 || !gathor::BlockCrcMatches(buffer)) {
             state.SkipWithError("bad block");
             return;
         }

@@ -23,6 +23,7 @@
 #include "gathor/core/auto_polling.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/schema_sql.h"
+#include "gathor/link/byte_order.h"
 #include "gathor/link/pipe_line.h"
 #include "gathor/link/tests/sim_peer.h"
 #include "sim/controller/controller_sim.h"
@@ -154,8 +155,7 @@ struct Meter {
 struct CountingHost final : StandardSessionHost {
     using StandardSessionHost::StandardSessionHost;
     void StoreImage(const std::uint8_t* buffer, ImageForm form) override {
-        const std::uint8_t* n = buffer + 256 + 1792;
-        ++stores[n[0] | n[1] << 8 | n[2] << 16];
+        ++stores[static_cast<int>(Le24(std::span<const std::uint8_t, 3>(buffer + 256 + 1792, 3)))];
         StandardSessionHost::StoreImage(buffer, form);
     }
     std::map<int, int> stores;

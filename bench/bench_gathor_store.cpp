@@ -12,13 +12,12 @@
 
 #include "gathor/core/device_database.h"
 #include "gathor/core/sql_names.h"
+#include "gathor/link/tests/bcd.h"
 
 namespace gathor {
 namespace {
 
-std::uint8_t Bcd(int v) {
-    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
-}
+using test::Bcd;
 
 std::vector<std::uint8_t> Dump() {
     std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);

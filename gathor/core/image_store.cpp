@@ -176,7 +176,7 @@ void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form,
             finish();
             return;
         }
-        if (const auto clock = StorableDate(TimerImageDateValue(timer))) {
+        if (const auto clock = StorableDate(TimerImageDateValue({timer, kTimerImageSize}))) {
             const RowOutcome outcome = current.Store(SqlDateText(*clock), [&] {
                 return QString::fromLatin1(HexEncode(timer, kTimerImageSize));
             });
@@ -201,7 +201,8 @@ void DeviceDatabase::StoreImage(const std::uint8_t* image, ImageForm form,
         }
         const std::uint8_t* record =
             image + layout.recordsOffset + kArchiveRecordSize * static_cast<std::size_t>(k);
-        const auto when = StorableDate(ArchiveDateValue(record));
+        const auto when =
+            StorableDate(ArchiveDateValue(std::span<const std::uint8_t, 4>(record, 4)));
         if (!when) continue;  // erased or empty slot
         const RowOutcome outcome = archive.Store(SqlDateText(*when), [&] {
             return QString::fromLatin1(HexEncode(record, kArchiveRecordSize));

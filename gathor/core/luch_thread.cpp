@@ -1,12 +1,11 @@
 #include "gathor/core/luch_thread.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 
 #include "gathor/core/message_log.h"
-#include "gathor/link/block_crc.h"
 
 namespace gathor {
 namespace {
@@ -24,22 +23,29 @@ std::string PcText(const DateTime& t) {
 
 }  // namespace
 
-// Log lines of the link code (modem dialling, status lines) go over to the window's log.
-class TLuchThread::HandoverLog final : public LogSink {
+// The thread's side of the dialogue: log lines go over to the window's log; the modem's waits
+// end on a termination request and on the abort flag, which the main window sets when it is
+// asked to close; the other waits on termination alone. The failure frame shows for a moment
+// when the controller was silent, refused by its status or could not be read; a port or modem
+// that failed, or a status reply of line ends only, go without it.
+class TLuchThread::Side final : public DialogueSide {
   public:
-    explicit HandoverLog(TLuchThread& thread) : thread_(thread) {}
+    explicit Side(TLuchThread& thread) : thread_(thread) {}
     void LogLine(const std::string& text) override { thread_.LogLine(text); }
-
-  private:
-    TLuchThread& thread_;
-};
-
-// The modem waits of the thread end on a termination request and on the abort flag, which the
-// main window sets when it is asked to close.
-class TLuchThread::ModemWatch final : public WaitWatch {
-  public:
-    explicit ModemWatch(TLuchThread& thread) : thread_(thread) {}
     bool StopRequested() override { return thread_.Terminated() || thread_.AbortRequested(); }
+    bool Wait(int sleeps) override { return thread_.Sleep100(sleeps); }
+    void Failed(const Failure& failure) override {
+        thread_.ProgressEnd();
+        switch (failure.kind) {
+            case FailureKind::NoAnswer:
+            case FailureKind::DataStatus:
+            case FailureKind::Read:
+                thread_.FailurePause();
+                break;
+            default:
+                break;
+        }
+    }
 
   private:
     TLuchThread& thread_;
@@ -57,10 +63,9 @@ TLuchThread::TLuchThread(const ComPortEnvironment& port, UiDispatcher& dispatche
       sharedBuffer_(sharedBuffer),
       port_(port),
       image_(kThreadImageSize, 0),
-      log_(std::make_unique<HandoverLog>(*this)),
-      watch_(std::make_unique<ModemWatch>(*this)) {
+      side_(std::make_unique<Side>(*this)),
+      dialogue_(port_, i7188_, settings_, *side_, ModemControl::Mode::Automatic) {
     if (sharedBuffer_.size() < kImageBufferSize) sharedBuffer_.resize(kImageBufferSize);
-    i7188_.SetComPort(&port_);
 }
 
 TLuchThread::~TLuchThread() {
@@ -151,11 +156,6 @@ void TLuchThread::Fail(PollTask& task) {
     if (task.retry < 255) ++task.retry;
 }
 
-void TLuchThread::HangUpAndClose(const PollTask& task, ModemControl& modem) {
-    if (task.useModem) modem.HangUp();
-    port_.Close();
-}
-
 bool TLuchThread::Cycle() {
     if (!Wait()) return false;
     const int chosen = FindTask(table_, clock_.LocalNow());
@@ -164,7 +164,7 @@ bool TLuchThread::Cycle() {
     if (chosen != 0) {
         PollTask& task = table_.Task(chosen);
         if (settings_.debug) LogTask(task);
-        if (Poll(task) == Outcome::End) return false;
+        if (Poll(task) == Outcome::Stopped) return false;
     }
     if (terminated_) return false;
     waitFrame_ = kFrameWaitFirst;
@@ -189,137 +189,45 @@ void TLuchThread::LogTask(const PollTask& task) {
     LogLine(" ");
 }
 
-TLuchThread::Outcome TLuchThread::Poll(PollTask& task) {
+Outcome TLuchThread::Poll(PollTask& task) {
     LogLine("Опрос прибора №" + task.DeviceID + "...");
     Frame(kFramePolling);
     std::fill(image_.begin(), image_.end(), 0);
-    ModemControl modem(port_, *log_, *watch_, {settings_.modemDials, settings_.modemWait},
-                       ModemControl::Mode::Automatic);
-    for (auto step :
-         {&TLuchThread::OpenLink, &TLuchThread::CheckStatus, &TLuchThread::ReadBlocks}) {
-        const Outcome outcome = (this->*step)(task, modem);
-        if (outcome != Outcome::Stored) return outcome;
-    }
+    Outcome outcome =
+        dialogue_.OpenLink({task.port, task.baud, task.useModem, task.Phone, task.pulse});
+    // An open link is not left behind: hung up and closed before the thread ends.
+    if (outcome == Outcome::Go && terminated_) outcome = dialogue_.Stop();
+    if (outcome == Outcome::Go) outcome = dialogue_.CheckStatus();
+    if (outcome == Outcome::Go) outcome = ReadBlocks();
+    if (outcome == Outcome::Failed) Fail(task);
+    if (outcome != Outcome::Go) return outcome;
     return Store(task);
 }
 
-TLuchThread::Outcome TLuchThread::OpenLink(PollTask& task, ModemControl& modem) {
-    port_.SetComPort(task.port);
-    port_.SetBaudRate(task.baud);
-    const std::string number = std::to_string(task.port);
-    LogLine("Открытие порта COM" + number + "...");
-    if (!port_.Open()) {
-        LogLine("Ошибка: Невозможно открыть порт COM" + number + "!");
-        Fail(task);
-        return Outcome::Failed;
-    }
-    if (!task.useModem) {
-        i7188_.SetTimeout(static_cast<std::uint32_t>(std::max(settings_.serialTimeout, 0)));
-        i7188_.SetRepeatCount(static_cast<unsigned>(std::max(settings_.serialRetry, 0)));
-        return Outcome::Stored;
-    }
-    i7188_.SetTimeout(static_cast<std::uint32_t>(std::max(settings_.modemTimeout, 0)));
-    i7188_.SetRepeatCount(static_cast<unsigned>(std::max(settings_.modemRetry, 0)));
-    const ModemResult reset = modem.ModemReset(task.Phone);
-    const ModemResult result =
-        reset == ModemResult::Ok ? modem.DialModem(task.Phone, task.pulse) : reset;
-    if (result == ModemResult::Ok) return Outcome::Stored;
-    if (port_.Active()) port_.Close();
-    // A stopped dial ends the thread; the abort flag stops the reset as a failed attempt.
-    if (terminated_ || (result == ModemResult::Stopped && reset == ModemResult::Ok))
-        return Outcome::End;
-    Fail(task);
-    return Outcome::Failed;
-}
-
-TLuchThread::Outcome TLuchThread::CheckStatus(PollTask& task, ModemControl& modem) {
-    // An open link is not left behind: hung up and closed before the thread ends.
-    if (terminated_) {
-        HangUpAndClose(task, modem);
-        return Outcome::End;
-    }
-    LogLine("Опрос устройства...");
-    port_.SendString("", TkvxCustomComPort::kCr);
-    if (!Sleep100(10)) {
-        HangUpAndClose(task, modem);
-        return Outcome::End;
-    }
-    std::string reply;
-    i7188_.SendCommand("getstatus", 1, reply, false, 254);
-    const char* noAnswer = "Ошибка - нет ответа устройства [GETSTATUS] ";
-    if (reply.empty()) {
-        LogLine(noAnswer);
-        HangUpAndClose(task, modem);
-        Fail(task);
-        FailurePause();
-        return Outcome::Failed;
-    }
-    const std::vector<std::string> lines = SplitReplyLines(reply);
-    if (lines.empty()) {
-        LogLine(noAnswer);
-        HangUpAndClose(task, modem);
-        Fail(task);
-        return Outcome::Failed;
-    }
-    if (CheckDataStatus(lines, *log_, false) != 0) {
-        HangUpAndClose(task, modem);
-        Fail(task);
-        FailurePause();
-        return Outcome::Failed;
-    }
-    return Outcome::Stored;
-}
-
-TLuchThread::Outcome TLuchThread::ReadBlocks(PollTask& task, ModemControl& modem) {
+Outcome TLuchThread::ReadBlocks() {
     LogLine("Чтение статистики - 33 блока");
     ProgressStart(kThreadBlocks);
-    std::uint8_t block[TkvxI7188::kBlockSize + TkvxI7188::kCrcSize];
+    std::array<std::uint8_t, TkvxI7188::kBlockReplySize> block;
     for (int b = 0; b < kThreadBlocks; ++b) {
-        if (terminated_) {
-            HangUpAndClose(task, modem);
-            return Outcome::End;
-        }
-        bool read = false;
-        for (int tries = 0; tries < kBlockTries && !read; ++tries) {
-            i7188_.ReadDataBlock(static_cast<std::uint8_t>(b), block);
-            read = i7188_.LastError() == 0 && BlockCrcMatches(block, TkvxI7188::kBlockSize);
-        }
-        if (!read) {
-            LogLine("Ошибка чтения данных, блок " + std::to_string(b));
-            ProgressEnd();
-            HangUpAndClose(task, modem);
-            Fail(task);
-            FailurePause();
-            return Outcome::Failed;
-        }
-        std::memcpy(image_.data() + TkvxI7188::kBlockSize * static_cast<std::size_t>(b), block,
-                    TkvxI7188::kBlockSize);
+        if (terminated_) return dialogue_.Stop();
+        if (!dialogue_.ReadBlock(static_cast<std::uint8_t>(b), block, kBlockTries))
+            return dialogue_.Fail("Ошибка чтения данных, блок " + std::to_string(b),
+                                  {FailureKind::Read, ""});
+        std::memcpy(image_.data() + TkvxI7188::kBlockSize * static_cast<std::size_t>(b),
+                    block.data(), TkvxI7188::kBlockSize);
         ProgressPosition(b);
     }
     ProgressEnd();
-    SetControllerTime();
-    HangUpAndClose(task, modem);
-    return Outcome::Stored;
+    dialogue_.SetClock(clock_.LocalNow());
+    dialogue_.Close();
+    return Outcome::Go;
 }
 
-void TLuchThread::SetControllerTime() {
-    const auto [command, reply] = SetControllerClock(i7188_, clock_.LocalNow());
-    LogLine(command);
-    LogLine(reply);
-}
-
-TLuchThread::Outcome TLuchThread::Store(PollTask& task) {
+Outcome TLuchThread::Store(PollTask& task) {
     // No store runs now, so the shared buffer is the thread's to write.
     std::memcpy(sharedBuffer_.data(), image_.data(), kThreadImageSize);
-    if (settings_.debug) {
-        const std::string path =
-            (std::filesystem::path(host_.ProgramFolder()) / "7188_dump_t.bin").string();
-        if (SaveBlock(image_.data(), kThreadImageSize, path))
-            LogLine("Данные записаны в файл " + path);
-        else
-            LogLine("!!!ОШИБКА: Невозможно записать файл " + path);
-    }
-    if (terminated_) return Outcome::End;
+    if (settings_.debug) WriteDebugDump(*side_, host_.ProgramFolder(), "7188_dump_t.bin", image_);
+    if (terminated_) return Outcome::Stopped;
     Frame(kFrameStoring);
     std::string error;
     const bool ran = dispatcher_.RunSync(
@@ -331,7 +239,7 @@ TLuchThread::Outcome TLuchThread::Store(PollTask& task) {
             }
         },
         terminated_);
-    if (!ran) return Outcome::End;
+    if (!ran) return Outcome::Stopped;
     if (!error.empty()) {
         // The data may not be in the database: the slot is tried again like a failed poll.
         LogLine("Ошибка БД: " + error);
@@ -344,7 +252,7 @@ TLuchThread::Outcome TLuchThread::Store(PollTask& task) {
     task.NextQuery = NextSlot(task, now);
     task.retry = 0;
     LogLine("Установка даты и времени следующего опроса ..." + PcText(task.NextQuery));
-    return Outcome::Stored;
+    return Outcome::Go;
 }
 
 }  // namespace gathor

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "gathor/core/controller_dialogue.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_task.h"
 #include "gathor/core/session_host.h"
 #include "gathor/core/settings.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/kvx_i7188.h"
-#include "gathor/link/modem_control.h"
 
 namespace gathor {
 
@@ -58,21 +58,15 @@ class TLuchThread {
     TkvxComPort& Port() { return port_; }
 
   private:
-    class HandoverLog;
-    class ModemWatch;
-    enum class Outcome { Stored, Failed, End };
+    class Side;
 
     Outcome Poll(PollTask& task);
-    Outcome OpenLink(PollTask& task, ModemControl& modem);
-    Outcome CheckStatus(PollTask& task, ModemControl& modem);
-    Outcome ReadBlocks(PollTask& task, ModemControl& modem);
+    Outcome ReadBlocks();
     Outcome Store(PollTask& task);
-    void SetControllerTime();
     void LogTask(const PollTask& task);
     bool Wait();
     void FailurePause();
     void Fail(PollTask& task);
-    void HangUpAndClose(const PollTask& task, ModemControl& modem);
     bool Sleep100(int sleeps);
     bool AbortRequested();
 
@@ -93,8 +87,8 @@ class TLuchThread {
     TkvxComPort port_;
     TkvxI7188 i7188_;
     std::vector<std::uint8_t> image_;
-    std::unique_ptr<HandoverLog> log_;
-    std::unique_ptr<ModemWatch> watch_;
+    std::unique_ptr<Side> side_;
+    ControllerDialogue dialogue_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     int waitFrame_ = kFrameWaitFirst;

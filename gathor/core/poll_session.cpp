@@ -1,27 +1,21 @@
 #include "gathor/core/poll_session.h"
 
-#include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "gathor/core/poll_task.h"
 #include "gathor/link/archive_date.h"
 #include "gathor/link/baud_rates.h"
-#include "gathor/link/block_crc.h"
 
 namespace gathor {
 namespace {
 
 constexpr std::size_t kPolledClear = 65536;
 constexpr std::size_t kArchiveArea = 0x80000;  // 2048 FLASH blocks of two records
-constexpr std::size_t kBlockWithCrc = TkvxI7188::kBlockSize + TkvxI7188::kCrcSize;
+constexpr std::size_t kBlockSize = TkvxI7188::kBlockSize;
 constexpr int kBlockTries = 3;
-constexpr const char* kErrorCaption = "Ошибка";
-
-std::uint32_t Le32(const std::uint8_t* bytes) {
-    return ArchiveDateValue(bytes);  // the same little-endian reading
-}
 
 // Puts the operating state back to idle when a session leaves, whatever the path.
 class IdleOnExit {
@@ -54,16 +48,6 @@ FlashRange FlashRangeOf(std::uint32_t firstRecord, std::uint32_t lastRecord) {
     return range;
 }
 
-std::string FormatSeconds(double seconds) {
-    if (!std::isfinite(seconds) || std::fabs(seconds) >= 1e15) return "error";
-    const double whole = std::floor(std::fabs(seconds));
-    int digits = 1;
-    for (double v = whole; v >= 10; v /= 10) ++digits;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", std::max(0, 3 - digits), seconds);
-    return text;
-}
-
 std::string PcDateTimeText(const DateTime& t) {
     if (t.hour == 0 && t.minute == 0 && t.second == 0) {
         char text[16];
@@ -73,36 +57,52 @@ std::string PcDateTimeText(const DateTime& t) {
     return t.ToString();
 }
 
-// The session's abortable waits: the window handles its events (the stop button) at every
-// sleep, and the abort flag ends the wait.
-class PollSession::AbortWatch final : public WaitWatch {
+// The session's side of the dialogue: the window handles its events (the stop button) at every
+// sleep, the abort flag ends the modem's waits, and a failure is told in a message box.
+class PollSession::Side final : public DialogueSide {
   public:
-    AbortWatch(SessionHost& host, OperatingState& state) : host_(host), state_(state) {}
+    Side(SessionHost& host, OperatingState& state, Clock& clock)
+        : host_(host), state_(state), clock_(clock) {}
+
+    void LogLine(const std::string& text) override { host_.LogLine(text); }
     bool StopRequested() override {
         host_.ProcessMessages();
         return state_.Flags().abortRequested;
     }
     void Idle() override { host_.ProcessMessages(); }
+    bool Wait(int sleeps) override {
+        for (int i = 0; i < sleeps; ++i) {
+            clock_.Sleep(std::chrono::milliseconds(100));
+            host_.ProcessMessages();
+        }
+        return true;
+    }
+    void Failed(const Failure& failure) override {
+        host_.ProgressEnd();
+        if (!failure.message.empty())
+            host_.ShowMessage(failure.message, failure.caption, failure.icon);
+    }
 
   private:
     SessionHost& host_;
     OperatingState& state_;
+    Clock& clock_;
 };
 
 PollSession::PollSession(TkvxComPort& port, TkvxI7188& i7188, Settings& settings,
                          OperatingState& state, SessionHost& host, Clock& clock,
                          std::vector<std::uint8_t>& buffer)
-    : port_(port),
-      i7188_(i7188),
-      settings_(settings),
+    : settings_(settings),
       state_(state),
       host_(host),
       clock_(clock),
       buffer_(buffer),
-      watch_(std::make_unique<AbortWatch>(host, state)) {
+      side_(std::make_unique<Side>(host, state, clock)),
+      dialogue_(port, i7188, settings, *side_, ModemControl::Mode::Session) {
     if (buffer_.size() < kImageBufferSize) buffer_.resize(kImageBufferSize);
-    i7188_.SetComPort(&port_);
 }
+
+PollSession::~PollSession() = default;
 
 void PollSession::ManualPoll() {
     if (state_.SessionOrAutoRunning()) return;
@@ -130,143 +130,57 @@ void PollSession::ReadSelectedDevice(const DeviceRow& row) {
     IntervalRead();
 }
 
-PollSession::~PollSession() = default;
-
-ModemControl PollSession::Modem() {
-    return ModemControl(port_, host_, *watch_, {settings_.modemDials, settings_.modemWait},
-                        ModemControl::Mode::Session);
+Outcome PollSession::OpenLink() {
+    return dialogue_.OpenLink({settings_.port, BaudRateOfIndex(settings_.baud), settings_.useModem,
+                               settings_.phone.toStdString(), settings_.pulse});
 }
 
-bool PollSession::AbortRequested() {
-    host_.ProcessMessages();
-    return state_.Flags().abortRequested;
+// The stop button, looked at before each read: the session ends with the link closed.
+bool PollSession::Stopped() {
+    if (!side_->StopRequested()) return false;
+    dialogue_.Stop();
+    return true;
 }
 
-void PollSession::LogAbort() {
-    Log(" ");
-    Log("!!!Прервано пользователем");
-    Log(" ");
-    state_.Flags().abortRequested = false;
+void PollSession::ReadFailed(const std::string& text) {
+    dialogue_.Fail("", {FailureKind::Read, text});
 }
 
-void PollSession::HangUp() {
-    if (UseModem()) Modem().HangUp();
-}
-
-void PollSession::Error(const std::string& text) {
-    host_.ShowMessage(text, kErrorCaption, MsgIcon::Error);
-}
-
-void PollSession::Sleep100(int sleeps) {
-    for (int i = 0; i < sleeps; ++i) {
-        clock_.Sleep(std::chrono::milliseconds(100));
-        host_.ProcessMessages();
-    }
-}
-
-PollSession::Step PollSession::OpenLink() {
-    const std::string number = std::to_string(settings_.port);
-    Log("Открытие порта COM" + number + "...");
-    // A number outside the ports that exist would open some other port: not opened at all.
-    const bool known = settings_.port >= 1 && settings_.port <= 255;
-    if (known) {
-        port_.SetComPort(static_cast<std::uint8_t>(settings_.port));
-        port_.SetBaudRate(BaudRateOfIndex(settings_.baud));
-    }
-    if (!known || !port_.Open()) {
-        Error("Невозможно открыть порт COM" + number);
-        Log("Ошибка: Невозможно открыть порт COM" + number + "!");
-        return Step::End;
-    }
-    if (!UseModem()) {
-        i7188_.SetTimeout(static_cast<std::uint32_t>(std::max(settings_.serialTimeout, 0)));
-        i7188_.SetRepeatCount(static_cast<unsigned>(std::max(settings_.serialRetry, 0)));
-        return Step::Go;
-    }
-    i7188_.SetTimeout(static_cast<std::uint32_t>(std::max(settings_.modemTimeout, 0)));
-    i7188_.SetRepeatCount(static_cast<unsigned>(std::max(settings_.modemRetry, 0)));
-    // Both close the port on every way they fail.
-    if (Modem().ModemReset(Phone()) != ModemResult::Ok) return Step::End;
-    if (Modem().DialModem(Phone(), settings_.pulse) != ModemResult::Ok) return Step::End;
-    return Step::Go;
-}
-
-PollSession::Step PollSession::CheckStatus() {
-    Log("Опрос устройства...");
-    port_.SendString("", TkvxCustomComPort::kCr);
-    Sleep100(10);
-    std::string reply;
-    i7188_.SendCommand("getstatus", 1, reply, false, 254);
-    const char* noAnswer = "Ошибка - нет ответа устройства [GETSTATUS] ";
-    if (reply.empty()) {
-        Log(noAnswer);
-        HangUp();
-        Error("Ошибка - контроллер не отвечает");
-        Close();
-        return Step::End;
-    }
-    const std::vector<std::string> lines = SplitReplyLines(reply);
-    if (lines.empty()) {
-        Log(noAnswer);
-        HangUp();
-        Close();
-        return Step::End;
-    }
-    const unsigned status = CheckDataStatus(lines, host_, true);
-    if (status != 0) {
-        Error(StatusTexts[status]);
-        HangUp();
-        Close();
-        return Step::End;
-    }
-    return Step::Go;
-}
-
-void PollSession::SetControllerTime() {
-    const auto [command, reply] = SetControllerClock(i7188_, clock_.LocalNow());
-    Log(command);
-    Log(reply);
-}
-
-void PollSession::DebugDump(std::size_t bytes, const char* name) {
-    if (!settings_.debug) return;
-    const std::string path = (std::filesystem::path(host_.ProgramFolder()) / name).string();
-    if (SaveBlock(buffer_.data(), bytes, path))
-        Log("Данные записаны в файл " + path);
-    else
-        Log("!!!ОШИБКА: Невозможно записать файл " + path);
+// The tail of a good read: the controller's clock set, the link closed.
+void PollSession::Finish() {
+    dialogue_.SetClock(clock_.LocalNow());
+    dialogue_.Close();
 }
 
 void PollSession::RunManualPoll() {
     std::memset(buffer_.data(), 0, kPolledClear);
-    if (OpenLink() == Step::End || CheckStatus() == Step::End) return;
+    if (OpenLink() != Outcome::Go || dialogue_.CheckStatus() != Outcome::Go) return;
     Log("Чтение статистики - 33 блока");
-    host_.ProgressStart(7);
+    // Blocks 0..32 in nine reads: eight of four blocks, then block 32, which holds the two
+    // newest archive records (the records lie in blocks 9 to 32).
+    constexpr int kReads = 9;
+    host_.ProgressStart(kReads - 1);
     host_.ProgressPosition(0);
-    for (int d = 0; d <= 7; ++d) {
-        if (AbortRequested()) {
-            LogAbort();
-            HangUp();
-            Close();
-            return;
-        }
-        std::uint8_t* at = buffer_.data() + 1024 * d;
-        i7188_.ReadDataBlocks(static_cast<std::uint8_t>(4 * d), 4, at);
-        if (i7188_.LastError() != 0 || !BlockCrcMatches(at, 1024)) {
+    for (int d = 0; d < kReads; ++d) {
+        if (Stopped()) return;
+        const std::size_t count = d < kReads - 1 ? 4 : 1;
+        // The blocks and their checksum straight into place; the next read covers the
+        // checksum with its data.
+        const auto reply =
+            std::span(buffer_).subspan(4 * kBlockSize * d, count * kBlockSize + kCrcSize);
+        if (!dialogue_.ReadBlocks(static_cast<std::uint8_t>(4 * d),
+                                  static_cast<std::uint8_t>(count), reply, 1)) {
             const std::string text = "Ошибка чтения данных, блок " + std::to_string(d);
             Log(text);
-            HangUp();
-            Error(text);
-            Close();
-            host_.ProgressEnd();
+            ReadFailed(text);
             return;
         }
         host_.ProgressPosition(d);
     }
-    SetControllerTime();
-    HangUp();
-    Close();
-    DebugDump(kPolledClear, "7188_dump.bin");
+    Finish();
+    if (settings_.debug)
+        WriteDebugDump(host_, host_.ProgramFolder(), "7188_dump.bin",
+                       std::span(buffer_).first(kPolledClear));
     host_.ProgressEnd();
     host_.StoreImage(buffer_.data(), ImageForm::Polled);
 }
@@ -274,15 +188,13 @@ void PollSession::RunManualPoll() {
 bool PollSession::Reconnect(int& left) {
     if (left <= 0) return false;
     --left;
-    if (UseModem()) {
-        HangUp();
-        Log("Восстановление связи: попытка " + std::to_string(settings_.qCount - left) + " из " +
-            std::to_string(settings_.qCount));
-        // A redial that failed has closed the port: no read can succeed any more, so the
-        // reconnects left would only spend minutes dialling a closed port.
-        if (Modem().DialModem(Phone(), settings_.pulse) != ModemResult::Ok) return false;
-    }
-    return true;
+    if (!settings_.useModem) return true;
+    dialogue_.HangUp();
+    Log("Восстановление связи: попытка " + std::to_string(settings_.qCount - left) + " из " +
+        std::to_string(settings_.qCount));
+    // A redial that failed has closed the port: no read can succeed any more, so the
+    // reconnects left would only spend minutes dialling a closed port.
+    return dialogue_.Redial();
 }
 
 bool PollSession::ReadCurrentValues() {
@@ -290,66 +202,42 @@ bool PollSession::ReadCurrentValues() {
     host_.ProgressStart(8);
     host_.ProgressPosition(0);
     int left = settings_.qCount;
-    std::uint8_t block[kBlockWithCrc];
-    int good = 0;
+    std::array<std::uint8_t, TkvxI7188::kBlockReplySize> block;
     for (int b = 1; b <= 8;) {
-        if (AbortRequested()) {
-            LogAbort();
-            HangUp();
-            Close();
-            return false;
-        }
-        bool read = false;
-        for (int tries = 0; tries < kBlockTries && !read; ++tries) {
-            i7188_.ReadDataBlock(static_cast<std::uint8_t>(b), block);
-            read = i7188_.LastError() == 0 && BlockCrcMatches(block, TkvxI7188::kBlockSize);
-        }
-        if (!read) {
+        if (Stopped()) return false;
+        if (!dialogue_.ReadBlock(static_cast<std::uint8_t>(b), block, kBlockTries)) {
             const std::string text = "Невозможно прочитать данные, блок " + std::to_string(b);
             Log(text);
-            if (!Reconnect(left)) {
-                HangUp();
-                Error(text);
-                Close();
-                host_.ProgressEnd();
-                return false;
-            }
-            continue;  // the same block again
+            if (Reconnect(left)) continue;  // the same block again
+            ReadFailed(text);
+            return false;
         }
-        std::memcpy(buffer_.data() + kArchiveArea + TkvxI7188::kBlockSize * (b - 1), block,
-                    TkvxI7188::kBlockSize);
-        ++good;
-        ++b;
-        host_.ProgressPosition(good);
+        std::memcpy(buffer_.data() + kArchiveArea + kBlockSize * (b - 1), block.data(), kBlockSize);
+        host_.ProgressPosition(b);
         host_.ProcessMessages();
+        ++b;
     }
     return true;
 }
 
-bool PollSession::ReadInterval(const DateInterval& interval, FlashRange& range) {
+std::optional<FlashRange> PollSession::ReadInterval(const DateInterval& interval) {
     Log("Запрос информации о наличии статистики за период");
     // The end date stands for its whole day: up to its last hourly record.
     DateTime end = interval.end;
     end.hour = 23;
-    std::uint8_t reply[8 + TkvxI7188::kCrcSize];
-    bool read = false;
-    for (int tries = 0; tries < kBlockTries && !read; ++tries) {
-        i7188_.GetInterval(reply, interval.start, end);
-        read = i7188_.LastError() == 0 && BlockCrcMatches(reply, 8);
+    const auto records = dialogue_.ReadInterval(interval.start, end, kBlockTries);
+    if (!records) {
+        const char* text = "Ошибка чтения интервала дат";
+        dialogue_.Fail(text, {FailureKind::Read, text});
+        return std::nullopt;
     }
-    auto fail = [&](const char* text, const char* caption, MsgIcon icon) {
-        Log(text);
-        HangUp();
-        host_.ShowMessage(text, caption, icon);
-        Close();
-        host_.ProgressEnd();
-        return false;
-    };
-    if (!read) return fail("Ошибка чтения интервала дат", kErrorCaption, MsgIcon::Error);
-    range = FlashRangeOf(Le32(reply), Le32(reply + 4));
-    if (range.first >= kFlashBlocks)
-        return fail("Нет статистики за выбранный интервал!", "Информация", MsgIcon::Information);
-    return true;
+    const FlashRange range = FlashRangeOf(records->first, records->second);
+    if (range.first >= kFlashBlocks) {
+        const char* text = "Нет статистики за выбранный интервал!";
+        dialogue_.Fail(text, {FailureKind::NoRecords, text, "Информация", MsgIcon::Information});
+        return std::nullopt;
+    }
+    return range;
 }
 
 bool PollSession::ReadFlash(const FlashRange& range) {
@@ -361,66 +249,39 @@ bool PollSession::ReadFlash(const FlashRange& range) {
     host_.ProgressPosition(0);
     std::uint32_t n = range.first;
     int left = settings_.qCount;
-    int sends = 0;
-    double minimum = 10000.0, maximum = -10000.0, sum = 0;
-    std::uint8_t block[kBlockWithCrc];
+    FlashTimes times;
+    std::array<std::uint8_t, TkvxI7188::kBlockReplySize> block;
     for (std::uint32_t j = 0; j <= range.count;) {
         // The controller numbers its FLASH blocks 0..2047: a wrapped range goes on at 0.
-        const std::string number = std::to_string(n % kFlashBlocks);
-        bool read = false;
-        for (int tries = 0; tries < settings_.modemRetry && !read; ++tries) {
-            const auto sent = clock_.Now();
-            std::string reply;
-            i7188_.SendCommand("DREADFLASH " + number, 5, reply, true, 32);
-            reply = TrimText(UpperAscii(reply));
-            if (settings_.debug) {
-                const double seconds = std::chrono::duration<double>(clock_.Now() - sent).count();
-                minimum = std::min(minimum, seconds);
-                maximum = std::max(maximum, seconds);
-                sum += seconds;
-                ++sends;
-                Log(">>>DREADFLASH " + number + " : " + FormatSeconds(seconds) + " sec");
-            }
-            const FlashReply kind = ClassifyFlashReply(reply);
-            if (kind == FlashReply::Busy) {
-                Log(reply);
-                Log(StatusTexts[3]);
-                break;
-            }
-            if (kind != FlashReply::Ok) continue;
-            if (settings_.debug) Log(reply);
-            i7188_.ReadAuxBuff(block);
-            read = i7188_.LastError() == 0 && BlockCrcMatches(block, TkvxI7188::kBlockSize);
-        }
-        if (!read) {
+        if (!dialogue_.ReadFlashBlock(n % kFlashBlocks, block, settings_.modemRetry,
+                                      settings_.debug ? &times : nullptr)) {
             const std::string text = "Статистика: Невозможно прочитать блок " + std::to_string(j);
             Log(text);
             if (Reconnect(left)) continue;  // block n again
-            HangUp();
-            Error(text);
-            Close();
-            host_.ProgressEnd();
+            ReadFailed(text);
             // What was read so far; stored while still busy, as on success, so that no other
             // session can start on the buffer while the store lets the window handle events.
             host_.StoreImage(buffer_.data(), ImageForm::Dump);
             return false;
         }
         for (std::size_t half = 0; half < 2; ++half) {
-            const std::uint8_t* record = block + kArchiveRecordSize * half;
-            if (ArchiveDateCheck(ArchiveDateValue(record)))
-                std::memcpy(buffer_.data() + TkvxI7188::kBlockSize * j + kArchiveRecordSize * half,
-                            record, kArchiveRecordSize);
+            const auto record =
+                std::span(block).subspan(kArchiveRecordSize * half, kArchiveRecordSize);
+            if (ArchiveDateCheck(ArchiveDateValue(record.first<4>())))
+                std::copy(record.begin(), record.end(),
+                          buffer_.begin() + static_cast<std::ptrdiff_t>(kBlockSize * j +
+                                                                        kArchiveRecordSize * half));
         }
         ++n;
         ++j;
         host_.ProgressPosition(static_cast<int>(j));
         host_.ProcessMessages();
     }
-    DebugDump(kArchiveArea, "$stat$.bin");
-    if (settings_.debug)
-        Log("Stats: Send = " + std::to_string(sends) + " Tmin = " + FormatSeconds(minimum) +
-            " Tmax = " + FormatSeconds(maximum) +
-            " Tavg = " + FormatSeconds(sends > 0 ? sum / sends : std::nan("")));
+    if (settings_.debug) {
+        WriteDebugDump(host_, host_.ProgramFolder(), "$stat$.bin",
+                       std::span(buffer_).first(kArchiveArea));
+        Log(times.Line());
+    }
     return true;
 }
 
@@ -431,14 +292,11 @@ void PollSession::RunIntervalRead() {
     Log("Чтение статистики за интервал с " + PcDateTimeText(interval->start) + " по " +
         PcDateTimeText(interval->end));
     std::fill(buffer_.begin(), buffer_.end(), 0);
-    if (OpenLink() == Step::End || CheckStatus() == Step::End) return;
+    if (OpenLink() != Outcome::Go || dialogue_.CheckStatus() != Outcome::Go) return;
     if (!ReadCurrentValues()) return;
-    FlashRange range;
-    if (!ReadInterval(*interval, range)) return;
-    if (!ReadFlash(range)) return;
-    SetControllerTime();
-    HangUp();
-    Close();
+    const auto range = ReadInterval(*interval);
+    if (!range || !ReadFlash(*range)) return;
+    Finish();
     host_.ProgressEnd();
     host_.StoreImage(buffer_.data(), ImageForm::Dump);
 }

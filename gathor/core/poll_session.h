@@ -1,5 +1,5 @@
 // The operator's polling sessions with one controller, on the user-interface thread with the
-// main window's port and command component: the manual poll (controller buffer blocks 0..31 in
+// main window's port and command component: the manual poll (controller buffer blocks 0..32 in
 // the polled form) and the interval read (current values and the FLASH archive of a date
 // interval in the dump form), each ending in StoreImage; and their device-list variants, which
 // run with the selected row's link settings and put the manual-poll settings back afterwards.
@@ -7,17 +7,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gathor/base/clock.h"
+#include "gathor/core/controller_dialogue.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/session_host.h"
 #include "gathor/core/settings.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/kvx_i7188.h"
-#include "gathor/link/modem_control.h"
 
 namespace gathor {
 
@@ -37,10 +38,6 @@ inline constexpr std::uint32_t kFlashBlocks = 2048;
 // last block and one more (last + 2047 - first would leave out the interval's newest block);
 // a count that would carry the copies past the 2048 blocks of the archive area is cut to 2047.
 FlashRange FlashRangeOf(std::uint32_t firstRecord, std::uint32_t lastRecord);
-
-// A time in seconds with three digits in all, integer digits included ("0.12", "12.3");
-// "error" for a value that cannot be written.
-std::string FormatSeconds(double seconds);
 
 // The PC's form of a date-time in messages: the date alone at midnight.
 std::string PcDateTimeText(const DateTime& t);
@@ -62,41 +59,29 @@ class PollSession {
     void ReadSelectedDevice(const DeviceRow& row);
 
   private:
-    class AbortWatch;
-    enum class Step { Go, End };
+    class Side;
 
     void RunManualPoll();
     void RunIntervalRead();
 
-    bool UseModem() const { return settings_.useModem; }
-    std::string Phone() const { return settings_.phone.toStdString(); }
-    ModemControl Modem();
-
-    Step OpenLink();
-    Step CheckStatus();
+    Outcome OpenLink();
+    bool Stopped();
     bool ReadCurrentValues();
-    bool ReadInterval(const DateInterval& interval, FlashRange& range);
+    std::optional<FlashRange> ReadInterval(const DateInterval& interval);
     bool ReadFlash(const FlashRange& range);
     bool Reconnect(int& left);
-    void SetControllerTime();
-    void DebugDump(std::size_t bytes, const char* name);
-
-    bool AbortRequested();
-    void LogAbort();
-    void HangUp();
-    void Close() { port_.Close(); }
+    // The end of a session that could not read: the link closed, the operator told `text`.
+    void ReadFailed(const std::string& text);
+    void Finish();
     void Log(const std::string& text) { host_.LogLine(text); }
-    void Error(const std::string& text);
-    void Sleep100(int sleeps);
 
-    TkvxComPort& port_;
-    TkvxI7188& i7188_;
     Settings& settings_;
     OperatingState& state_;
     SessionHost& host_;
     Clock& clock_;
     std::vector<std::uint8_t>& buffer_;
-    std::unique_ptr<AbortWatch> watch_;
+    std::unique_ptr<Side> side_;
+    ControllerDialogue dialogue_;
 };
 
 }  // namespace gathor

@@ -1,18 +1,20 @@
 // Dates inside controller data: four bytes b0..b3 (hour, day, month, two-digit year), each read
-// as high nibble * 10 + low nibble. The same rule serves archive records (bytes 0..3) and the
-// meter clock of the timer image (bytes 4, 7, 8, 9).
+// as BCD. The same rule serves archive records (bytes 0..3) and the meter clock of the timer
+// image (bytes 4, 7, 8, 9).
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "gathor/base/date_time.h"
 
 namespace gathor {
 
-// The 32-bit little-endian value of four bytes.
-std::uint32_t ArchiveDateValue(const std::uint8_t* bytes);
-// The value made of the meter clock bytes 4 (hour), 7 (day), 8 (month), 9 (year) of a timer image.
-std::uint32_t TimerImageDateValue(const std::uint8_t* timerImage);
+// The 32-bit little-endian value of a record's four date bytes.
+std::uint32_t ArchiveDateValue(std::span<const std::uint8_t, 4> bytes);
+// The value made of the meter clock bytes 4 (hour), 7 (day), 8 (month), 9 (year) of the timer
+// image (its first ten bytes or more).
+std::uint32_t TimerImageDateValue(std::span<const std::uint8_t> timerImage);
 
 // hour = b0, day = b1, month = b2, year = 2000 + b3; minutes and seconds 0. The result is not
 // necessarily a real date (see ArchiveDateCheck).

@@ -1,15 +1,17 @@
 // The controller's block checksum: standard CRC-32, as zlib computes it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace gathor {
 
-std::uint32_t BlockCrc(const std::uint8_t* bytes, std::size_t length);
+inline constexpr std::size_t kCrcSize = 4;
 
-// A block read into buffer passes when the 4 bytes after its dataLength data bytes, read as a
-// little-endian number, equal BlockCrc of the data.
-bool BlockCrcMatches(const std::uint8_t* buffer, std::size_t dataLength);
+std::uint32_t BlockCrc(std::span<const std::uint8_t> bytes);
+
+// A reply of data bytes and a 4-byte trailer passes when the trailer, read as a little-endian
+// number, equals BlockCrc of the data. A reply shorter than the trailer never passes.
+bool BlockCrcMatches(std::span<const std::uint8_t> reply);
 
 }  // namespace gathor

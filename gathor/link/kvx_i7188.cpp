@@ -1,9 +1,11 @@
 #include "gathor/link/kvx_i7188.h"
 
+#include <QSaveFile>
+#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace gathor {
@@ -30,13 +32,13 @@ bool TkvxI7188::WaitByte(std::uint8_t& byte, std::uint32_t emptyPolls) {
     }
 }
 
-void TkvxI7188::ReadBinary(const std::string& command, std::uint8_t* buffer, std::size_t size) {
+void TkvxI7188::ReadBinary(const std::string& command, std::span<std::uint8_t> reply) {
     if (!comPort_ || !comPort_->SendString(command, TkvxCustomComPort::kCr)) {
         lastError_ = kNotWritten;
         return;
     }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!WaitByte(buffer[i], ByteBudget())) {
+    for (std::uint8_t& byte : reply) {
+        if (!WaitByte(byte, ByteBudget())) {
             comPort_->Purge();
             lastError_ = kByteTimeout;
             return;
@@ -45,31 +47,40 @@ void TkvxI7188::ReadBinary(const std::string& command, std::uint8_t* buffer, std
     lastError_ = kDone;
 }
 
-void TkvxI7188::ReadDataBlock(std::uint8_t block, std::uint8_t* buffer) {
-    ReadBinary("GETBUF " + std::to_string(block), buffer, kBlockSize + kCrcSize);
+void TkvxI7188::ReadBlocks(const char* command, std::uint8_t first, std::uint8_t count,
+                           std::span<std::uint8_t> reply) {
+    const std::size_t size = std::size_t{count} * kBlockSize + kCrcSize;
+    if (reply.size() < size) throw std::length_error("reply buffer shorter than the reply");
+    ReadBinary(std::string(command) + " " + std::to_string(first) + " " + std::to_string(count),
+               reply.first(size));
 }
 
-void TkvxI7188::ReadDataBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer) {
-    ReadBinary("GETBUF " + std::to_string(first) + " " + std::to_string(count), buffer,
-               std::size_t{count} * kBlockSize + kCrcSize);
+void TkvxI7188::ReadDataBlock(std::uint8_t block, BlockReply reply) {
+    ReadBinary("GETBUF " + std::to_string(block), reply);
 }
 
-void TkvxI7188::ReadHeaderBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer) {
-    ReadBinary("GETHEADERS " + std::to_string(first) + " " + std::to_string(count), buffer,
-               std::size_t{count} * kBlockSize + kCrcSize);
+void TkvxI7188::ReadDataBlocks(std::uint8_t first, std::uint8_t count,
+                               std::span<std::uint8_t> reply) {
+    ReadBlocks("GETBUF", first, count, reply);
 }
 
-void TkvxI7188::ReadAuxBuff(std::uint8_t* buffer) {
-    ReadBinary("GETDBUF BIN", buffer, kBlockSize + kCrcSize);
+void TkvxI7188::ReadHeaderBlocks(std::uint8_t first, std::uint8_t count,
+                                 std::span<std::uint8_t> reply) {
+    ReadBlocks("GETHEADERS", first, count, reply);
 }
 
-void TkvxI7188::GetInterval(std::uint8_t* buffer, const DateTime& start, const DateTime& end) {
+void TkvxI7188::ReadAuxBuff(BlockReply reply) {
+    ReadBinary("GETDBUF BIN", reply);
+}
+
+void TkvxI7188::GetInterval(std::span<std::uint8_t, kIntervalReplySize> reply,
+                            const DateTime& start, const DateTime& end) {
     char command[64];
     auto two = [](int v) { return v < 0 ? 0 : v % 100; };  // two digits whatever the caller passes
     std::snprintf(command, sizeof command, "FINDHEADERS %.2d%.2d%.2d%.2d %.2d%.2d%.2d%.2d",
                   two(start.year), two(start.month), two(start.day), two(start.hour), two(end.year),
                   two(end.month), two(end.day), two(end.hour));
-    ReadBinary(command, buffer, 8 + kCrcSize);
+    ReadBinary(command, reply);
 }
 
 void TkvxI7188::SendCommand(std::string_view command, int factor, std::string& reply, bool stopAtLf,
@@ -157,28 +168,23 @@ std::string TrimText(std::string_view text) {
     return std::string(text);
 }
 
-bool SaveBlock(const std::uint8_t* bytes, std::size_t count, const std::string& fileName) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    fs::path temp = target;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
+bool SaveBlock(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+    // A name that stands for a folder, a device, a pipe or a link is not ours to replace.
     std::error_code error;
-    fs::rename(temp, target, error);
-    if (!error) return true;
-    fs::remove(temp, error);
-    return false;
+    const auto status = std::filesystem::symlink_status(fileName, error);
+    if (!error && status.type() != std::filesystem::file_type::not_found &&
+        status.type() != std::filesystem::file_type::regular)
+        return false;
+    // A temporary file of its own beside the target, renamed into place only when every byte is
+    // on disk: a full disk or a kill leaves the old file as it was.
+    QSaveFile out(QString::fromStdString(fileName));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (out.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 }  // namespace gathor

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "gathor/base/date_time.h"
 #include "gathor/base/log_sink.h"
+#include "gathor/link/block_crc.h"
 #include "gathor/link/kvx_com_port.h"
 
 namespace gathor {
@@ -19,7 +21,10 @@ class TkvxI7188 {
   public:
     enum Error : std::uint32_t { kDone = 0, kNotWritten = 1, kByteTimeout = 2 };
     static constexpr std::size_t kBlockSize = 256;
-    static constexpr std::size_t kCrcSize = 4;
+    // A block and its checksum (GETBUF N, GETDBUF BIN); the FINDHEADERS answer.
+    static constexpr std::size_t kBlockReplySize = kBlockSize + kCrcSize;
+    static constexpr std::size_t kIntervalReplySize = 8 + kCrcSize;
+    using BlockReply = std::span<std::uint8_t, kBlockReplySize>;
     static constexpr std::uint32_t kPollStepMs = 20;
 
     TkvxI7188() = default;
@@ -38,13 +43,16 @@ class TkvxI7188 {
     bool AutoOpenPort() const { return autoOpenPort_; }
     void SetAutoOpenPort(bool value) { autoOpenPort_ = value; }
 
-    // Binary replies. buffer must hold the whole reply: data bytes then the 4-byte checksum.
-    void ReadDataBlock(std::uint8_t block, std::uint8_t* buffer);  // 260 bytes
-    void ReadDataBlocks(std::uint8_t first, std::uint8_t count,
-                        std::uint8_t* buffer);  // count*256+4
-    void ReadHeaderBlocks(std::uint8_t first, std::uint8_t count, std::uint8_t* buffer);
-    void ReadAuxBuff(std::uint8_t* buffer);  // 260 bytes
-    void GetInterval(std::uint8_t* buffer, const DateTime& start, const DateTime& end);  // 12 bytes
+    // Binary replies: the data bytes, then the 4-byte checksum, which the caller checks.
+    void ReadDataBlock(std::uint8_t block, BlockReply reply);
+    // count blocks and one checksum: reply holds count * 256 + 4 bytes (std::length_error when
+    // it is shorter).
+    void ReadDataBlocks(std::uint8_t first, std::uint8_t count, std::span<std::uint8_t> reply);
+    void ReadHeaderBlocks(std::uint8_t first, std::uint8_t count, std::span<std::uint8_t> reply);
+    void ReadAuxBuff(BlockReply reply);
+    // First and last record number of the interval, then the checksum.
+    void GetInterval(std::span<std::uint8_t, kIntervalReplySize> reply, const DateTime& start,
+                     const DateTime& end);
 
     // A text exchange: the first character may take factor (1..10) times the budget of the
     // others; the reply ends at maximum characters, at LF when asked, or after a silence.
@@ -55,7 +63,9 @@ class TkvxI7188 {
     std::uint32_t ByteBudget() const { return timeout_ / kPollStepMs + 1; }
 
   private:
-    void ReadBinary(const std::string& command, std::uint8_t* buffer, std::size_t size);
+    void ReadBinary(const std::string& command, std::span<std::uint8_t> reply);
+    void ReadBlocks(const char* command, std::uint8_t first, std::uint8_t count,
+                    std::span<std::uint8_t> reply);
     bool WaitByte(std::uint8_t& byte, std::uint32_t emptyPolls);
 
     TkvxCustomComPort* comPort_ = nullptr;
@@ -92,7 +102,8 @@ std::string UpperAscii(std::string_view text);
 std::string TrimText(std::string_view text);
 
 // Creates or replaces the file with the bytes, written whole (a temporary file renamed into
-// place) so a failure never leaves half a file. False when it cannot be written.
-bool SaveBlock(const std::uint8_t* bytes, std::size_t count, const std::string& fileName);
+// place) so a failure never leaves half a file. False when it cannot be written, and when the
+// name stands for anything but a regular file (a folder, a link, a device), which stays.
+bool SaveBlock(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
 }  // namespace gathor

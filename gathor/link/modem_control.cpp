@@ -16,6 +16,12 @@ bool Contains(std::string_view text, std::string_view part) {
 
 }  // namespace
 
+void LogUserAbort(LogSink& log) {
+    log.LogLine(" ");
+    log.LogLine("!!!Прервано пользователем");
+    log.LogLine(" ");
+}
+
 ModemControl::ModemControl(TkvxCustomComPort& port, LogSink& log, WaitWatch& watch,
                            ModemTimings timings, Mode mode)
     : port_(port), log_(log), watch_(watch), timings_(timings), mode_(mode) {}
@@ -65,11 +71,7 @@ std::string DialAnswerOf(const std::string& text) {
 
 ModemResult ModemControl::Stop(bool hangUp) {
     // A session tells the user why it ended; the polling thread is being stopped by its owner.
-    if (mode_ == Mode::Session) {
-        log_.LogLine(" ");
-        log_.LogLine("!!!Прервано пользователем");
-        log_.LogLine(" ");
-    }
+    if (mode_ == Mode::Session) LogUserAbort(log_);
     if (hangUp) HangUp();
     port_.Close();
     return ModemResult::Stopped;

@@ -33,6 +33,9 @@ class NoStop final : public WaitWatch {
     bool StopRequested() override { return false; }
 };
 
+// The lines that tell the operator a session stopped at the stop button.
+void LogUserAbort(LogSink& log);
+
 enum class ModemResult {
     Ok,       // ready (reset) or connected (dial)
     Failed,   // the port has been closed

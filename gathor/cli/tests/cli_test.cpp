@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "gathor/link/tests/bcd.h"
+
 namespace {
 
 struct CliRun {
@@ -15,9 +17,7 @@ struct CliRun {
     QString err;
 };
 
-std::uint8_t Bcd(int v) {
-    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
-}
+using gathor::test::Bcd;
 
 // A dump of meter 1234: 30 hourly records from 1 March 2026 00:00, the clock at 2 March 09:00.
 QByteArray SampleDump() {

@@ -16,16 +16,13 @@
 #include "gathor/core/device_database.h"
 #include "gathor/core/sql_names.h"
 #include "gathor/link/hex_text.h"
+#include "gathor/link/tests/bcd.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
 namespace gathor::test {
-
-inline std::uint8_t Bcd(int v) {
-    return static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
-}
 
 // An archive record stamped with `t` (BCD hour, day, month, year); the other bytes are `fill`.
 inline void PutRecord(std::uint8_t* record, const DateTime& t, std::uint8_t fill = 0x11) {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "gathor/core/message_log.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
+#include "gathor/core/questions.h"
 #include "gathor/core/session_host.h"
 #include "gathor/link/block_crc.h"
 #include "gathor/link/kvx_i7188.h"
@@ -101,7 +103,7 @@ class OverridePeer final : public LinePeer {
         std::vector<std::uint8_t> data;
         for (std::uint32_t v : {first, last})
             for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        const std::uint32_t crc = BlockCrc(data.data(), 8);
+        const std::uint32_t crc = BlockCrc(data);
         for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
         Override("FINDHEADERS", data);
     }
@@ -152,6 +154,28 @@ class OverridePeer final : public LinePeer {
     std::map<std::string, int> hits_;
     std::string line_;
     sim::Outbox box_;
+};
+
+// A fresh SQLite database made from the shipped pattern, with the log beside it, in a folder of
+// its own; open when made.
+struct TestDatabase {
+    explicit TestDatabase(Clock& clock)
+        : log(clock, dir.path()), db(Config(dir), clock, log, messages, questions) {
+        EXPECT_TRUE(db.Open());
+    }
+    static DatabaseConfig Config(const QTemporaryDir& dir) {
+        DatabaseConfig config;
+        config.file = dir.filePath("data.db");
+        config.patternFile = QStringLiteral(GATHOR_PATTERN_DB);
+        config.backupFolder = dir.filePath("Backup");
+        return config;
+    }
+
+    QTemporaryDir dir;
+    MessageLog log;
+    RecordingMessages messages;
+    RecordingQuestions questions;
+    DeviceDatabase db;
 };
 
 inline sim::ControllerImage MeterImage(std::uint32_t number = 654321) {

@@ -8,6 +8,7 @@
 
 #include "gathor/core/poll_task.h"
 #include "gathor/link/archive_date.h"
+#include "gathor/link/hex_text.h"
 #include "poll_fixture.h"
 
 namespace gathor::test {
@@ -53,22 +54,22 @@ class SessionTest : public ::testing::Test {
     std::unique_ptr<PollSession> session;
 };
 
-TEST_F(SessionTest, ManualPollReadsEightFourBlockCommandsSetsTheClockAndStoresThePolledForm) {
+TEST_F(SessionTest, ManualPollReadsBlocksZeroToThirtyTwoSetsTheClockAndStoresThePolledForm) {
     std::vector<std::vector<std::uint8_t>> blocks;  // before SETTIME changes the clock bytes
-    for (unsigned b = 0; b < 32; ++b) blocks.push_back(bench.controller.BufferBlock(b));
+    for (unsigned b = 0; b <= 32; ++b) blocks.push_back(bench.controller.BufferBlock(b));
     Session().ManualPoll();
     ASSERT_EQ(Host().stored.size(), 1u);
     EXPECT_EQ(Host().stored[0].form, ImageForm::Polled);
     const auto& image = Host().stored[0].image;
-    for (unsigned b = 0; b < 32; ++b) {
+    for (unsigned b = 0; b <= 32; ++b) {
         const auto& expected = blocks[b];
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.begin() + 256 * b)) << b;
     }
-    // The checksum of the last read lies at 8192; the rest of the first 64 KiB was cleared and
-    // what lies beyond it is untouched.
-    EXPECT_TRUE(BlockCrcMatches(image.data() + 7168, 1024));
+    // The checksum of the last read (block 32 alone) lies at 8448; the rest of the first 64 KiB
+    // was cleared and what lies beyond it is untouched.
+    EXPECT_TRUE(BlockCrcMatches(std::span(image).subspan(8192, 260)));
     EXPECT_TRUE(
-        std::all_of(image.begin() + 8196, image.begin() + 65536, [](auto b) { return b == 0; }));
+        std::all_of(image.begin() + 8452, image.begin() + 65536, [](auto b) { return b == 0; }));
     EXPECT_EQ(image[65536], 0xAA);
 
     const std::vector<std::string> expected = {"",
@@ -80,7 +81,8 @@ TEST_F(SessionTest, ManualPollReadsEightFourBlockCommandsSetsTheClockAndStoresTh
                                                "GETBUF 16 4",
                                                "GETBUF 20 4",
                                                "GETBUF 24 4",
-                                               "GETBUF 28 4"};
+                                               "GETBUF 28 4",
+                                               "GETBUF 32 1"};
     ASSERT_EQ(Commands().size(), expected.size() + 1);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Commands().begin()));
     EXPECT_EQ(Commands().back().rfind("SETTIME 13:20:3", 0), 0u) << Commands().back();
@@ -92,13 +94,36 @@ TEST_F(SessionTest, ManualPollReadsEightFourBlockCommandsSetsTheClockAndStoresTh
     EXPECT_TRUE(Host().Logged("ОК"));
     EXPECT_TRUE(Host().Logged("Чтение статистики - 33 блока"));
     EXPECT_TRUE(Host().Logged("TIME SET " + Commands().back().substr(8) + "\r\nOK\r\n"));
-    EXPECT_EQ(Host().progress.front(), "start 7");
+    EXPECT_EQ(Host().progress.front(), "start 8");
     EXPECT_EQ(Host().progress.back(), "end");
-    EXPECT_EQ(std::count(Host().progress.begin(), Host().progress.end(), "pos 7"), 1);
+    EXPECT_EQ(std::count(Host().progress.begin(), Host().progress.end(), "pos 8"), 1);
     EXPECT_TRUE(Host().shown.empty());
     EXPECT_EQ(i7188.Timeout(), 200u);  // the serial time-out for a direct link
     EXPECT_EQ(port.BaudRate(), 115200u);
     ExpectIdle();
+}
+
+// The archive records of the polled form lie in blocks 9 to 32: the newest two are in block 32.
+TEST_F(SessionTest, ManualPollStoresTheNewestArchiveRecordsIntoTheDatabase) {
+    TestDatabase store(bench.clock);
+    DeviceDatabase& db = store.db;
+    ASSERT_TRUE(db.IsOpen());
+    StandardSessionHost host(store.log, store.messages, db, bench.settings,
+                             store.dir.path().toStdString());
+    PollSession(port, i7188, bench.settings, bench.state, host, bench.clock, buffer).ManualPoll();
+
+    // The controller's 48 newest records end on 5 November 2024 at 12:00 (its clock: 13:00).
+    EXPECT_EQ(db.RowCount(QStringLiteral("654321_S")).value_or(0), 48);
+    const auto rows = db.ArchiveRows(QStringLiteral("654321"), {2024, 11, 5, 0, 0, 0},
+                                     {2024, 11, 5, 0, 0, 0}, -1);
+    ASSERT_TRUE(rows && !rows->empty());
+    EXPECT_EQ(rows->back().date, (DateTime{2024, 11, 5, 12, 0, 0}));
+    const std::vector<std::size_t> newest = bench.controller.Image().NewestSlots(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::uint8_t* record = bench.controller.Image().Record(newest[i]);
+        EXPECT_EQ((*rows)[rows->size() - 2 + i].data.toStdString(), HexEncode(record, 128)) << i;
+    }
+    EXPECT_TRUE(store.messages.shown.empty());
 }
 
 // How the status check ends a session, for both kinds.
@@ -483,13 +508,15 @@ TEST_F(SessionTest, WrappedRingIsWalkedRoundWithoutLosingTheNewestBlocks) {
     // Every record of the interval is in the buffer.
     const auto& image = Host().stored[0].image;
     std::set<std::uint32_t> read;
-    for (std::size_t k = 0; k < 4096; ++k) read.insert(ArchiveDateValue(image.data() + 128 * k));
+    for (std::size_t k = 0; k < 4096; ++k)
+        read.insert(ArchiveDateValue(std::span(image).subspan(128 * k).first<4>()));
     int inInterval = 0;
     for (std::size_t slot = 0; slot < 4096; ++slot) {
         const auto hour = bench.controller.Image().RecordHour(slot);
         if (!hour || hour->month != 11 || hour->day < 3) continue;
         ++inInterval;
-        EXPECT_TRUE(read.count(ArchiveDateValue(bench.controller.Image().Record(slot)))) << slot;
+        const std::span<const std::uint8_t, 4> date(bench.controller.Image().Record(slot), 4);
+        EXPECT_TRUE(read.count(ArchiveDateValue(date))) << slot;
     }
     EXPECT_EQ(inInterval, 24 + 24 + 13);
 }

@@ -37,16 +37,9 @@ TEST(PtyPolling, ThreeControllersOneBehindAModemEndUpInTheDatabase) {
     resolver.Map(3, modemPump.SlavePath());
     DirectDispatcher dispatcher;
 
-    QTemporaryDir dir;
-    MessageLog log(clock, dir.path());
-    RecordingMessages messages;
-    RecordingQuestions questions;
-    DatabaseConfig config;
-    config.file = dir.filePath("data.db");
-    config.patternFile = QStringLiteral(GATHOR_PATTERN_DB);
-    config.backupFolder = dir.filePath("Backup");
-    DeviceDatabase db(config, clock, log, messages, questions);
-    ASSERT_TRUE(db.Open());
+    TestDatabase store(clock);
+    DeviceDatabase& db = store.db;
+    ASSERT_TRUE(db.IsOpen());
     for (const char* id : {"000101", "000102", "000103"}) {
         DeviceRow row;
         row.deviceId = row.tableName = QString::fromLatin1(id);
@@ -62,7 +55,8 @@ TEST(PtyPolling, ThreeControllersOneBehindAModemEndUpInTheDatabase) {
     settings.modemTimeout = 500;
     settings.threadInterval = 1;  // one second between cycles keeps the test short
     OperatingState state(settings);
-    StandardSessionHost host(log, messages, db, settings, dir.path().toStdString());
+    StandardSessionHost host(store.log, store.messages, db, settings,
+                             store.dir.path().toStdString());
     std::vector<std::uint8_t> buffer(kImageBufferSize, 0);
     AutoPolling automatic({opener, resolver, clock, dispatcher}, dispatcher, settings, state, host,
                           db, buffer);
@@ -84,7 +78,7 @@ TEST(PtyPolling, ThreeControllersOneBehindAModemEndUpInTheDatabase) {
         EXPECT_EQ(modem.Dialled(), std::vector<std::string>{"5550103"});
         EXPECT_EQ(modem.CurrentState(), sim::ModemSim::State::Command);  // hung up
     });
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(store.messages.shown.empty());
     EXPECT_FALSE(state.Flags().autoRunning);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "gathor/link/archive_date.h"
 #include "gathor/link/baud_rates.h"
 #include "gathor/link/block_crc.h"
+#include "gathor/link/byte_order.h"
 #include "gathor/link/hex_text.h"
 
 namespace gathor {
@@ -57,6 +59,17 @@ TEST(HexText, DecodingRefusesShortTextAndAnythingButUpperCaseDigits) {
     }
 }
 
+TEST(ByteOrder, LittleEndianWordsAndBcdDigits) {
+    constexpr std::array<std::uint8_t, 4> word = {0x78, 0x56, 0x34, 0x12};
+    static_assert(Le32(word) == 0x12345678u);
+    static_assert(Le24(std::span(word).first<3>()) == 0x345678u);
+    const std::array<std::uint8_t, 4> top = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(Le32(top), 0xFFFFFFFFu);  // no sign creeps in
+    const std::pair<std::uint8_t, int> digits[] = {{0x00, 0},  {0x09, 9},  {0x10, 10}, {0x59, 59},
+                                                   {0x99, 99}, {0x1A, 20}, {0xFF, 165}};
+    for (auto [byte, value] : digits) EXPECT_EQ(BcdValue(byte), value) << int(byte);
+}
+
 TEST(ArchiveDateRule, BcdBytesGiveTheCalendarTime) {
     const std::uint8_t bytes[] = {0x13, 0x05, 0x11, 0x24};
     const std::uint32_t value = ArchiveDateValue(bytes);
@@ -64,7 +77,7 @@ TEST(ArchiveDateRule, BcdBytesGiveTheCalendarTime) {
     EXPECT_TRUE(ArchiveDateCheck(value));
     EXPECT_EQ(ArchiveDate(value), (DateTime{2024, 11, 5, 13, 0, 0}));
 
-    std::uint8_t timer[16] = {};
+    std::array<std::uint8_t, 16> timer{};
     timer[4] = 0x23;
     timer[7] = 0x31;
     timer[8] = 0x12;
@@ -94,13 +107,14 @@ TEST(ArchiveDateRule, CheckRefusesOutOfRangeFields) {
 
 TEST(BlockCrcValue, MatchesStandardCheckValuesAndTrailer) {
     const std::string digits = "123456789";
-    EXPECT_EQ(BlockCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()),
+    EXPECT_EQ(BlockCrc({reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()}),
               0xCBF43926u);
-    EXPECT_EQ(BlockCrc(nullptr, 0), 0u);
+    EXPECT_EQ(BlockCrc({}), 0u);
     std::uint8_t block[13] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', 0x26, 0x39, 0xF4, 0xCB};
-    EXPECT_TRUE(BlockCrcMatches(block, 9));
+    EXPECT_TRUE(BlockCrcMatches(block));
+    EXPECT_FALSE(BlockCrcMatches(std::span(block).first(3)));  // shorter than a trailer: no
     block[12] ^= 1;
-    EXPECT_FALSE(BlockCrcMatches(block, 9));
+    EXPECT_FALSE(BlockCrcMatches(block));
 }
 
 }  // namespace

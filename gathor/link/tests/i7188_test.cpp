@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,7 +38,7 @@ TEST(TkvxI7188Properties, TimeoutAndRepeatCountSetters) {
     }
     c.SetComPort(nullptr);  // ignored
     EXPECT_EQ(c.ComPort(), nullptr);
-    std::uint8_t buffer[260];
+    std::array<std::uint8_t, 260> buffer{};
     c.ReadDataBlock(1, buffer);  // no port: the command cannot be written
     EXPECT_EQ(c.LastError(), 1u);
 }
@@ -56,29 +58,32 @@ class ControllerLink : public ::testing::Test {
 
 TEST_F(ControllerLink, BlocksArriveWholeWithGoodChecksumsAndWithoutSleeps) {
     std::vector<std::uint8_t> buffer(4 * 256 + 4);
-    i7188.ReadDataBlock(1, buffer.data());
+    const auto block = std::span(buffer).first<260>();
+    i7188.ReadDataBlock(1, block);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 256));
+    EXPECT_TRUE(BlockCrcMatches(block));
     EXPECT_TRUE(
         std::equal(buffer.begin(), buffer.begin() + 256, controller.Image().Timer().begin()));
     EXPECT_EQ(bench.NowUs(), 0);  // a healthy line is read in one pass
 
-    i7188.ReadDataBlocks(8, 4, buffer.data());
+    i7188.ReadDataBlocks(8, 4, buffer);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 1024));
+    EXPECT_TRUE(BlockCrcMatches(buffer));
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 256, buffer.begin() + 512),
               controller.BufferBlock(9));
 
-    i7188.ReadHeaderBlocks(0, 2, buffer.data());
+    i7188.ReadHeaderBlocks(0, 2, buffer);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 512));
+    EXPECT_TRUE(BlockCrcMatches(std::span(buffer).first(516)));
+    // A buffer that cannot hold the reply is refused before anything is sent.
+    EXPECT_THROW(i7188.ReadDataBlocks(0, 5, buffer), std::length_error);
 
     std::string reply;
     i7188.SendCommand("DREADFLASH 5", 5, reply, true, 32);
     EXPECT_EQ(reply, "OK\r\n");
-    i7188.ReadAuxBuff(buffer.data());
+    i7188.ReadAuxBuff(block);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(buffer.data(), 256));
+    EXPECT_TRUE(BlockCrcMatches(block));
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 256),
               controller.FlashBlock(5));
 
@@ -88,11 +93,11 @@ TEST_F(ControllerLink, BlocksArriveWholeWithGoodChecksumsAndWithoutSleeps) {
 }
 
 TEST_F(ControllerLink, IntervalQuerySendsTwoDigitFieldsWithoutMinutes) {
-    std::uint8_t buffer[12];
+    std::array<std::uint8_t, 12> buffer{};
     i7188.GetInterval(buffer, {2024, 11, 4, 0, 30, 0}, {2024, 11, 4, 23, 59, 0});
     EXPECT_EQ(controller.Commands().back(), "FINDHEADERS 24110400 24110423");
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(buffer, 8));
+    EXPECT_TRUE(BlockCrcMatches(buffer));
     // 200 records up to 5 Nov 12:00 in slots 0..199: 4 Nov 00:00 is slot 163.
     EXPECT_EQ(buffer[0], 163);
     EXPECT_EQ(buffer[4], 186);
@@ -102,8 +107,9 @@ TEST_F(ControllerLink, IntervalQuerySendsTwoDigitFieldsWithoutMinutes) {
 
 TEST_F(ControllerLink, CutBlockGivesError2AfterTheByteBudgetAndPurges) {
     controller.Faults().cutReplies = 1;  // the 260th byte never comes
-    std::vector<std::uint8_t> buffer(260, 0xEE);
-    i7188.ReadDataBlock(1, buffer.data());
+    std::array<std::uint8_t, 260> buffer;
+    buffer.fill(0xEE);
+    i7188.ReadDataBlock(1, buffer);
     EXPECT_EQ(i7188.LastError(), 2u);
     // 500 div 20 + 1 = 26 empty polls of 20 ms.
     EXPECT_EQ(bench.NowUs(), 26 * 20'000);
@@ -112,18 +118,18 @@ TEST_F(ControllerLink, CutBlockGivesError2AfterTheByteBudgetAndPurges) {
     EXPECT_EQ(buffer[259], 0xEE);
 
     controller.Faults().badCrcReplies = 1;  // a corrupted block is the caller's to refuse
-    i7188.ReadDataBlock(1, buffer.data());
+    i7188.ReadDataBlock(1, buffer);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_FALSE(BlockCrcMatches(buffer.data(), 256));
+    EXPECT_FALSE(BlockCrcMatches(buffer));
 
     controller.Faults().silent = true;
     const auto before = bench.NowUs();
-    i7188.ReadDataBlock(1, buffer.data());
+    i7188.ReadDataBlock(1, buffer);
     EXPECT_EQ(i7188.LastError(), 2u);
     EXPECT_EQ(bench.NowUs() - before, 26 * 20'000);
 
     bench.opener.LastOpened()->SetBroken(true);
-    i7188.ReadDataBlock(1, buffer.data());
+    i7188.ReadDataBlock(1, buffer);
     EXPECT_EQ(i7188.LastError(), 1u);
 }
 
@@ -186,8 +192,8 @@ TEST(TkvxI7188Purges, AfterACutBinaryReplyAndAtTheLfStopOnly) {
         peer.Answer(c.answer, 1000);
         const int before = opener.purges;
         if (c.answer.size() > 100) {
-            std::vector<std::uint8_t> buffer(260);
-            i7188.ReadDataBlock(1, buffer.data());
+            std::array<std::uint8_t, 260> buffer{};
+            i7188.ReadDataBlock(1, buffer);
         } else {
             std::string reply;
             i7188.SendCommand("DREADFLASH 1", 5, reply, true, 32);
@@ -198,10 +204,10 @@ TEST(TkvxI7188Purges, AfterACutBinaryReplyAndAtTheLfStopOnly) {
 
 TEST_F(ControllerLink, SlowBytesWithinTheBudgetStillArrive) {
     controller.Faults().byteGapUs = 400'000;  // below the 520 ms budget of each byte
-    std::uint8_t buffer[12];
+    std::array<std::uint8_t, 12> buffer{};
     i7188.GetInterval(buffer, {2024, 11, 4, 0, 0, 0}, {2024, 11, 4, 23, 0, 0});
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(buffer, 8));
+    EXPECT_TRUE(BlockCrcMatches(buffer));
 }
 
 TEST_F(ControllerLink, StatusReplySplitsIntoLinesLastFirst) {
@@ -327,14 +333,33 @@ TEST(SaveBlockFile, WritesTheBytesWholeAndReplacesOldFiles) {
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "7188_dump.bin").string();
     const std::vector<std::uint8_t> first(1000, 0xAB), second = {1, 2, 3};
-    ASSERT_TRUE(SaveBlock(first.data(), first.size(), path));
-    ASSERT_TRUE(SaveBlock(second.data(), second.size(), path));
+    ASSERT_TRUE(SaveBlock(first, path));
+    ASSERT_TRUE(SaveBlock(second, path));
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in),
                                          std::istreambuf_iterator<char>()};
     EXPECT_EQ(read, second);
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
-    EXPECT_FALSE(SaveBlock(second.data(), second.size(), (dir / "missing" / "x.bin").string()));
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(SaveBlock(second, (dir / "missing" / "x.bin").string()));
+
+    // Names that are not regular files are left as they are.
+    const auto folder = dir / "folder.bin";
+    std::filesystem::create_directory(folder);
+    const auto link = dir / "link.bin";
+    std::filesystem::create_symlink(path, link);
+    const auto pipe = dir / "pipe.bin";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& name : {folder, link, pipe}) {
+        EXPECT_FALSE(SaveBlock(first, name.string())) << name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+    }
+    std::ifstream again(path, std::ios::binary);  // the link's target is untouched
+    EXPECT_EQ((std::vector<std::uint8_t>{std::istreambuf_iterator<char>(again),
+                                         std::istreambuf_iterator<char>()}),
+              second);
     std::filesystem::remove_all(dir);
 }
 

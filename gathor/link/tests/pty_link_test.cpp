@@ -67,9 +67,10 @@ TEST(PtyLink, ResetDialStatusBlocksAndHangUpThroughTheModem) {
 
     std::vector<std::uint8_t> image(8 * 1024 + 4);
     for (int d = 0; d < 8; ++d) {
-        i7188.ReadDataBlocks(static_cast<std::uint8_t>(4 * d), 4, image.data() + 1024 * d);
+        const auto reply = std::span(image).subspan(1024 * d, 1028);
+        i7188.ReadDataBlocks(static_cast<std::uint8_t>(4 * d), 4, reply);
         ASSERT_EQ(i7188.LastError(), 0u) << d;
-        EXPECT_TRUE(BlockCrcMatches(image.data() + 1024 * d, 1024)) << d;
+        EXPECT_TRUE(BlockCrcMatches(reply)) << d;
     }
     pump.WithDevice([&](sim::LineDevice&) {
         EXPECT_TRUE(std::equal(image.begin() + 256, image.begin() + 256 + 2048,
@@ -121,10 +122,10 @@ TEST(PtyLink, BinaryRepliesKeepFlowControlBytesWhateverThePortHadSet) {
     ASSERT_TRUE(real.port->Open());
     TkvxI7188 i7188;
     i7188.SetComPort(real.port.get());
-    std::uint8_t reply[12] = {};
+    std::array<std::uint8_t, 12> reply{};
     i7188.GetInterval(reply, {2024, 1, 1, 0, 0, 0}, {2024, 1, 1, 0, 0, 0});
     EXPECT_EQ(i7188.LastError(), 2u);  // 5 of its 12 bytes come
-    EXPECT_EQ(std::vector<std::uint8_t>(reply, reply + 5),
+    EXPECT_EQ(std::vector<std::uint8_t>(reply.begin(), reply.begin() + 5),
               (std::vector<std::uint8_t>{0x11, 0x13, 0x41, 0x13, 0x11}));
 }
 
@@ -174,10 +175,10 @@ TEST(PtyLink, SimulatorProgramsServeTheirSlavePaths) {
     i7188.SendCommand("getstatus", 1, reply, false, 254);
     RecordingLog log;
     EXPECT_EQ(CheckDataStatus(SplitReplyLines(reply), log, false), 3u);
-    std::vector<std::uint8_t> block(260);
-    i7188.ReadDataBlock(1, block.data());
+    std::array<std::uint8_t, 260> block{};
+    i7188.ReadDataBlock(1, block);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(block.data(), 256));
+    EXPECT_TRUE(BlockCrcMatches(block));
     real.port->Close();
 
     // The modem program with its controller behind it: reset, dial, status and blocks.
@@ -194,9 +195,9 @@ TEST(PtyLink, SimulatorProgramsServeTheirSlavePaths) {
     i7188.SendCommand("getstatus", 1, reply, false, 254);
     EXPECT_EQ(CheckDataStatus(SplitReplyLines(reply), log, false), 0u);
     std::vector<std::uint8_t> blocks(4 * 256 + 4);
-    i7188.ReadDataBlocks(9, 4, blocks.data());
+    i7188.ReadDataBlocks(9, 4, blocks);
     EXPECT_EQ(i7188.LastError(), 0u);
-    EXPECT_TRUE(BlockCrcMatches(blocks.data(), 1024));
+    EXPECT_TRUE(BlockCrcMatches(blocks));
 }
 #endif
 

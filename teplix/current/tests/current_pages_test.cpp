@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -133,7 +134,7 @@ TEST(CurrentPages, EveryPageShowsEveryValueItNamesInsideThePage) {
     EXPECT_EQ(pagesSeen.size(), 14u);
 }
 
-// What a heat engineer looks for first is on every page.
+// What a heat engineer looks for first is on every page, under its title.
 TEST(CurrentPages, EveryPageNamesTheMeterTheClockAndTheFirstChannel) {
     for (const char* file :
          {"Current0.rpt", "Current1.rpt", "Current1a.rpt", "Current1w.rpt", "Current2.rpt",
@@ -145,6 +146,12 @@ TEST(CurrentPages, EveryPageNamesTheMeterTheClockAndTheFirstChannel) {
                                  "G1_M", "G1_T", "t1", "t2", "dt12", "Tnarab1", "Terr1", "Trb"})
             EXPECT_TRUE(report.SetVariable(name, "x")) << file << ": " << name;
         EXPECT_NE(report.BackgroundColor(), kRepWhite) << file;
+        // The file is Windows-1251: its Cyrillic reaches the screen as written.
+        RecordingDevice device(96, 96);
+        report.Draw(device);
+        EXPECT_TRUE(std::any_of(device.ops.begin(), device.ops.end(), [](const RecordedOp& op) {
+            return op.text == "ТЕКУЩИЕ ЗНАЧЕНИЯ";
+        })) << file;
     }
 }
 

@@ -129,10 +129,10 @@ TEST_F(TechViewTest, LayoutsDrawTheirRowsThroughTheDrawingContext) {
 
 TEST_F(TechViewTest, ScrollSizesFollowTheLayoutsPage) {
     CTechFrame* frame = NewFrame();
-    frame->resize(280, 200);
     frame->show();
     CTechView* view = frame->View();
     EXPECT_EQ(frame->width(), 280);
+    frame->resize(280, 200);  // shorter than every layout
     const QSize area = view->viewport()->size();
     // Without a layout the page is 100 by 100 pixels.
     EXPECT_EQ(view->verticalScrollBar()->maximum(), std::max(0, 100 - area.height()));

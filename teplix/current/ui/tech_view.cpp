@@ -103,7 +103,7 @@ CTechFrame::CTechFrame(std::shared_ptr<CTechDoc> document, Messages& messages, Q
     : RecordFrame(document, new CTechView(document, messages), parent),
       view_(static_cast<CTechView*>(widget())) {
     setWindowTitle("Техн. информ.");
-    resize(280, height());  // the table is 640 units wide: about 240 pixels and a scroll bar
+    resize(280, 480);  // the table is 640 units wide: about 240 pixels and a scroll bar
 }
 
 }  // namespace teplix

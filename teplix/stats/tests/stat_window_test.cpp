@@ -200,6 +200,17 @@ TEST_F(StatWindow, RightClickOnASelectionShowsPopup148) {
 }
 
 TEST_F(StatWindow, MenuStatementsAskTheirDatesAndEndInAWindowThatPrintsAndSaves) {
+    // The date dialogs open at the first and the last listed date.
+    std::vector<QDate> offered;
+    answer_ = [&offered](QDialog& dialog) {
+        for (const QDateEdit* edit : dialog.findChildren<QDateEdit*>())
+            offered.push_back(edit->date());
+        return int(QDialog::Rejected);
+    };
+    EXPECT_EQ(frame_->OnDailyStatement(), nullptr);
+    EXPECT_EQ(offered, (std::vector<QDate>{QDate(2026, 11, 1), QDate(2026, 11, 30)}));
+
+    asked_.clear();
     AnswerDates(QDate(2026, 11, 10), QDate(2026, 11, 10));
     CRepFrame* hourly = frame_->OnHourlyStatement();
     ASSERT_NE(hourly, nullptr);
