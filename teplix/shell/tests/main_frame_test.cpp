@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "teplix/current/ui/bin_view.h"
@@ -467,6 +468,33 @@ TEST_F(MainFrameTest, OpeningFilesOfEveryTypeChoosesTheirWindowsAndMenus) {
     EXPECT_FALSE(frame.OpenDocumentFile(bad.fileName()));
     EXPECT_EQ(Texts(), std::vector<std::string>{"Ошибка формата файла!"});
     EXPECT_EQ(frame.Area()->subWindowList().size(), 2);
+
+    // Arranging: stacked at full width, side by side at full height (a window of fixed size,
+    // the date list, keeps it), cascaded at least half the area each with every title in sight.
+    const QSize room = frame.Area()->viewport()->size();
+    const auto resizable = [](QMdiSubWindow* w) {
+        return w->minimumWidth() != w->maximumWidth() && w->minimumHeight() != w->maximumHeight();
+    };
+    Trigger(kWindowTileHorz);
+    for (QMdiSubWindow* w : frame.Area()->subWindowList())
+        if (resizable(w)) {
+            EXPECT_EQ(w->width(), room.width());
+        }
+    Trigger(kWindowTileVert);
+    for (QMdiSubWindow* w : frame.Area()->subWindowList())
+        if (resizable(w)) {
+            EXPECT_EQ(w->height(), room.height());
+        }
+    Trigger(kWindowCascade);
+    std::set<int> tops;
+    for (QMdiSubWindow* w : frame.Area()->subWindowList()) {
+        if (resizable(w)) {
+            EXPECT_GE(w->height(), room.height() / 2);
+        }
+        EXPECT_TRUE(QRect(QPoint(), room).contains(w->geometry()));
+        tops.insert(w->y());
+    }
+    EXPECT_EQ(tops.size(), 2u);
 }
 
 TEST_F(MainFrameTest, AboutBoxHelpAndStatementOptions) {

@@ -30,6 +30,10 @@ CHelpWindow::CHelpWindow(const QString& startPage, QWidget* parent)
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this,
             [this] { setWindowTitle(browser_->documentTitle() + " — Справка"); });
+    auto* close = new QAction("Закрыть", this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     resize(860, 640);
 }
 

@@ -46,12 +46,20 @@ QString ActionText(const CommandSpec& spec) {
     return QString::fromUtf8(*spec.text ? spec.text : PromptToolTip(spec).c_str());
 }
 
-// "Горизонтально" stacks the windows one under another, "Вертикально" side by side.
-void TileWindows(QMdiArea& area, bool horizontal) {
+QList<QMdiSubWindow*> ShownWindows(QMdiArea& area) {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area.subWindowList())
         if (w->isVisible() && !w->isMinimized()) windows.append(w);
-    if (windows.isEmpty()) return;
+    return windows;
+}
+
+bool FixedWidth(const QMdiSubWindow& w) {
+    return w.minimumWidth() == w.maximumWidth();
+}
+
+// "Горизонтально" stacks the windows one under another, "Вертикально" side by side.
+void TileWindows(QMdiArea& area, bool horizontal) {
+    const QList<QMdiSubWindow*> windows = ShownWindows(area);
     const QRect r = area.viewport()->rect();
     const int n = static_cast<int>(windows.size());
     for (int i = 0; i < n; ++i) {
@@ -60,6 +68,44 @@ void TileWindows(QMdiArea& area, bool horizontal) {
                                     ? QRect(0, r.height() * i / n, r.width(), r.height() / n)
                                     : QRect(r.width() * i / n, 0, r.width() / n, r.height()));
     }
+}
+
+// Each window a title bar lower and to the right of the one before, as large as the area
+// leaves room for (a window of fixed width keeps it), so every title stays in sight.
+void CascadeWindows(QMdiArea& area) {
+    const QList<QMdiSubWindow*> windows = ShownWindows(area);
+    const QSize room = area.viewport()->size();
+    const int step = area.fontMetrics().height() + 10;
+    const int n = static_cast<int>(windows.size());
+    const QSize size(std::max(room.width() - step * (n - 1), room.width() / 2),
+                     std::max(room.height() - step * (n - 1), room.height() / 2));
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        w->showNormal();
+        const QPoint at((step * i) % std::max(1, room.width() - size.width() + 1),
+                        (step * i) % std::max(1, room.height() - size.height() + 1));
+        w->setGeometry(QRect(at, QSize(FixedWidth(*w) ? w->width() : size.width(), size.height())));
+        w->raise();
+    }
+}
+
+// A new window of a current-values or technical-information document gets three quarters of
+// the area's height (and width, unless its width is fixed), wholly inside the area.
+void PlaceNewWindow(QMdiArea& area, QMdiSubWindow& w) {
+    const QSize room = area.viewport()->size();
+    QSize size(FixedWidth(w) ? w.width() : room.width() * 3 / 4, room.height() * 3 / 4);
+    size = size.boundedTo(room);
+    QPoint at = w.pos();
+    at.setX(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
+    w.setGeometry(QRect(at, size));
+}
+
+template <class Frame>
+void ShowChild(QMdiArea& area, Frame* frame) {
+    frame->show();
+    if (qobject_cast<RecordFrame*>(frame)) PlaceNewWindow(area, *frame);
+    area.setActiveSubWindow(frame);
 }
 
 }  // namespace
@@ -321,7 +367,7 @@ bool CMainFrame::OnWindowCommand(int id) {
             statusBar()->setVisible(statusBar()->isHidden());
             return true;
         case kWindowCascade:
-            area_->cascadeSubWindows();
+            CascadeWindows(*area_);
             return true;
         case kWindowTileHorz:
         case kWindowTileVert:
@@ -450,8 +496,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     if (!window) return false;
     children_.at(window).path = path;
     window->setWindowTitle(QFileInfo(path).fileName());
-    window->show();
-    area_->setActiveSubWindow(window);
+    ShowChild(*area_, window);
     NoteRecentFile(path);
     UpdateCommands();
     return true;
@@ -472,16 +517,6 @@ CRepFrame* CMainFrame::NewStatementFrame() {
     AddChild(frame, std::move(child), NewTitle(ChildKind::Statement));
     return frame;
 }
-
-namespace {
-
-template <class Frame>
-void ShowChild(QMdiArea& area, Frame* frame) {
-    frame->show();
-    area.setActiveSubWindow(frame);
-}
-
-}  // namespace
 
 QMdiSubWindow* CMainFrame::OpenChildFile(ChildKind kind, const QString& path) {
     switch (kind) {
