@@ -27,8 +27,10 @@ const char* IconName(MsgIcon icon) {
 class StreamMessages final : public Messages {
   public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void Show(const std::string& text, const std::string& caption, MsgIcon icon) override {
+    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                             MsgButtons buttons) override {
         err_ << "gathor-cli: " << caption << " (" << IconName(icon) << "): " << text << "\n";
+        return platform::FirstButton(buttons);
     }
 
   private:

@@ -9,10 +9,9 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
-#include "gathor/core/profile_file.h"
 #include "gathor/core/settings.h"
 
 namespace gathor::cli {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli_environment.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/session_host.h"
-#include "gathor/link/com_port_resolver.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/termios_line.h"
 #include "gathor/link/ui_dispatcher.h"

@@ -10,8 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "gathor/base/clock.h"
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/database_config.h"
 #include "gathor/core/database_view.h"
 #include "gathor/core/message_log.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

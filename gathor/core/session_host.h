@@ -9,9 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "gathor/base/date_time.h"
 #include "gathor/base/log_sink.h"
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 
 namespace gathor {

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "gathor/base/date_time.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
 #include "gathor/core/program_starter.h"

@@ -1,18 +1,20 @@
-// The one source of time for Gathor: every wait, sleep, time-out and "now" goes through a Clock,
-// so tests run dial loops and polling cycles in virtual time.
+// The one source of time: every wait, sleep, time-out and "now" goes through a Clock, so tests
+// run the meter's retry loops, dial loops and polling cycles in virtual time.
 #pragma once
 
 #include <chrono>
 #include <mutex>
 
-#include "gathor/base/date_time.h"
+#include "platform/date_time.h"
 
-namespace gathor {
+namespace platform {
 
 class Clock {
   public:
-    // Microseconds, so that a paced line at 115200 bit/s (87 us a byte) can be modelled.
+    // Microseconds, so that a paced line at 115200 bit/s (87 us a byte) can be modelled;
+    // waits in milliseconds convert to it implicitly.
     using Duration = std::chrono::microseconds;
+    using Millis = std::chrono::milliseconds;
     virtual ~Clock() = default;
 
     // Monotonic time since an arbitrary origin; only differences are meaningful.
@@ -48,4 +50,4 @@ class VirtualClock final : public Clock {
     Duration startOffset_{0};  // elapsed_ at the moment start_ was set
 };
 
-}  // namespace gathor
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "teplix/base/cp1251.h"
+#include "platform/cp1251.h"
 
 #include <gtest/gtest.h>
 
-namespace teplix {
+namespace platform {
 namespace {
 
 TEST(Cp1251, EveryByteSurvivesARoundTrip) {
@@ -41,7 +41,15 @@ TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "?");        // overlong '/'
     EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "?");    // surrogate
     EXPECT_EQ(Utf8ToCp1251(""), "");
+
+    // The exact form refuses what the plain one would turn into '?', and keeps a real '?'.
+    EXPECT_EQ(Utf8ToCp1251Exactly("Котельная №1?"),
+              "\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF \xB9"
+              "1?");
+    EXPECT_EQ(Utf8ToCp1251Exactly(""), "");
+    for (const char* bad : {"a\u4E2Db", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "ok\xFF"})
+        EXPECT_EQ(Utf8ToCp1251Exactly(bad), std::nullopt) << bad;
 }
 
 }  // namespace
-}  // namespace teplix
+}  // namespace platform

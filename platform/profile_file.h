@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace gathor {
+namespace platform {
 
 class ProfileFile {
   public:
@@ -49,4 +49,4 @@ class ProfileFile {
     QStringList lines_;
 };
 
-}  // namespace gathor
+}  // namespace platform

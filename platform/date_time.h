@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace teplix {
+namespace platform {
 
 struct DateTime {
     int year = 2000;
@@ -34,8 +34,10 @@ struct DateTime {
 
     // strftime-like: %d %m %Y %y %H %M %S and %% are understood.
     std::string Format(const char* pattern) const;
+    // "dd.mm.yyyy hh:mm:ss", the PC's usual Russian form.
+    std::string ToString() const { return Format("%d.%m.%Y %H:%M:%S"); }
 
     friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };
 
-}  // namespace teplix
+}  // namespace platform

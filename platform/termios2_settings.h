@@ -3,12 +3,12 @@
 // termios2 also takes any speed.
 #pragma once
 
-#include "teplix/link/serial_line.h"
+#include "platform/line_settings.h"
 
-namespace teplix {
+namespace platform {
 
-// Raw 8-bit line with the given parity, stop bits and speed, after output already written
+// Raw line with the given data bits, parity, stop bits and speed, after output already written
 // has drained (so those bytes keep the parity they were written under).
 bool ApplyTermios2Settings(int fd, const LineSettings& settings);
 
-}  // namespace teplix
+}  // namespace platform

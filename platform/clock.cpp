@@ -1,9 +1,9 @@
-#include "gathor/base/clock.h"
+#include "platform/clock.h"
 
 #include <ctime>
 #include <thread>
 
-namespace gathor {
+namespace platform {
 
 Clock::Duration SystemClock::Now() const {
     return std::chrono::duration_cast<Duration>(
@@ -44,4 +44,4 @@ void VirtualClock::SetLocalNow(DateTime now) {
     startOffset_ = elapsed_;
 }
 
-}  // namespace gathor
+}  // namespace platform

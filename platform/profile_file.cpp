@@ -1,14 +1,13 @@
-#include "gathor/core/profile_file.h"
+#include "platform/profile_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
-namespace gathor {
+#include "platform/cp1251.h"
+
+namespace platform {
 namespace {
-
-constexpr const char* kFileCodec = "windows-1251";
 
 QString SectionName(const QString& line) {
     const QString t = line.trimmed();
@@ -48,17 +47,27 @@ QString EntryProblem(const QString& section, const QString& key, const QString& 
     return {};
 }
 
+// Why the path cannot hold the file: a folder, a pipe or a device is never read or replaced.
+QString NotAFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile()) return {};
+    return QStringLiteral("не обычный файл: ") + path;
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
     QFile file(path_);
     if (!file.exists()) return;
+    loadError_ = NotAFile(path_);
+    if (!loadError_.isEmpty()) return;
     if (!file.open(QIODevice::ReadOnly)) {
         loadError_ = file.errorString();
         return;
     }
-    QStringDecoder decoder(kFileCodec);
-    const QString text = decoder(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const QString text =
+        QString::fromStdString(Cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size())));
     lines_ = text.split(u'\n');
     for (QString& line : lines_) {
         if (line.endsWith(u'\r')) line.chop(1);
@@ -126,14 +135,20 @@ bool ProfileFile::WriteString(const QString& section, const QString& key, const 
         lines.append(entry);
     }
 
-    QStringEncoder encoder(kFileCodec);
-    const QByteArray bytes = encoder(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (encoder.hasError()) {
+    const std::optional<std::string> bytes = Utf8ToCp1251Exactly(
+        (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
+    if (!bytes) {
         if (error) *error = QStringLiteral("значение содержит символы вне кодировки Windows-1251");
         return false;
     }
+    if (const QString problem = NotAFile(path_); !problem.isEmpty()) {
+        if (error) *error = problem;
+        return false;
+    }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto size = static_cast<qint64>(bytes->size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes->data(), size) != size ||
+        !file.commit()) {
         if (error) *error = file.errorString();
         return false;
     }
@@ -151,4 +166,4 @@ bool ProfileFile::WriteBool(const QString& section, const QString& key, bool val
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
-}  // namespace gathor
+}  // namespace platform

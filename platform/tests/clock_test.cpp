@@ -1,11 +1,11 @@
-#include "teplix/base/clock.h"
+#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-namespace teplix {
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -16,7 +16,10 @@ TEST(VirtualClock, SleepingMovesTimeAndTheCalendar) {
     clock.Sleep(1000ms);
     clock.Sleep(-5ms);  // negative waits do not turn time back
     EXPECT_EQ(clock.Now(), 1000ms);
-    clock.Advance(28s);
+    clock.Sleep(87us);  // one byte at 115200 bit/s: microseconds count, the calendar keeps seconds
+    EXPECT_EQ(clock.Now(), 1000ms + 87us);
+    EXPECT_EQ(clock.LocalNow(), (DateTime{2026, 12, 31, 23, 59, 31}));
+    clock.Advance(28s - 87us);
     EXPECT_EQ(clock.LocalNow(), (DateTime{2026, 12, 31, 23, 59, 59}));
     clock.Advance(1s);
     EXPECT_EQ(clock.LocalNow(), (DateTime{2027, 1, 1, 0, 0, 0}));
@@ -46,4 +49,4 @@ TEST(SystemClock, IsMonotonicAndSleeps) {
 }
 
 }  // namespace
-}  // namespace teplix
+}  // namespace platform

@@ -1,9 +1,9 @@
-#include "cp1251.h"
+#include "platform/cp1251.h"
 
 #include <array>
 #include <cstdint>
 
-namespace teplix {
+namespace platform {
 namespace {
 
 // Code points of bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
@@ -37,13 +37,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char FromCodePoint(char32_t cp) {
+std::optional<char> FromCodePoint(char32_t cp) {
     if (cp < 0x80) return static_cast<char>(cp);
     if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
         if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
 }
 
 // Decodes one UTF-8 sequence at pos; returns U+FFFD for malformed input and advances past it.
@@ -70,6 +70,19 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
+// Appends the bytes of utf8 to out; false when a character had none (it became '?').
+bool Encode(std::string_view utf8, std::string& out) {
+    out.reserve(out.size() + utf8.size());
+    bool exact = true;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::optional<char> byte = FromCodePoint(NextCodePoint(utf8, pos));
+        exact = exact && byte.has_value();
+        out += byte.value_or('?');
+    }
+    return exact;
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -81,10 +94,14 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 
 std::string Utf8ToCp1251(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) out += FromCodePoint(NextCodePoint(utf8, pos));
+    Encode(utf8, out);
     return out;
 }
 
-}  // namespace teplix
+std::optional<std::string> Utf8ToCp1251Exactly(std::string_view utf8) {
+    std::string out;
+    if (!Encode(utf8, out)) return std::nullopt;
+    return out;
+}
+
+}  // namespace platform
