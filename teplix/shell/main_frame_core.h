@@ -7,8 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "teplix/base/clock.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/exchange_chains.h"
 #include "teplix/link/meter_port.h"
 #include "teplix/link/port_commands.h"

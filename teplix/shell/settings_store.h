@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "teplix/link/com_port_resolver.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/statement_settings.h"
 #include "teplix/stats/heat_consumption.h"
 

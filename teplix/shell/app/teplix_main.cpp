@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "teplix/base/clock.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/termios_line.h"
 #include "teplix/shell/settings_store.h"
 #include "teplix/shell/ui/main_frame.h"

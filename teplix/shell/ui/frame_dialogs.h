@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/record_selection.h"
 
 class QCheckBox;

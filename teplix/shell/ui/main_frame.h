@@ -12,8 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "teplix/base/clock.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/exchange_chains.h"
 #include "teplix/link/port_commands.h"
 #include "teplix/shell/command_table.h"

@@ -55,9 +55,11 @@ QMessageBox::ButtonRole RoleOf(MsgAnswer answer) {
 
 }  // namespace
 
-MsgAnswer QtMessages::Show(const std::string& text, MsgIcon icon, MsgButtons buttons) {
-    QMessageBox box(BoxIcon(icon), kApplicationTitle, QString::fromStdString(text),
-                    QMessageBox::NoButton, parent_);
+MsgAnswer QtMessages::ShowMessageBox(const std::string& text, const std::string& caption,
+                                     MsgIcon icon, MsgButtons buttons) {
+    const QString title = caption.empty() ? kApplicationTitle : QString::fromStdString(caption);
+    QMessageBox box(BoxIcon(icon), title, QString::fromStdString(text), QMessageBox::NoButton,
+                    parent_);
     box.setObjectName("messageBox");
     std::vector<std::pair<QAbstractButton*, MsgAnswer>> answers;
     for (const auto& [answer, label] : ButtonsOf(buttons))

@@ -1,7 +1,8 @@
-// Messages as modal QMessageBox windows over the main window, titled with the application title.
+// Messages as modal QMessageBox windows over the main window, titled with the application title
+// unless a caption is given.
 #pragma once
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 
 class QWidget;
 
@@ -12,8 +13,8 @@ class QtMessages final : public Messages {
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
-    MsgAnswer Show(const std::string& text, MsgIcon icon,
-                   MsgButtons buttons = MsgButtons::Ok) override;
+    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                             MsgButtons buttons) override;
 
   private:
     QWidget* parent_;
