@@ -61,8 +61,8 @@ struct Site {
         if (!window.Start())
             for (const auto& shown : messages.shown)
                 std::fprintf(stderr, "%s\n", shown.text.c_str());
-        window.Database().StoreImage(bench::FullDump(100000).data(), ImageForm::Dump,
-                                     window.CurrentSettings());
+        const auto dump = bench::MeterImage(ImageForm::Dump, {2025, 6, 1, 0, 0, 0}, 100000);
+        window.Database().StoreImage(ImageOf(dump), ImageForm::Dump, window.CurrentSettings());
         for (int n = 1; n < 200; ++n) {
             DeviceRow row;
             row.deviceId = QString::asprintf("%.6d", 200000 + n);

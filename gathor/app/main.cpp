@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/settings.h"
 #include "gathor/core/ui/about_box.h"
 #include "gathor/core/ui/modem_main.h"

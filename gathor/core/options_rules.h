@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/settings.h"
 
 namespace gathor {

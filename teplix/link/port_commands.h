@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/meter_port.h"
 
 namespace teplix {
@@ -33,6 +33,9 @@ class PortCommands {
     void OpenSelectedPort(int portNumber);
     void ApplyBaud(std::uint32_t speed);
     void ApplyDeviceAddress(int address);
+
+    // While an exchange owns the port: shows "Порт занят!" and answers true.
+    bool RefuseWhileBusy();
 
     bool PortOpen() const { return portOpen_; }
     int PortNumber() const { return portNumber_; }

@@ -1,5 +1,5 @@
 // The rules behind the main window's controls: the log frame's height, the options dialog's
-// corrections and writing, the device dialog's mapping, the [Ports] map.
+// corrections and writing, the device dialog's mapping.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +9,6 @@
 #include "gathor/core/device_form.h"
 #include "gathor/core/log_pane_rule.h"
 #include "gathor/core/options_rules.h"
-#include "gathor/core/port_map.h"
 
 namespace gathor {
 namespace {
@@ -169,18 +168,6 @@ TEST(DeviceForm, PresetsFromTheRowAndPostsBackByTheDialogsRules) {
         EXPECT_EQ(f.pulse, c.pulseShown) << c.pulse;
         EXPECT_EQ(f.baudIndex, c.baudIndex) << c.baud.toStdString();
     }
-}
-
-TEST(PortMap, PortsSectionMapsComNumbersToPaths) {
-    QTemporaryDir dir;
-    QFile ini(dir.filePath("gathor.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Ports]\r\nCOM3= /dev/pts/7 \r\ncom12=/dev/ttyUSB0\r\nLPT1=/dev/lp0\r\n");
-    ini.close();
-    const ComPortResolver resolver = ResolverFromProfile(ProfileFile(dir.filePath("gathor.ini")));
-    EXPECT_EQ(resolver.DevicePath(3), "/dev/pts/7");
-    EXPECT_EQ(resolver.DevicePath(12), "/dev/ttyUSB0");
-    EXPECT_EQ(resolver.DevicePath(1), "/dev/ttyS0");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <functional>
 
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/device_form.h"
 

@@ -19,7 +19,6 @@
 
 #include "gathor/core/database_config.h"
 #include "gathor/core/log_pane_rule.h"
-#include "gathor/core/port_map.h"
 #include "gathor/core/sql_names.h"
 #include "gathor/core/ui/about_box.h"
 #include "gathor/core/ui/dev_edit_frm.h"
@@ -405,10 +404,12 @@ bool TModemMain::Start() {
     // 2. and 4. The working database: made from the pattern when missing, then connected.
     QString warning;
     db_ = std::make_unique<DeviceDatabase>(
-        ReadDatabaseConfig(ini_, home_, services_.programFolder, &warning), services_.clock, log_,
-        messages_, questions_, this);
+        ReadDatabaseConfig(ini_, home_, services_.programFolder, &warning), services_.clock, log_);
     if (!warning.isEmpty()) log_.LogLine(QStringLiteral("!!!Внимание: ") + warning);
-    if (!db_->Open()) return false;
+    const DbOutcome opened = db_->Open();
+    Show(opened.notices);
+    if (!opened.ok) return false;
+    maintenance_ = std::make_unique<DatabaseMaintenance>(*db_, services_.clock, log_);
     // 3. The export dates.
     const DateTime today = services_.clock.LocalNow();
     wantedEnd_ = ToQDate(today);
@@ -420,7 +421,7 @@ bool TModemMain::Start() {
     state_.RememberQueryDays(today.day);
     i7188_.SetTimeout(static_cast<std::uint32_t>(settings_.serialTimeout));
     i7188_.SetRepeatCount(static_cast<unsigned>(settings_.serialRetry));
-    resolver_ = ResolverFromProfile(ini_);
+    resolver_ = ComPortResolver::FromProfile(ini_);
     host_ = std::make_unique<Host>(*this);
     port_ = std::make_unique<TkvxComPort>(
         ComPortEnvironment{services_.opener, resolver_, services_.clock, direct_});
@@ -659,6 +660,12 @@ void TModemMain::Show(const QString& text, const char* caption, MsgIcon icon) {
     messages_.Show(text.toStdString(), caption, icon);
 }
 
+bool TModemMain::Posted(const DbOutcome& outcome) {
+    Show(outcome.notices);
+    if (outcome.ok) RefreshViews();
+    return outcome.ok;
+}
+
 void TModemMain::RunSession(const std::function<void()>& session) {
     if (!session_) return;
     session();
@@ -711,6 +718,7 @@ void TModemMain::ImportDump() {
     state_.SetBusyState();
     export_->Import(*file, buffer_, settings_);
     state_.SetIdleState();
+    RefreshViews();
 }
 
 void TModemMain::ExportToTeplix() {
@@ -729,7 +737,7 @@ void TModemMain::AddDevice() {
         row, true, messages_,
         [&](const DeviceRow& r) {
             added = r.deviceId;
-            return db_->AddDevice(r);
+            return Posted(db_->AddDevice(r));
         },
         this);
     if (form.exec() == QDialog::Accepted) SelectDevice(added);
@@ -739,13 +747,13 @@ void TModemMain::EditDevice() {
     const auto row = CurrentDevice();
     if (!row) return;
     TDevEditFrm form(
-        *row, false, messages_, [this](const DeviceRow& r) { return db_->EditDevice(r); }, this);
+        *row, false, messages_, [this](const DeviceRow& r) { return Posted(db_->EditDevice(r)); }, this);
     form.exec();
 }
 
 void TModemMain::DeleteDevice() {
     const auto row = CurrentDevice();
-    if (!row) return;
+    if (!row || !questions_.Ask(kDeleteDeviceQuestion)) return;
     DetachGrids();
     db_->DeleteDevice(*row);
     RefreshViews();
@@ -753,7 +761,7 @@ void TModemMain::DeleteDevice() {
 
 void TModemMain::PurgeDevice() {
     const auto row = CurrentDevice();
-    if (!row) return;
+    if (!row || !questions_.Ask(kPurgeDataQuestion)) return;
     DetachGrids();
     db_->PurgeData(*row);
     RefreshViews();
@@ -766,11 +774,11 @@ void TModemMain::OpenOptions(OptionsPage page) {
 }
 
 void TModemMain::BackupDatabase() {
-    if (db_) db_->Backup();
+    if (maintenance_) Show(maintenance_->Backup().notices);
 }
 
 void TModemMain::RestoreDatabase() {
-    if (!db_) return;
+    if (!maintenance_) return;
     const QString folder = db_->Config().backupFolder;
     QDir().mkpath(folder);
     const auto chosen =
@@ -785,7 +793,9 @@ void TModemMain::RestoreDatabase() {
         return;
     deviceModel_->clear();
     DetachGrids();
-    if (db_->Restore(*chosen) == RestoreResult::ProgramMustEnd) {
+    const RestoreOutcome restored = maintenance_->Restore(*chosen);
+    Show(restored.notices);
+    if (restored.result == RestoreResult::ProgramMustEnd) {
         close();
         return;
     }
@@ -793,10 +803,10 @@ void TModemMain::RestoreDatabase() {
 }
 
 void TModemMain::CompactDatabase() {
-    if (!db_) return;
+    if (!maintenance_) return;
     deviceModel_->clear();
     DetachGrids();
-    db_->Compact();
+    Show(maintenance_->Compact().notices);
     RefreshViews();
 }
 

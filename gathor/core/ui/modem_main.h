@@ -21,15 +21,17 @@
 #include <optional>
 #include <vector>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/auto_polling.h"
+#include "gathor/core/database_maintenance.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/file_chooser.h"
 #include "gathor/core/message_log.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/program_starter.h"
+#include "gathor/core/questions.h"
 #include "gathor/core/settings.h"
 #include "gathor/core/teplix_export.h"
 #include "gathor/core/ui/date_query_model.h"
@@ -143,10 +145,13 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     void ShowAbout();
     // Runs a manual session; a close asked for meanwhile is carried out when it ends.
     void RunSession(const std::function<void()>& session);
+    // Shows what an add or edit of a meter ended in; true when the row was posted.
+    bool Posted(const DbOutcome& outcome);
     std::optional<DateInterval> ChooseInterval(const DateTime& now);
     void PutToggleDown(AutoToggle toggle);
     void ShowFrame(int frame);
     void Show(const QString& text, const char* caption, MsgIcon icon);
+    void Show(const std::vector<Notice>& notices) { ShowNotices(messages_, notices); }
 
     ModemMainServices services_;
     QString home_;
@@ -167,6 +172,7 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     QtUiDispatcher dispatcher_;
     std::vector<std::uint8_t> buffer_;
     std::unique_ptr<DeviceDatabase> db_;
+    std::unique_ptr<DatabaseMaintenance> maintenance_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<TkvxComPort> port_;
     TkvxI7188 i7188_;

@@ -13,10 +13,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/file_chooser.h"
 #include "gathor/core/options_rules.h"
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/settings.h"
 
 namespace gathor {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
 namespace gathor {
 namespace {
@@ -24,21 +25,50 @@ QMessageBox::Icon BoxIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The buttons of a box with the program's Russian texts, and the answer of each.
+struct BoxButton {
+    QMessageBox::StandardButton button;
+    const char* text;
+    MsgAnswer answer;
+};
+
+std::vector<BoxButton> ButtonsOf(MsgButtons buttons) {
+    const BoxButton ok{QMessageBox::Ok, "OK", MsgAnswer::Ok};
+    const BoxButton cancel{QMessageBox::Cancel, "Отмена", MsgAnswer::Cancel};
+    const BoxButton yes{QMessageBox::Yes, "Да", MsgAnswer::Yes};
+    const BoxButton no{QMessageBox::No, "Нет", MsgAnswer::No};
+    const BoxButton retry{QMessageBox::Retry, "Повтор", MsgAnswer::Retry};
+    switch (buttons) {
+        case MsgButtons::OkCancel:
+            return {ok, cancel};
+        case MsgButtons::YesNo:
+            return {yes, no};
+        case MsgButtons::YesNoCancel:
+            return {yes, no, cancel};
+        case MsgButtons::RetryCancel:
+            return {retry, cancel};
+        case MsgButtons::Ok:
+            break;
+    }
+    return {ok};
+}
+
 }  // namespace
 
-void WidgetMessages::Show(const std::string& text, const std::string& caption, MsgIcon icon) {
+MsgAnswer WidgetMessages::ShowMessageBox(const std::string& text, const std::string& caption,
+                                         MsgIcon icon, MsgButtons buttons) {
     QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, parent_);
+                    QMessageBox::NoButton, parent_);
+    const std::vector<BoxButton> choices = ButtonsOf(buttons);
+    for (const BoxButton& b : choices) box.addButton(b.button)->setText(QString::fromUtf8(b.text));
     box.exec();
+    for (const BoxButton& b : choices)
+        if (box.clickedButton() == box.button(b.button)) return b.answer;
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
 }
 
 bool WidgetMessages::AskYesNo(const std::string& text, const std::string& caption, MsgIcon icon) {
-    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, parent_);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return ShowMessageBox(text, caption, icon, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 std::optional<QString> WidgetFileChooser::OpenFile(const FileQuestion& question) {

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/file_chooser.h"
 #include "gathor/core/questions.h"
 
@@ -19,7 +19,8 @@ namespace gathor {
 class WidgetMessages final : public Messages, public Questions {
   public:
     explicit WidgetMessages(QWidget* parent) : parent_(parent) {}
-    void Show(const std::string& text, const std::string& caption, MsgIcon icon) override;
+    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                             MsgButtons buttons) override;
     bool AskYesNo(const std::string& text, const std::string& caption, MsgIcon icon) override;
 
   private:
