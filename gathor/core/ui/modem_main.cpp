@@ -747,7 +747,8 @@ void TModemMain::EditDevice() {
     const auto row = CurrentDevice();
     if (!row) return;
     TDevEditFrm form(
-        *row, false, messages_, [this](const DeviceRow& r) { return Posted(db_->EditDevice(r)); }, this);
+        *row, false, messages_, [this](const DeviceRow& r) { return Posted(db_->EditDevice(r)); },
+        this);
     form.exec();
 }
 

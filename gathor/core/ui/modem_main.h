@@ -29,7 +29,6 @@
 #include "gathor/core/message_log.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
-#include "gathor/base/platform_names.h"
 #include "gathor/core/program_starter.h"
 #include "gathor/core/questions.h"
 #include "gathor/core/settings.h"

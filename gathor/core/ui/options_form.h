@@ -16,7 +16,6 @@
 #include "gathor/base/platform_names.h"
 #include "gathor/core/file_chooser.h"
 #include "gathor/core/options_rules.h"
-#include "gathor/base/platform_names.h"
 #include "gathor/core/settings.h"
 
 namespace gathor {
