@@ -55,6 +55,7 @@ class SignalLevel {
     int portNumber_;
     std::uint32_t baudRate_;
     std::function<PortUsers()> users_;
+    bool opened_ = false;
 };
 
 }  // namespace gathor

@@ -71,7 +71,7 @@ class TRecvTread {
 
   private:
     void Execute();
-    // One read and its consequences; false when a suspend or the end was asked meanwhile.
+    // One read and what follows from it: a hand-over, the pause of an empty poll.
     void Step(SerialLine& line);
     void HandOver(std::string bytes);
     void SleepFor(std::chrono::milliseconds duration);

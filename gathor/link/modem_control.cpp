@@ -132,16 +132,17 @@ void ModemControl::HangUp() {
     if (mode_ == Mode::Session) log_.LogLine(TrimText(port_.ReadString()));
 }
 
+bool OpenPortNumber(TkvxCustomComPort& port, int portNumber, std::uint32_t baudRate) {
+    if (portNumber < 1 || portNumber > 255) return false;
+    port.SetComPort(static_cast<std::uint8_t>(portNumber));
+    port.SetBaudRate(baudRate);
+    return port.Open();
+}
+
 void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber,
                       std::uint32_t baudRate, LogSink& log, Messages& messages, WaitWatch& watch) {
     log.LogLine("Инициализация " + profile.name + "...");
-    // A number outside the port numbers would wrap round to another port: not opened at all.
-    const bool known = portNumber >= 1 && portNumber <= 255;
-    if (known) {
-        port.SetComPort(static_cast<std::uint8_t>(portNumber));
-        port.SetBaudRate(baudRate);
-    }
-    if (!known || !port.Open()) {
+    if (!OpenPortNumber(port, portNumber, baudRate)) {
         const std::string number = std::to_string(portNumber);
         messages.Show("Невозможно открыть порт COM" + number, "Ошибка", MsgIcon::Error);
         log.LogLine("Ошибка: Невозможно открыть порт COM" + number + "!");

@@ -86,6 +86,10 @@ struct TModemInit {
     std::array<std::string, 9> commands;  // empty lines are skipped
 };
 
+// Points the port at COM<portNumber> and `baudRate` and opens it. A number outside 1..255 would
+// wrap round to another port: false, and the port is left as it was.
+bool OpenPortNumber(TkvxCustomComPort& port, int portNumber, std::uint32_t baudRate);
+
 // Sends a profile's lines on the manual-poll port: opens it, sends each non-empty line, waits
 // 700 ms for an answer each, closes it. The messages and log lines of the menu item.
 void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber,
