@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <csignal>
 
-#include "gathor/core/profile_file.h"
+#include "gathor/core/port_map.h"
 
 namespace gathor::cli {
 namespace {
@@ -37,14 +37,7 @@ void CliSessionHost::ProcessMessages() {
 }
 
 ComPortResolver ResolverFromSettings(const std::string& iniPath) {
-    ComPortResolver resolver;
-    const ProfileFile ini(QString::fromStdString(iniPath));
-    for (int n = 1; n <= 255; ++n) {
-        const QString key = QStringLiteral("COM%1").arg(n);
-        if (const auto path = ini.Read(QStringLiteral("Ports"), key))
-            resolver.MapEntry(key.toStdString(), path->trimmed().toStdString());
-    }
-    return resolver;
+    return ResolverFromProfile(ProfileFile(QString::fromStdString(iniPath)));
 }
 
 std::string HomeFolder(const std::string& iniPath) {

@@ -43,6 +43,10 @@ class StderrMessages final : public Messages {
 // Texts printed one per line write their line feeds as "\n".
 std::string EscapeLineFeeds(const std::string& text);
 
+// The folder of the running program with a trailing separator: the report templates are
+// delivered in its "reports" and "reports1" folders.
+std::string ProgramFolder();
+
 // Fonts and painting need a GUI application; without a display it runs offscreen.
 // Returns nothing when one exists already.
 std::unique_ptr<QGuiApplication> MakeGuiApplication();

@@ -15,7 +15,7 @@ int RunCur(const std::vector<std::string>& args, Io& io) {
         return UsageError(io, kUsage, "expected show FILE.cur");
     StderrMessages messages(io.err);
     // Opens as the program does: the header, then the page's template check.
-    CBinDoc doc(messages);
+    CBinDoc doc(messages, ProgramFolder());
     if (!doc.OpenDocument(QString::fromStdString(args[1]))) return 1;
     for (const ReportVariable& v : FillVariables(doc.Record()))
         io.out << v.name << "=" << v.text << "\n";

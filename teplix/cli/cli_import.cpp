@@ -24,7 +24,7 @@ class FileSteps final : public ImportSteps {
     // A record its page cannot show opens no document in the program (the document closes
     // after message 137 or 140), so nothing is written either.
     void CurrentValuesStep(const CurrentRecord& record) override {
-        CBinDoc doc(messages_);
+        CBinDoc doc(messages_, ProgramFolder());
         if (!doc.SetRecord(record)) return;
         QString error;
         written_ = doc.SaveDocument(QString::fromStdString(out_), &error);

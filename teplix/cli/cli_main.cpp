@@ -3,9 +3,11 @@
 
 #include <QGuiApplication>
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "cli_command.h"
 
@@ -64,6 +66,13 @@ std::string EscapeLineFeeds(const std::string& text) {
             out += c;
     }
     return out;
+}
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    return exe.parent_path().string() + "/";
 }
 
 std::unique_ptr<QGuiApplication> MakeGuiApplication() {

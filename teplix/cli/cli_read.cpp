@@ -66,9 +66,13 @@ class FileUi final : public ExchangeUi {
         if (doc.SetStatistics(settings, records) && doc.SaveDocument(path))
             Written(path, std::to_string(records.size()) + " records");
     }
-    void OpenTechInfo(const CurrentRecord& record) override { Save<CTechDoc>("Tech.tin", record); }
+    void OpenTechInfo(const CurrentRecord& record) override {
+        CTechDoc doc(messages_);
+        Save(doc, "Tech.tin", record);
+    }
     std::string OpenCurrent(const CurrentRecord& record) override {
-        Save<CBinDoc>("Bin.cur", record);
+        CBinDoc doc(messages_, ProgramFolder());
+        Save(doc, "Bin.cur", record);
         return {};
     }
     bool RefreshCurrent(const std::string&, const CurrentRecord&) override { return false; }
@@ -92,9 +96,7 @@ class FileUi final : public ExchangeUi {
     }
     // A record its window cannot show opens no document in the program (the window closes
     // after its message), so nothing is written either.
-    template <class Doc>
-    void Save(const char* fallback, const CurrentRecord& record) {
-        Doc doc(messages_);
+    void Save(RecordDoc& doc, const char* fallback, const CurrentRecord& record) {
         if (!doc.SetRecord(record)) return;
         const std::string path = NextPath(fallback);
         QString error;

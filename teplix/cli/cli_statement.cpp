@@ -2,12 +2,10 @@
 // does, printed as its variables and written as .vst, PDF or PNG.
 #include <QGuiApplication>
 #include <QString>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli_command.h"
@@ -141,14 +139,6 @@ class PresetUi final : public StatementUi {
     SystemChoice choice_;
     bool offered_ = true;
 };
-
-// The folder of the running program with a trailing separator.
-std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "./";
-    return exe.parent_path().string() + "/";
-}
 
 // A statement document that also records every value, for --vars.
 class RecordingStatement final : public StatementDocument {

@@ -1,5 +1,7 @@
 #include "teplix/current/record_docs.h"
 
+#include <QFile>
+
 #include "teplix/current/current_page.h"
 #include "teplix/current/tech_layout.h"
 
@@ -36,19 +38,37 @@ bool RecordDoc::SaveDocument(const QString& path, QString* error) const {
     return SaveRecordFile(kind_, path, record_, error);
 }
 
-bool CBinDoc::DefaultRefresh() {
+std::optional<std::string> CurrentTemplatePath(const CurrentRecord& record,
+                                               const std::string& programFolder,
+                                               Messages& messages) {
     using Status = CurrentTemplateChoice::Status;
-    switch (ChooseCurrentTemplate(Record()).status) {
+    const CurrentTemplateChoice choice = ChooseCurrentTemplate(record);
+    switch (choice.status) {
         case Status::UnsupportedScheme:
-            Msgs().Show(kSchemeNotSupportedText, MsgIcon::Error);
-            return false;
+            messages.Show(kSchemeNotSupportedText, MsgIcon::Error);
+            return std::nullopt;
         case Status::NoTemplate:
-            Msgs().Show(kReportLoadErrorText, MsgIcon::Error);
-            return false;
+            messages.Show(kReportLoadErrorText, MsgIcon::Error);
+            return std::nullopt;
         case Status::Ok:
-            return true;
+            break;
     }
-    return false;
+    return programFolder + "reports/" + choice.fileName;
+}
+
+void ShowTemplateLoadError(Messages& messages, const std::string& path) {
+    messages.Show(std::string(kReportLoadErrorText) + "\n" + path, MsgIcon::Error);
+}
+
+bool CBinDoc::DefaultRefresh() {
+    const auto path = CurrentTemplatePath(Record(), programFolder_, Msgs());
+    if (!path) return false;
+    // The view reads this file at its first refresh: a page that cannot load is no document.
+    if (QFile file(QString::fromStdString(*path)); !file.open(QIODevice::ReadOnly)) {
+        ShowTemplateLoadError(Msgs(), *path);
+        return false;
+    }
+    return true;
 }
 
 const char* CBinDoc::OpenErrorText() const {

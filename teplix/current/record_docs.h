@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "teplix/base/messages.h"
 #include "teplix/current/current_record.h"
@@ -54,15 +56,30 @@ class RecordDoc {
     std::function<void()> viewsUpdated_;
 };
 
+// The template file of the record's page: the "reports" folder of the program's folder (which
+// ends with a separator) and the scheme's file name. Nothing after message 137 (scheme unknown)
+// or 140 (no template for this record).
+std::optional<std::string> CurrentTemplatePath(const CurrentRecord& record,
+                                               const std::string& programFolder,
+                                               Messages& messages);
+// Message 140, naming the file that could not be read.
+void ShowTemplateLoadError(Messages& messages, const std::string& path);
+
 class CBinDoc final : public RecordDoc {
   public:
-    explicit CBinDoc(Messages& messages) : RecordDoc(RecordFileKind::Current, messages) {}
+    CBinDoc(Messages& messages, std::string programFolder)
+        : RecordDoc(RecordFileKind::Current, messages), programFolder_(std::move(programFolder)) {}
+
+    // Where the page templates are found: "reports" inside it.
+    const std::string& ProgramFolder() const { return programFolder_; }
 
   private:
-    // The page needs a template for the record's scheme (messages 137 and 140).
+    // The page needs a readable template for the record's scheme (messages 137 and 140).
     bool DefaultRefresh() override;
     bool OpenNeedsRefresh() const override { return true; }
     const char* OpenErrorText() const override;
+
+    std::string programFolder_;
 };
 
 class CTechDoc final : public RecordDoc {

@@ -20,10 +20,6 @@ struct PainterPen final : RepDevicePen {
     QPen pen;
 };
 
-QColor ToQColor(RepColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 // Coordinates beyond this are clipped before they reach Qt, whose rasteriser works in fixed point.
 constexpr double kBound = 1 << 22;
 
@@ -69,6 +65,10 @@ double CellRatio(const QFont& font) {
 }
 
 }  // namespace
+
+QColor ToQColor(RepColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 QString MapFaceName(const std::string& faceName) {
     QString face = QString::fromStdString(faceName).trimmed();
@@ -206,9 +206,11 @@ void PainterDevice::DrawText(const std::string& text, const RepRect& rect, unsig
     if (text.empty() || r.width() <= 0 || r.height() <= 0) return;
     const QString qtext = QString::fromStdString(text);
     const int qflags = QtTextFlags(flags);
-    // Text is drawn opaque, on the current text background colour, as the original device did.
-    const QRect cell = painter_.boundingRect(r, qflags, qtext) & r;
-    if (!cell.isEmpty()) painter_.fillRect(cell, textBackground_);
+    // Opaque text lies on the current text background colour, as on the original device.
+    if (!transparentText_) {
+        const QRect cell = painter_.boundingRect(r, qflags, qtext) & r;
+        if (!cell.isEmpty()) painter_.fillRect(cell, textBackground_);
+    }
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.drawText(r, qflags, qtext);
 }

@@ -12,6 +12,7 @@
 
 namespace teplix {
 
+QColor ToQColor(RepColor color);
 // Template face names as the original platform knew them, mapped to their metric twins.
 QString MapFaceName(const std::string& faceName);
 // The Qt font for a description whose height is in device pixels.
@@ -37,6 +38,7 @@ class PainterDevice final : public RepDevice {
     RepDeviceFont* SelectFont(RepDeviceFont* font) override;
     RepDevicePen* SelectPen(RepDevicePen* pen) override;
     void SetWindowOrg(int ox, int oy) override;
+    void SetTransparentText(bool transparent) override { transparentText_ = transparent; }
     void MoveTo(RepPoint p) override;
     void LineTo(RepPoint p) override;
     void DrawText(const std::string& text, const RepRect& rect, unsigned flags) override;
@@ -55,6 +57,7 @@ class PainterDevice final : public RepDevice {
     int originX_ = 0, originY_ = 0;
     QPoint position_;
     QColor textBackground_ = Qt::white;
+    bool transparentText_ = false;
 };
 
 }  // namespace teplix

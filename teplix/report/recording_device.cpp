@@ -69,6 +69,7 @@ void RecordingDevice::DrawText(const std::string& text, const RepRect& rect, uns
     op.text = text;
     op.flags = flags;
     if (font_) op.font = static_cast<RecordedFont*>(font_)->font;
+    op.transparent = transparentText_;
     ops.push_back(std::move(op));
 }
 

@@ -20,6 +20,7 @@ struct RecordedOp {
     unsigned flags = 0;              // Text
     RepColor color = 0;              // Fill
     std::optional<RepLogFont> font;  // Text: the selected font, none for the device default
+    bool transparent = false;        // Text: drawn in the transparent background mode
     std::optional<int> penWidth;     // Line: the selected pen, none for the device default
 };
 
@@ -37,6 +38,7 @@ class RecordingDevice final : public RepDevice {
     RepDeviceFont* SelectFont(RepDeviceFont* font) override;
     RepDevicePen* SelectPen(RepDevicePen* pen) override;
     void SetWindowOrg(int ox, int oy) override;
+    void SetTransparentText(bool transparent) override { transparentText_ = transparent; }
     void MoveTo(RepPoint p) override;
     void LineTo(RepPoint p) override;
     void DrawText(const std::string& text, const RepRect& rect, unsigned flags) override;
@@ -56,6 +58,7 @@ class RecordingDevice final : public RepDevice {
 
     int dpiX_, dpiY_, horzRes_, vertRes_;
     int originX_ = 0, originY_ = 0;
+    bool transparentText_ = false;
     RepPoint position_;
     RepDeviceFont* font_ = nullptr;
     RepDevicePen* pen_ = nullptr;

@@ -42,6 +42,10 @@ void CRepDC::DrawText(const std::string& text, const RepRect& rect, unsigned fla
     if (device_) device_->DrawText(text, ToDevice(rect), flags);
 }
 
+void CRepDC::SetTransparentText(bool transparent) {
+    if (device_) device_->SetTransparentText(transparent);
+}
+
 void CRepDC::FillSolidRect(const RepRect& rect, RepColor color) {
     if (device_) device_->FillSolidRect(ToDevice(rect), color);
 }

@@ -16,6 +16,12 @@ class CRepDC {
     // Pixels per inch such that 209.0 mm across and 295.0 mm down fill the printable area.
     void AttachPrinter(RepDevice& device);
     RepDevice* Device() const { return device_; }
+    // The resolution of the screen the context will draw on, before a device is attached (for
+    // scroll sizes measured outside painting).
+    void SetPixelsPerInch(int x, int y) {
+        ppiX_ = x;
+        ppiY_ = y;
+    }
 
     int PixelsPerInchX() const { return ppiX_; }
     int PixelsPerInchY() const { return ppiY_; }
@@ -30,6 +36,7 @@ class CRepDC {
     void MoveTo(RepPoint p);
     void LineTo(RepPoint p);
     void DrawText(const std::string& text, const RepRect& rect, unsigned flags);
+    void SetTransparentText(bool transparent);
     void FillSolidRect(const RepRect& rect, RepColor color);
     void Draw3dRect(const RepRect& rect, RepColor topLeft, RepColor bottomRight);
     // Converted, widened by a fortieth of an inch on every side, and tested against the clip.

@@ -93,6 +93,9 @@ class RepDevice {
     virtual void SetWindowOrg(int ox, int oy) = 0;
     virtual void MoveTo(RepPoint p) = 0;
     virtual void LineTo(RepPoint p) = 0;
+    // Background mode of text: opaque (the default) paints the text background colour behind
+    // the text; transparent leaves what lies under it.
+    virtual void SetTransparentText(bool transparent) = 0;
     // Text drawn with the current font, background mode and background colour.
     virtual void DrawText(const std::string& text, const RepRect& rect, unsigned flags) = 0;
     // Fills with the colour and makes it the text background colour.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "teplix/report/statement_settings.h"
+#include "teplix/stats/heat_consumption.h"
 
 namespace teplix {
 
@@ -33,6 +34,7 @@ class SettingsStore final : public StatementSettings {
     bool pulseDialing = true;   // dial mode: pulse when the program starts
     int networkAddress = 0;     // the meter's current network address, kept by the shell
     std::string programFolder;  // the executable's folder with a trailing separator
+    ContractParams contract;    // dialog 155; defaults at every start
 
     // Missing or unreadable values take their defaults; reading never fails. Value names are
     // found whatever their letter case.

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "record_test_util.h"
 #include "sim/archive/archive_generator.h"
 #include "teplix/current/current_page.h"
 #include "teplix/current/current_record.h"
@@ -12,15 +13,6 @@
 
 namespace teplix {
 namespace {
-
-CurrentRecord DecodeTimerImage(const sim::TimerImage& image) {
-    std::array<std::uint8_t, kBlockASize> a{};
-    std::array<std::uint8_t, kBlockCSize> c{};
-    std::copy_n(image.begin() + sim::kTimerBlockA, kBlockASize, a.begin());
-    std::copy_n(image.begin() + sim::kTimerBlockAOverlay, 6, a.begin() + 225);
-    std::copy_n(image.begin() + sim::kTimerBlockC, kBlockCSize, c.begin());
-    return DecodeCurrent(a, c);
-}
 
 TEST(CurrentRoundTrip, GeneratedTimerImagesDecodeToTheirConfiguration) {
     int decoded = 0;
@@ -38,7 +30,7 @@ TEST(CurrentRoundTrip, GeneratedTimerImagesDecodeToTheirConfiguration) {
             o.channel4.frequencyInput = variant == 1;
             if (!sim::ValidateOptions(o).empty()) continue;  // a variant the scheme cannot have
             const sim::ArchiveResult result = sim::GenerateArchive(o);
-            const CurrentRecord r = DecodeTimerImage(sim::BuildTimerImage(result));
+            const CurrentRecord r = test::DecodeTimerImage(sim::BuildTimerImage(result));
             ++decoded;
             SCOPED_TRACE(testing::Message() << "scheme " << scheme << " variant " << variant);
 
@@ -63,7 +55,7 @@ TEST(CurrentRoundTrip, PageShowsTheGeneratedClockAndTemperatures) {
     o.start = {2024, 3, 9, 0, 0, 0};
     o.clockMinutesAfterLast = 17;
     const sim::ArchiveResult result = sim::GenerateArchive(o);
-    const CurrentRecord r = DecodeTimerImage(sim::BuildTimerImage(result));
+    const CurrentRecord r = test::DecodeTimerImage(sim::BuildTimerImage(result));
     std::map<std::string, std::string> vars;
     for (const auto& v : FillVariables(r)) vars[v.name] = v.text;
     const sim::SimDateTime& clock = result.current.clock;

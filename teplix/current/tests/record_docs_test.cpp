@@ -11,6 +11,9 @@
 namespace teplix {
 namespace {
 
+// The page templates are in its "reports" folder.
+const std::string kProgramFolder = TG_SOURCE_DIR "/teplix/";
+
 std::vector<std::string> Texts(const RecordingMessages& m) {
     std::vector<std::string> texts;
     for (const auto& s : m.shown) texts.push_back(s.text);
@@ -62,7 +65,7 @@ TEST_F(RecordDocsTest, OpeningCurrentValues) {
     };
     for (const Case& k : cases) {
         RecordingMessages messages;
-        CBinDoc doc(messages);
+        CBinDoc doc(messages, kProgramFolder);
         int updates = 0;
         doc.SetViewsUpdatedHook([&] { ++updates; });
         EXPECT_EQ(doc.OpenDocument(k.path), k.opens) << k.what;
@@ -73,15 +76,61 @@ TEST_F(RecordDocsTest, OpeningCurrentValues) {
     }
     // Each attempt shows the message once.
     RecordingMessages messages;
-    CBinDoc doc(messages);
+    CBinDoc doc(messages, kProgramFolder);
     EXPECT_FALSE(doc.OpenDocument(otherVersion));
     EXPECT_FALSE(doc.OpenDocument(otherVersion));
     EXPECT_EQ(Texts(messages), (std::vector<std::string>{openError, openError}));
 }
 
+// Without its view the document checks what the view would do first: that the page template of
+// the record's scheme can be read from the program's "reports" folder.
+TEST_F(RecordDocsTest, CurrentValuesNeedTheirPageTemplate) {
+    const std::string emptyFolder = dir_.path().toStdString() + "/";
+    const std::string missing = emptyFolder + "reports/Current5.rpt";
+    const std::string loadError = "Ошибка загрузки файла отчета.";
+    struct Case {
+        const char* what;
+        std::string folder;
+        CurrentRecord record;
+        bool shown;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"delivered page", kProgramFolder, test::RecordWithScheme(5), true, {}},
+        {"page missing",
+         emptyFolder,
+         test::RecordWithScheme(5),
+         false,
+         {loadError + "\n" + missing}},
+        {"unknown scheme",
+         emptyFolder,
+         test::RecordWithScheme(16),
+         false,
+         {"Схема не поддерживается!"}},
+        {"no page for scheme 3 variant 2",
+         kProgramFolder,
+         test::RecordWithScheme(3, 2),
+         false,
+         {loadError}},
+    };
+    for (const Case& k : cases) {
+        RecordingMessages messages;
+        CBinDoc doc(messages, k.folder);
+        EXPECT_EQ(doc.SetRecord(k.record), k.shown) << k.what;
+        EXPECT_EQ(Texts(messages), k.messages) << k.what;
+    }
+    // Opening a file of a scheme whose page is missing fails as well.
+    RecordingMessages messages;
+    CBinDoc doc(messages, emptyFolder);
+    EXPECT_FALSE(
+        doc.OpenDocument(Save(RecordFileKind::Current, test::RecordWithScheme(5), "a.cur")));
+    EXPECT_EQ(Texts(messages),
+              (std::vector<std::string>{loadError + "\n" + missing, "Ошибка окрытия документа!"}));
+}
+
 TEST_F(RecordDocsTest, SetRecordRefreshesTheFirstViewAndReportsItsFailure) {
     RecordingMessages messages;
-    CBinDoc doc(messages);
+    CBinDoc doc(messages, kProgramFolder);
     std::vector<int> refreshed;
     int updates = 0;
     doc.SetRefreshView([&](const CurrentRecord& r) {

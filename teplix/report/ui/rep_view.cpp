@@ -7,21 +7,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
 #include "teplix/report/painter_device.h"
 #include "teplix/report/report_render.h"
+#include "teplix/report/ui/page_window.h"
 #include "teplix/report/ui/subscriber_dialog.h"
 #include "teplix/report/ui/system_name_dialog.h"
 #include "teplix/report/ui/zoom_dialog.h"
 
 namespace teplix {
 namespace {
-
-constexpr int kArrowStep = 10;  // pixels per arrow key
 
 // Messages when the view has neither its own nor a document's: nothing is lost, nobody sees it.
 RecordingMessages& Unattended() {
@@ -49,13 +46,7 @@ CRepView::~CRepView() {
 
 void CRepView::UpdateScrollSizes() {
     const RepPoint page = report_.GetPageSize(viewport()->logicalDpiX(), viewport()->logicalDpiY());
-    const QSize area = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, page.x - area.width()));
-    verticalScrollBar()->setRange(0, std::max(0, page.y - area.height()));
-    horizontalScrollBar()->setPageStep(std::max(1, area.width()));
-    verticalScrollBar()->setPageStep(std::max(1, area.height()));
-    horizontalScrollBar()->setSingleStep(std::max(1, area.width() / 10));
-    verticalScrollBar()->setSingleStep(std::max(1, area.height() / 10));
+    SetPageScrollSizes(*this, QSize(page.x, page.y));
 }
 
 void CRepView::OnUpdate() {
@@ -90,25 +81,7 @@ void CRepView::resizeEvent(QResizeEvent* event) {
 }
 
 void CRepView::keyPressEvent(QKeyEvent* event) {
-    QScrollBar* across = horizontalScrollBar();
-    QScrollBar* down = verticalScrollBar();
-    switch (event->key()) {
-        case Qt::Key_Left:
-            across->setValue(across->value() - kArrowStep);
-            break;
-        case Qt::Key_Right:
-            across->setValue(across->value() + kArrowStep);
-            break;
-        case Qt::Key_Up:
-            down->setValue(down->value() - kArrowStep);
-            break;
-        case Qt::Key_Down:
-            down->setValue(down->value() + kArrowStep);
-            break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
-    }
+    if (!ScrollByArrowKey(*this, *event)) QAbstractScrollArea::keyPressEvent(event);
 }
 
 std::unique_ptr<QMenu> CRepView::CreateContextMenu() {
@@ -192,31 +165,15 @@ bool CRepView::PrintTo(QPrinter& printer) {
 }
 
 void CRepView::OnFilePrint() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, 1);
-    if (RunDialog(run_, dialog) == QDialog::Accepted) PrintTo(printer);
+    PrintWithDialog(*this, run_, [this](QPrinter& p) { return PrintTo(p); });
 }
 
 void CRepView::OnFilePrintDirect(QPrinter* printer) {
-    if (printer) {
-        PrintTo(*printer);
-        return;
-    }
-    QPrinter defaultPrinter(QPrinter::HighResolution);
-    if (!defaultPrinter.isValid()) {
-        messages_->Show("Принтер не найден.", MsgIcon::Error);
-        return;
-    }
-    PrintTo(defaultPrinter);
+    PrintDirect(printer, *messages_, [this](QPrinter& p) { return PrintTo(p); });
 }
 
 void CRepView::OnFilePrintPreview() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* p) { PrintTo(*p); });
-    RunDialog(run_, preview);
+    PrintPreview(*this, run_, [this](QPrinter& p) { return PrintTo(p); });
 }
 
 }  // namespace teplix

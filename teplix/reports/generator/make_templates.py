@@ -178,7 +178,8 @@ class Writer:
 
     def label(self, x: int, y: int, w: int, h: int, *, text: str | None = None,
               name: str | None = None, font: int = F_TEXT, align: str = "VCENTER",
-              borders: str = "NONE", margins: tuple[int, int, int, int] | None = None) -> None:
+              borders: str = "NONE", margins: tuple[int, int, int, int] | None = None,
+              opaque: bool = False) -> None:
         self.emit("OBJECT=REPORTLABEL")
         if name:
             self.emit(f"NAME={q(name)}")
@@ -189,7 +190,8 @@ class Writer:
         self.emit(f"ALIGN={align}")
         self.emit(f"BORDERS={borders}")
         # Free labels lie on white paper; painting them would erase a neighbour's border line.
-        self.emit("BKMODE=TRANSPARENT")
+        if not opaque:
+            self.emit("BKMODE=TRANSPARENT")
         if margins:
             self.emit("MARGINS=" + ",".join(str(m) for m in margins))
         self.boxes.append((name or text or "label", x, y, w, h))
@@ -621,9 +623,9 @@ def build(st: Statement, *, with_times: bool, pressures: bool) -> str:
     return w.text()
 
 
-def check_boxes(file: str, boxes) -> None:
+def check_boxes(file: str, boxes, height: int = PAGE_H) -> None:
     for what, x, y, bw, bh in boxes:
-        if x < 0 or y < 0 or x + bw > PAGE_W or y + bh > PAGE_H:
+        if x < 0 or y < 0 or x + bw > PAGE_W or y + bh > height:
             raise SystemExit(f"{file}: {what} lies outside the page")
     for i, a in enumerate(boxes):
         for b in boxes[i + 1:]:

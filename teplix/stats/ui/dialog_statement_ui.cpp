@@ -9,20 +9,20 @@
 namespace teplix {
 
 std::optional<DateTime> DialogStatementUi::AskDate() {
-    CDateDialog dialog(false, initial_, initial_, parent_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    CDateDialog dialog(false, first_, first_, parent_);
+    if (RunDialog(run_, dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.First();
 }
 
 std::optional<StatementDates> DialogStatementUi::AskDates() {
-    CDateDialog dialog(true, initial_, initial_.AddDays(1), parent_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    CDateDialog dialog(true, first_, last_, parent_);
+    if (RunDialog(run_, dialog) != QDialog::Accepted) return std::nullopt;
     return StatementDates{dialog.First(), dialog.Last()};
 }
 
 std::optional<SystemChoice> DialogStatementUi::AskSystem(int dialogScheme) {
     CSystemDialog dialog(dialogScheme, parent_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (RunDialog(run_, dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.Choice();
 }
 

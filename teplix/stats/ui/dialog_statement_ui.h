@@ -1,6 +1,7 @@
 // The statement command's dialogs and wait cursor as the statistics window shows them.
 #pragma once
 
+#include "teplix/report/ui/dialog_runner.h"
 #include "teplix/stats/statement_start.h"
 
 class QWidget;
@@ -9,9 +10,11 @@ namespace teplix {
 
 class DialogStatementUi final : public StatementUi {
   public:
-    // The date dialogs start at `initial` (the first date of the statistics, for instance).
-    DialogStatementUi(QWidget* parent, const DateTime& initial)
-        : parent_(parent), initial_(initial) {}
+    // The date dialogs start at `first` (and `last`, for two dates); the dialogs run through
+    // `run` when one is given.
+    DialogStatementUi(QWidget* parent, const DateTime& first, const DateTime& last,
+                      DialogRunner run = {})
+        : parent_(parent), first_(first), last_(last), run_(std::move(run)) {}
 
     std::optional<DateTime> AskDate() override;
     std::optional<StatementDates> AskDates() override;
@@ -20,7 +23,9 @@ class DialogStatementUi final : public StatementUi {
 
   private:
     QWidget* parent_;
-    DateTime initial_;
+    DateTime first_;
+    DateTime last_;
+    DialogRunner run_;
 };
 
 }  // namespace teplix
