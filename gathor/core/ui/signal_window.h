@@ -37,7 +37,7 @@ class TSignalWindow final : public QDialog {
     SignalLevel signal_;
     QLabel* level_;
     QTimer timer_;
-    bool opened_ = false;
+    bool started_ = false;
 };
 
 }  // namespace gathor

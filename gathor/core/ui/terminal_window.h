@@ -40,7 +40,7 @@ class TTerminalFrm final : public QDialog, public TerminalView {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;  // the window closes: the port first
 
   private:
     QToolButton* NewButton(const char* name, const QString& text, const QString& hint);
@@ -54,6 +54,7 @@ class TTerminalFrm final : public QDialog, public TerminalView {
     QPlainTextEdit* output_;
     QComboBox* command_;
     std::unique_ptr<Terminal> terminal_;
+    bool mouseSelecting_ = false;  // the left button went down in the output
 };
 
 }  // namespace gathor
