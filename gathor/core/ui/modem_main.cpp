@@ -19,11 +19,15 @@
 
 #include "gathor/core/database_config.h"
 #include "gathor/core/log_pane_rule.h"
+#include "gathor/core/modem_profiles.h"
 #include "gathor/core/sql_names.h"
 #include "gathor/core/ui/about_box.h"
 #include "gathor/core/ui/dev_edit_frm.h"
 #include "gathor/core/ui/help_window.h"
 #include "gathor/core/ui/interval_form.h"
+#include "gathor/core/ui/modem_menu.h"
+#include "gathor/core/ui/signal_window.h"
+#include "gathor/core/ui/terminal_window.h"
 #include "gathor/core/ui/widget_dialogs.h"
 #include "gathor/link/baud_rates.h"
 
@@ -129,6 +133,8 @@ TModemMain::TModemMain(const ModemMainServices& services, QWidget* parent)
         {Control::IntervalReadMenu, intervalReadMenu_},
         {Control::StopButton, stopButton_},
         {Control::StopMenu, stopMenu_},
+        {Control::TerminalButton, terminalButton_},
+        {Control::TerminalMenu, terminalMenu_},
         {Control::AutoStartToggle, autoStart_},
         {Control::AutoStopToggle, autoStop_},
         {Control::ServiceMenu, serviceMenu_->menuAction()},
@@ -173,6 +179,10 @@ void TModemMain::BuildActions() {
     stopButton_ = NewAction("actStopButton", QStringLiteral("Остановить текущую операцию"),
                             s->standardIcon(QStyle::SP_BrowserStop));
     stopMenu_ = NewAction("actStop", QStringLiteral("Остановить текущую операцию"));
+    terminalButton_ = NewAction("actTerminalButton", QStringLiteral("Терминал"),
+                                s->standardIcon(QStyle::SP_ComputerIcon));
+    terminalMenu_ = NewAction("actTerminal", QStringLiteral("Терминал..."));
+    signalMenu_ = NewAction("actSignal", QStringLiteral("Уровень сигнала...."));
     optionsButton_ = NewAction("actOptionsButton", QStringLiteral("Настройки программы"),
                                s->standardIcon(QStyle::SP_FileDialogContentsView));
     optionsMenu_ = NewAction("actOptions", QStringLiteral("Настройки"), {},
@@ -222,11 +232,12 @@ void TModemMain::BuildMenus() {
     data->addSeparator();
     data->addAction(stopMenu_);
 
-    // The modem commands (initialisation, terminal, signal level) join this menu; it is shown
-    // once it has any.
+    // "Инициализация" is put in front once the settings have named the profiles.
     modemMenu_ = menuBar()->addMenu(QStringLiteral("Модем"));
     modemMenu_->setObjectName(QStringLiteral("menuModem"));
-    modemMenu_->menuAction()->setVisible(!modemMenu_->isEmpty());
+    modemMenu_->addSeparator();
+    modemMenu_->addAction(terminalMenu_);
+    modemMenu_->addAction(signalMenu_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
@@ -244,6 +255,7 @@ void TModemMain::BuildToolBar() {
     bar->addAction(manualPollButton_);
     bar->addAction(intervalReadButton_);
     bar->addAction(stopButton_);
+    bar->addAction(terminalButton_);
     bar->addSeparator();
     bar->addAction(optionsButton_);
     bar->addSeparator();
@@ -359,6 +371,9 @@ void TModemMain::ConnectCommands() {
     on(intervalReadMenu_, &TModemMain::IntervalRead);
     on(stopButton_, &TModemMain::StopOperation);
     on(stopMenu_, &TModemMain::StopOperation);
+    on(terminalButton_, &TModemMain::OpenTerminal);
+    on(terminalMenu_, &TModemMain::OpenTerminal);
+    on(signalMenu_, &TModemMain::OpenSignalWindow);
     on(backup_, &TModemMain::BackupDatabase);
     on(restore_, &TModemMain::RestoreDatabase);
     on(compact_, &TModemMain::CompactDatabase);
@@ -422,6 +437,7 @@ bool TModemMain::Start() {
     i7188_.SetTimeout(static_cast<std::uint32_t>(settings_.serialTimeout));
     i7188_.SetRepeatCount(static_cast<unsigned>(settings_.serialRetry));
     resolver_ = ComPortResolver::FromProfile(ini_);
+    BuildModemInitMenu();
     host_ = std::make_unique<Host>(*this);
     port_ = std::make_unique<TkvxComPort>(
         ComPortEnvironment{services_.opener, resolver_, services_.clock, direct_});
@@ -692,6 +708,50 @@ std::optional<DateInterval> TModemMain::ChooseInterval(const DateTime& now) {
     TIntervalForm form(now, this);
     if (form.exec() != QDialog::Accepted) return std::nullopt;
     return form.Interval();
+}
+
+void TModemMain::BuildModemInitMenu() {
+    delete modemInitMenu_;
+    auto* menu = new TModemMenu(settings_.modemProfiles, this);
+    modemMenu_->insertMenu(modemMenu_->actions().value(0), menu);
+    controls_[Control::ModemInitMenu] = menu->menuAction();
+    connect(menu, &TModemMenu::ProfileChosen, this, &TModemMain::InitModem);
+    modemInitMenu_ = menu;
+}
+
+void TModemMain::InitModem(int profile) {
+    if (!port_) return;
+    // Between the lines the window stays alive, as in a session's waits.
+    struct EventsWatch final : WaitWatch {
+        explicit EventsWatch(TModemMain& w) : window(w) {}
+        bool StopRequested() override { return false; }
+        void Idle() override { window.ProcessMessages(); }
+        TModemMain& window;
+    } watch(*this);
+    RunSession(
+        [&] { RunModemProfile(profile, settings_, state_, *port_, log_, messages_, watch); });
+}
+
+void TModemMain::OpenTerminal() {
+    if (state_.SessionOrAutoRunning()) return;
+    TTerminalFrm terminal(
+        settings_, {services_.opener, resolver_, services_.clock, dispatcher_, messages_}, this);
+    terminal.exec();
+}
+
+void TModemMain::OpenSignalWindow() {
+    if (!port_) return;
+    // Available while automatic polling runs: the window itself refuses the thread's ports.
+    TSignalWindow window(
+        *port_, resolver_, messages_, settings_,
+        [this] {
+            PortUsers users;
+            users.manualSessionRunning = state_.Flags().manualRunning;
+            if (auto_ && auto_->Running()) users.pollingPorts = PollingPortsOf(auto_->Table());
+            return users;
+        },
+        this);
+    window.exec();
 }
 
 void TModemMain::StopOperation() {

@@ -127,6 +127,10 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     void PollDevice();
     void ReadDevice();
     void StopOperation();
+    void BuildModemInitMenu();
+    void InitModem(int profile);
+    void OpenTerminal();
+    void OpenSignalWindow();
     void StartAuto();
     void StopAuto();
     void ImportDump();
@@ -195,6 +199,9 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     QAction* intervalReadMenu_;
     QAction* stopButton_;
     QAction* stopMenu_;
+    QAction* terminalButton_;
+    QAction* terminalMenu_;
+    QAction* signalMenu_;
     QAction* optionsButton_;
     QAction* optionsMenu_;
     QAction* autoStart_;
@@ -207,6 +214,7 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     QAction* about_;
     QMenu* serviceMenu_;
     QMenu* modemMenu_;
+    QMenu* modemInitMenu_ = nullptr;
     QProgressBar* progress_;
     QAction* progressAction_;
     std::map<Control, QObject*> controls_;

@@ -45,11 +45,12 @@ TEST_F(WindowTest, StartsWithItsCaptionToolBarMenusAndPages) {
     Open();
     EXPECT_EQ(window->windowTitle(), "Gathor v0.60b");
     EXPECT_EQ(window->minimumSize(), QSize(600, 400));
-    EXPECT_EQ(ToolBarHints(*window),
-              QStringList({"Импорт данных из файла", "|", "Ручной опрос прибора",
-                           "Прочитать статистику за период", "Остановить текущую операцию", "|",
-                           "Настройки программы", "|", "Запуск автоматического опроса приборов",
-                           "Останов автоматического опроса приборов", "|", ""}));
+    EXPECT_EQ(
+        ToolBarHints(*window),
+        QStringList({"Импорт данных из файла", "|", "Ручной опрос прибора",
+                     "Прочитать статистику за период", "Остановить текущую операцию", "Терминал",
+                     "|", "Настройки программы", "|", "Запуск автоматического опроса приборов",
+                     "Останов автоматического опроса приборов", "|", ""}));
     EXPECT_FALSE(Action("actStopButton")->isEnabled());
     EXPECT_FALSE(Action("actStop")->isEnabled());
     EXPECT_TRUE(Action("actAutoStop")->isChecked());
@@ -66,7 +67,8 @@ TEST_F(WindowTest, StartsWithItsCaptionToolBarMenusAndPages) {
                            "Остановить текущую операцию"}));
     EXPECT_EQ(MenuItems(Child<QMenu>(*window, "menuHelp")),
               QStringList({"Помощь (F1)", "О программе..."}));
-    EXPECT_FALSE(Child<QMenu>(*window, "menuModem")->menuAction()->isVisible());
+    EXPECT_EQ(MenuItems(Child<QMenu>(*window, "menuModem")),
+              QStringList({"Инициализация -> []", "|", "Терминал...", "Уровень сигнала...."}));
 
     auto* pages = Widget<QTabWidget>("Pages");
     EXPECT_EQ(pages->currentIndex(), 0);
@@ -341,7 +343,10 @@ TEST_F(WindowTest, FourOperatingStatesApplyTheirControlChanges) {
                                    "BRead",
                                    "actManualPoll",
                                    "actIntervalRead",
-                                   "menuService"};
+                                   "menuService",
+                                   "actTerminalButton",
+                                   "actTerminal",
+                                   "menuModemInit"};
     window->State().SetBusyState();
     for (const char* name : sessionLocked) EXPECT_FALSE(enabled(name)) << name;
     EXPECT_TRUE(enabled("actStopButton"));
@@ -368,7 +373,10 @@ TEST_F(WindowTest, FourOperatingStatesApplyTheirControlChanges) {
                                 "BRead",
                                 "actManualPoll",
                                 "actIntervalRead",
-                                "menuService"};
+                                "menuService",
+                                "actTerminalButton",
+                                "actTerminal",
+                                "menuModemInit"};
     window->State().SetAutoRunningState();
     for (const char* name : autoLocked) EXPECT_FALSE(enabled(name)) << name;
     EXPECT_TRUE(window->LogPane()->Busy()->isVisible());
