@@ -44,6 +44,12 @@ ComPortResolver ComPortResolver::FromProfile(const ProfileFile& file) {
     return resolver;
 }
 
+std::vector<int> ComPortResolver::MappedPorts() const {
+    std::vector<int> ports;
+    for (const auto& [number, path] : mapping_) ports.push_back(number);
+    return ports;
+}
+
 void ComPortResolver::Map(int portNumber, const std::string& path) {
     if (path.empty())
         mapping_.erase(portNumber);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +34,9 @@ class ComPortResolver {
     std::optional<std::string> Resolve(int portNumber) const;
     // The path of Resolve, or an empty path that no device has.
     std::string DevicePath(int portNumber) const { return Resolve(portNumber).value_or(""); }
+
+    // The numbers mapped to a path of their own, ascending.
+    std::vector<int> MappedPorts() const;
 
     // "COM7" -> 7 (any case); nullopt for anything else and for numbers above kLastPort.
     static std::optional<int> ParsePortName(const std::string& name);

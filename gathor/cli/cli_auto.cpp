@@ -1,8 +1,11 @@
-// gathor-cli auto: automatic polling as a service, until SIGINT or SIGTERM. The polling thread
-// hands its log lines and stores over to this program's main thread, as to the window; the
-// one-minute timer saves the log and checks the start and stop times.
+// gathor-cli auto [--for SECONDS]: automatic polling as a service, until SIGINT or SIGTERM or
+// for the seconds given. The polling threads hand their log lines and stores over to this
+// program's main thread, as to the window; the one-minute timer saves the log and checks the
+// start and stop times.
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
+#include <optional>
 
 #include "cli_polling.h"
 #include "gathor/core/auto_polling.h"
@@ -10,10 +13,18 @@
 namespace gathor::cli {
 namespace {
 
-constexpr const char* kUsage = "auto";
+constexpr const char* kUsage = "auto [--for SECONDS]";
 
 int RunAuto(const std::vector<std::string>& args, Io& io) {
-    if (!args.empty()) return UsageError(io, kUsage, "unexpected argument '" + args[0] + "'");
+    std::optional<int> seconds;
+    if (!args.empty()) {
+        bool ok = false;
+        const int value =
+            args.size() == 2 && args[0] == "--for" ? QString::fromStdString(args[1]).toInt(&ok) : 0;
+        if (!ok || value <= 0)
+            return UsageError(io, kUsage, "expected --for and a number of seconds above 0");
+        seconds = value;
+    }
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     CatchStopSignals();
@@ -36,6 +47,10 @@ int RunAuto(const std::vector<std::string>& args, Io& io) {
         automatic.CheckStartStopTimes();
     });
     minute.start(60000);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::quit(); });
+    if (seconds) deadline.start(std::chrono::seconds(*seconds));
     if (!StopSignalled()) QCoreApplication::exec();
 
     automatic.Stop();

@@ -13,13 +13,13 @@ int RunDevices(const std::vector<std::string>& args, Io& io) {
     if (!env.OpenDatabase()) return 1;
     io.out << "DeviceID\tAbonent\tAddress\tPort\tBaud\tLinkType\tPhone\tPulse\tLastChecked\tQueryHo"
               "ur\tQueryMinute\t"
-              "QueryRetry\tTableName\n";
+              "QueryRetry\tTableName\tStation\n";
     for (const DeviceRow& r : env.db->Devices()) {
         const QString checked = r.lastChecked ? FormatPcDateTime(*r.lastChecked) : QString();
         io.out << QStringList({r.deviceId, r.abonent, r.address, r.port, r.baud, r.linkType,
                                r.phone, QString::number(r.pulse), checked,
                                QString::number(r.queryHour), QString::number(r.queryMinute),
-                               QString::number(r.queryRetry), r.tableName})
+                               QString::number(r.queryRetry), r.tableName, r.station})
                       .join(u'\t')
                       .toStdString()
                << "\n";

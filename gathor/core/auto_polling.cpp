@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "gathor/core/station.h"
+
 namespace gathor {
 
 AutoPolling::AutoPolling(const ComPortEnvironment& threadPort, UiDispatcher& dispatcher,
@@ -16,7 +18,45 @@ AutoPolling::AutoPolling(const ComPortEnvironment& threadPort, UiDispatcher& dis
       sharedBuffer_(sharedBuffer) {}
 
 AutoPolling::~AutoPolling() {
-    EndThread();
+    EndThreads();
+}
+
+std::vector<TLuchThread*> AutoPolling::Threads() {
+    std::vector<TLuchThread*> threads;
+    for (const auto& thread : threads_) threads.push_back(thread.get());
+    return threads;
+}
+
+int AutoPolling::BuildStationTasks() {
+    const StationPorts station =
+        StationPortsOf(settings_, threadPort_.resolver, !db_.Config().IsSqlite());
+    for (const QString& item : station.refused)
+        Log("!!!ОШИБКА: [Station] Ports: \"" + item.toStdString() + "\" - не номер порта");
+    if (station.ports)
+        Log("Станция " + StationNameOf(settings_).toStdString() + ": приборы на портах " +
+            station.Describe().toStdString());
+    return BuildTaskList(StationRows(db_.Devices(), station), threadPort_.clock.LocalNow(), table_);
+}
+
+void AutoPolling::MakeThreads() {
+    const ProcessFlags& flags = state_.Flags();
+    if (!settings_.portWorkers) {
+        threads_.push_back(std::make_unique<TLuchThread>(threadPort_, dispatcher_, table_,
+                                                         settings_, flags, host_, sharedBuffer_));
+        return;
+    }
+    const std::vector<TaskShare> shares = SharesByPort(table_);
+    workerHosts_.clear();
+    board_ = std::make_unique<WorkerBoard>(host_, shares.size());
+    gate_ = std::make_unique<HandOverGate>(dispatcher_);
+    for (const TaskShare& share : shares) {
+        workerHosts_.push_back(
+            std::make_unique<WorkerHost>(*board_, workerHosts_.size(), share.port));
+        threads_.push_back(std::make_unique<TLuchThread>(threadPort_, *gate_, table_, settings_,
+                                                         flags, *workerHosts_.back(), sharedBuffer_,
+                                                         share));
+    }
+    Log("Потоков опроса по портам: " + std::to_string(threads_.size()));
 }
 
 void AutoPolling::Start() {
@@ -29,7 +69,7 @@ void AutoPolling::Start() {
     Log(" ");
     state_.SetAutoRunningState();
     Log("Построение списка задач...");
-    const int count = BuildTaskList(db_.Devices(), threadPort_.clock.LocalNow(), table_);
+    const int count = BuildStationTasks();
     auto stopped = [&](const char* text) {
         Log(text);
         state_.SetAutoStoppedState();
@@ -41,29 +81,29 @@ void AutoPolling::Start() {
     }
     Log(std::to_string(count) + " приборов в списке.");
     try {
-        thread_ = std::make_unique<TLuchThread>(threadPort_, dispatcher_, table_, settings_,
-                                                state_.Flags(), host_, sharedBuffer_);
-        if (!startSuspended_) thread_->Start();
+        MakeThreads();
+        if (!startSuspended_)
+            for (const auto& thread : threads_) thread->Start();
     } catch (const std::system_error&) {
-        thread_.reset();
+        EndThreads();
         stopped("!!!Ошибка при создании фонового потока опроса приборов");
     } catch (const std::bad_alloc&) {
-        thread_.reset();
+        EndThreads();
         stopped("!!!Ошибка при создании фонового потока опроса приборов");
     }
 }
 
-void AutoPolling::EndThread() {
-    if (!thread_) return;
-    thread_->Terminate();
-    thread_->WaitFor();
-    thread_.reset();
+void AutoPolling::EndThreads() {
+    // All are asked first, so that they wind down side by side.
+    for (const auto& thread : threads_) thread->Terminate();
+    for (const auto& thread : threads_) thread->WaitFor();
+    threads_.clear();
 }
 
 void AutoPolling::Stop() {
     if (state_.Flags().manualRunning || !state_.Flags().autoRunning) return;
     Log("Останов фонового потока опроса приборов...");
-    EndThread();
+    EndThreads();
     Log(" ");
     Log("Автоматический опрос остановлен");
     Log(" ");
@@ -71,9 +111,9 @@ void AutoPolling::Stop() {
 }
 
 void AutoPolling::StopForClose() {
-    if (!thread_) return;
+    if (!Running()) return;
     Log("Останов автоматического опроса...");
-    EndThread();
+    EndThreads();
 }
 
 void AutoPolling::CheckStartStopTimes() {

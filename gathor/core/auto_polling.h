@@ -1,6 +1,7 @@
-// Switching automatic polling on and off: the task table built from "Devices", the polling
-// thread started and stopped with their log lines and operating states, and the start and stop
-// times of day that the main window's one-minute timer checks.
+// Switching automatic polling on and off: the task table built from the meters of this
+// station, the polling thread (or, with [Timings] PortWorkers, one worker per port) started
+// and stopped with their log lines and operating states, and the start and stop times of day
+// that the main window's one-minute timer checks.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "gathor/core/poll_task.h"
 #include "gathor/core/session_host.h"
 #include "gathor/core/settings.h"
+#include "gathor/core/worker_host.h"
 
 namespace gathor {
 
@@ -31,21 +33,27 @@ class AutoPolling {
     // The stop toggle and the stop time; ignored while a manual session runs or when automatic
     // polling does not run.
     void Stop();
-    // The main window closes: the thread is ended whatever the state.
+    // The main window closes: the threads are ended whatever the state.
     void StopForClose();
     // The second step of the one-minute timer: the start and stop times with their done-today
     // flags.
     void CheckStartStopTimes();
 
-    bool Running() const { return thread_ != nullptr; }
+    bool Running() const { return !threads_.empty(); }
     const PollTaskTable& Table() const { return table_; }
-    // The running thread (tests drive its cycles); null while stopped.
-    TLuchThread* Thread() { return thread_.get(); }
-    // Starting makes the thread but leaves it suspended (tests drive Cycle themselves).
+    // The running thread, the first worker's with PortWorkers (tests drive its cycles); null
+    // while stopped.
+    TLuchThread* Thread() { return threads_.empty() ? nullptr : threads_.front().get(); }
+    // Every running thread: the one thread, or one worker per port in port order.
+    std::vector<TLuchThread*> Threads();
+    // Starting makes the threads but leaves them suspended (tests drive Cycle themselves).
     void SetStartSuspended(bool suspended) { startSuspended_ = suspended; }
 
   private:
-    void EndThread();
+    // The task table of this station's meters; its number of active entries.
+    int BuildStationTasks();
+    void MakeThreads();
+    void EndThreads();
     void Log(const std::string& text) { host_.LogLine(text); }
 
     ComPortEnvironment threadPort_;
@@ -56,7 +64,12 @@ class AutoPolling {
     DeviceDatabase& db_;
     std::vector<std::uint8_t>& sharedBuffer_;
     PollTaskTable table_;
-    std::unique_ptr<TLuchThread> thread_;
+    // The workers' side; kept until the next start, as a store that was running when they
+    // stopped may still be finishing on the user-interface thread.
+    std::unique_ptr<WorkerBoard> board_;
+    std::vector<std::unique_ptr<WorkerHost>> workerHosts_;
+    std::unique_ptr<HandOverGate> gate_;
+    std::vector<std::unique_ptr<TLuchThread>> threads_;
     bool startSuspended_ = false;
 };
 

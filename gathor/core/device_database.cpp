@@ -9,6 +9,7 @@
 
 #include "gathor/core/schema_sql.h"
 #include "gathor/core/sql_names.h"
+#include "gathor/core/station.h"
 #include "gathor/link/baud_rates.h"
 #include "gathor/link/hex_text.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kDeviceColumns =
     "\"DeviceID\", \"Abonent\", \"Address\", \"Port\", \"Baud\", \"LinkType\", \"Phone\", "
     "\"Pulse\", "
-    "\"LastChecked\", \"QueryHour\", \"QueryMinute\", \"QueryRetry\", \"TableName\"";
+    "\"LastChecked\", \"QueryHour\", \"QueryMinute\", \"QueryRetry\", \"TableName\", \"Station\"";
 
 // The same columns as read back, LastChecked as its stored text.
 QString DeviceSelectList() {
@@ -41,6 +42,7 @@ DeviceRow RowFrom(const QSqlQuery& q) {
     r.queryMinute = q.value(10).toInt();
     r.queryRetry = q.value(11).toInt();
     r.tableName = q.value(12).toString();
+    r.station = q.value(13).toString();
     return r;
 }
 
@@ -133,7 +135,33 @@ bool DeviceDatabase::Connect(QString* error) {
         *error = SqlErrorText(probe.lastError());
         return false;
     }
-    return true;
+    return EnsureStationColumn(error);
+}
+
+bool DeviceDatabase::EnsureStationColumn(QString* error) {
+    QSqlQuery q(Connection());
+    const bool looked =
+        config_.IsSqlite()
+            ? q.exec(QStringLiteral(
+                  "SELECT COUNT(*) FROM pragma_table_info('Devices') WHERE name = 'Station'"))
+            : q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                    "table_schema = current_schema() AND table_name = 'Devices' "
+                                    "AND column_name = 'Station'"));
+    if (!looked || !q.next()) {
+        *error = SqlErrorText(q.lastError());
+        return false;
+    }
+    if (q.value(0).toInt() > 0) return true;
+    // Another station may add it at the same moment: the server's IF NOT EXISTS makes that
+    // harmless.
+    const QString add =
+        config_.IsSqlite()
+            ? QStringLiteral("ALTER TABLE \"Devices\" ADD COLUMN \"Station\" TEXT")
+            : QStringLiteral("ALTER TABLE \"Devices\" ADD COLUMN IF NOT EXISTS \"Station\" TEXT");
+    if (q.exec(add)) return true;
+    *error = QStringLiteral("не удалось добавить столбец \"Station\" в таблицу \"Devices\": ") +
+             SqlErrorText(q.lastError());
+    return false;
 }
 
 bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
@@ -315,6 +343,13 @@ bool DeviceDatabase::SetLastChecked(const QString& deviceId, const DateTime& whe
                 {SqlDateText(when), deviceId}, error);
 }
 
+bool DeviceDatabase::MarkStored(const QString& deviceId, const Settings& settings, QString* error) {
+    return Exec(
+        QStringLiteral(
+            "UPDATE \"Devices\" SET \"LastChecked\" = ?, \"Station\" = ? WHERE \"DeviceID\" = ?"),
+        {SqlDateText(Now()), StationNameOf(settings), deviceId}, error);
+}
+
 std::vector<DeviceRow> DeviceDatabase::Devices() {
     std::vector<DeviceRow> rows;
     QSqlQuery q(Connection());
@@ -370,11 +405,11 @@ DbOutcome DeviceDatabase::AddDevice(const DeviceRow& input) {
     }
     bool ok =
         Exec(QStringLiteral(
-                 "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                  .arg(QLatin1String(kDeviceColumns)),
              {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone,
               row.pulse, DateValue(row.lastChecked), row.queryHour, row.queryMinute, row.queryRetry,
-              row.tableName},
+              row.tableName, row.station},
              &error);
     if (ok) Log(QStringLiteral("Добавлен прибор №") + row.deviceId);
     ok = ok && CreateDataTable(ArchiveTableName(row.tableName), &error);
@@ -595,7 +630,7 @@ void DeviceDatabase::StoreOnce(ImageBuffer image, ImageForm form, const QString&
         return;
     }
     if (known) {
-        if (!SetLastChecked(*known, Now(), &error)) LogDbError(error);
+        if (!MarkStored(*known, settings, &error)) LogDbError(error);
     } else {
         AddStoredDevice(id, settings);
     }
@@ -633,11 +668,13 @@ void DeviceDatabase::AddStoredDevice(const QString& id, const Settings& settings
     QString error;
     if (!CreateDataTable(CurrentTableName(id), &error)) LogDbError(error);
     if (!CreateDataTable(ArchiveTableName(id), &error)) LogDbError(error);
-    if (!Exec(QStringLiteral("INSERT INTO \"Devices\" (\"DeviceID\", \"TableName\", \"Port\", "
-                             "\"Baud\", \"LinkType\", \"LastChecked\") VALUES (?, ?, ?, ?, ?, ?)"),
+    if (!Exec(QStringLiteral(
+                  "INSERT INTO \"Devices\" (\"DeviceID\", \"TableName\", \"Port\", "
+                  "\"Baud\", \"LinkType\", \"LastChecked\", \"Station\") VALUES (?, ?, ?, ?, "
+                  "?, ?, ?)"),
               {id, id, QStringLiteral("COM%1").arg(settings.port),
                QString::number(BaudRateOfIndex(settings.baud)), QStringLiteral("SERIAL"),
-               SqlDateText(Now())},
+               SqlDateText(Now()), StationNameOf(settings)},
               &error))
         LogDbError(error);
 }

@@ -36,6 +36,7 @@ struct DeviceRow {
     int queryMinute = 0;
     int queryRetry = 3;
     QString tableName;
+    QString station;  // the polling station that stored the meter's data last
 };
 
 // One stored row of a data table.
@@ -137,6 +138,10 @@ class DeviceDatabase {
     bool CreateDataTable(const QString& table, QString* error);
     bool DropDataTable(const QString& table, QString* error);
     bool SetLastChecked(const QString& deviceId, const DateTime& when, QString* error);
+    // A store of this station's: LastChecked now, and the station's name.
+    bool MarkStored(const QString& deviceId, const Settings& settings, QString* error);
+    // A database made before stations were kept gets the column "Station".
+    bool EnsureStationColumn(QString* error);
     // The meter whose DeviceID begins with `id` (any case) into `found`; false on an error.
     bool DeviceWithPrefix(const QString& id, std::optional<QString>& found, QString* error);
     void AddStoredDevice(const QString& id, const Settings& settings);

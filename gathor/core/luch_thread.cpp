@@ -53,10 +53,12 @@ class TLuchThread::Side final : public DialogueSide {
 
 TLuchThread::TLuchThread(const ComPortEnvironment& port, UiDispatcher& dispatcher,
                          PollTaskTable& table, const Settings& settings, const ProcessFlags& flags,
-                         SessionHost& host, std::vector<std::uint8_t>& sharedBuffer)
+                         SessionHost& host, std::vector<std::uint8_t>& sharedBuffer,
+                         std::optional<TaskShare> share)
     : clock_(port.clock),
       dispatcher_(dispatcher),
       table_(table),
+      share_(share ? std::move(*share) : WholeTable(table)),
       settings_(settings),
       flags_(flags),
       host_(host),
@@ -158,7 +160,7 @@ void TLuchThread::Fail(PollTask& task) {
 
 bool TLuchThread::Cycle() {
     if (!Wait()) return false;
-    const int chosen = FindTask(table_, clock_.LocalNow());
+    const int chosen = FindTask(table_, share_, clock_.LocalNow());
     if (settings_.debug) LogLine("[DEBUG][THREAD]:FindTask = " + std::to_string(chosen));
     if (terminated_) return false;
     if (chosen != 0) {
@@ -224,14 +226,15 @@ Outcome TLuchThread::ReadBlocks() {
 }
 
 Outcome TLuchThread::Store(PollTask& task) {
-    // No store runs now, so the shared buffer is the thread's to write.
-    std::memcpy(sharedBuffer_.data(), image_.data(), kThreadImageSize);
     if (settings_.debug) WriteDebugDump(*side_, host_.ProgramFolder(), "7188_dump_t.bin", image_);
     if (terminated_) return Outcome::Stopped;
     Frame(kFrameStoring);
     std::string error;
     const bool ran = dispatcher_.RunSync(
         [&] {
+            // Copied on the user-interface thread: no other store and no other polling thread
+            // touches the shared buffer meanwhile.
+            std::memcpy(sharedBuffer_.data(), image_.data(), kThreadImageSize);
             try {
                 host_.StoreImage(ImageOf(sharedBuffer_), ImageForm::Polled);
             } catch (const std::exception& e) {

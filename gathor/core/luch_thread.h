@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,10 +35,12 @@ class TLuchThread {
     // `settings` is copied: the thread works with the values of its start. `table`, `flags`
     // (the process-wide flags, read on the user-interface thread only) and `sharedBuffer` (the
     // session buffer, kImageBufferSize bytes) belong to the caller and outlive the thread. The
-    // thread is created suspended.
+    // thread polls the entries of `share` (the whole table when none is given) and no others,
+    // so that threads with shares of their own can run side by side. It is created suspended.
     TLuchThread(const ComPortEnvironment& port, UiDispatcher& dispatcher, PollTaskTable& table,
                 const Settings& settings, const ProcessFlags& flags, SessionHost& host,
-                std::vector<std::uint8_t>& sharedBuffer);
+                std::vector<std::uint8_t>& sharedBuffer,
+                std::optional<TaskShare> share = std::nullopt);
     ~TLuchThread();  // requests termination, waits, closes the port if still open
     TLuchThread(const TLuchThread&) = delete;
     TLuchThread& operator=(const TLuchThread&) = delete;
@@ -80,6 +83,7 @@ class TLuchThread {
     Clock& clock_;
     UiDispatcher& dispatcher_;
     PollTaskTable& table_;
+    TaskShare share_;
     const Settings settings_;
     const ProcessFlags& flags_;
     SessionHost& host_;

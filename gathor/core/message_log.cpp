@@ -35,7 +35,8 @@ QString MessageLog::FormatLine(const DateTime& when, const QString& text) {
 }
 
 void MessageLog::LogLine(const QString& text) {
-    const QString line = FormatLine(clock_.LocalNow(), text);
+    const bool blank = text.trimmed().isEmpty();
+    const QString line = FormatLine(clock_.LocalNow(), blank ? text : prefix_ + text);
     lines_.append(line);
     for (LogDisplay* d : displays_) d->LineAdded(line);
     for (LogDisplay* d : displays_) d->ProcessMessages();

@@ -40,6 +40,9 @@ class MessageLog final : public LogSink {
     void LogLine(const QString& text);
     void LogLine(const std::string& text) override { LogLine(QString::fromStdString(text)); }
 
+    // Put before the text of every line that is not blank, until set again.
+    void SetLinePrefix(const QString& prefix) { prefix_ = prefix; }
+
     const QStringList& Lines() const { return lines_; }
     // Writes the lines (after `before`, when given) as UTF-8 text, replacing the file whole.
     bool SaveLog(const QString& path, QString* error = nullptr,
@@ -64,6 +67,7 @@ class MessageLog final : public LogSink {
 
     Clock& clock_;
     QString programFolder_;
+    QString prefix_;
     QStringList lines_;
     std::vector<LogDisplay*> displays_;
     int minutes_ = 0;

@@ -1,6 +1,7 @@
 #include "gathor/core/poll_task.h"
 
 #include <algorithm>
+#include <map>
 
 namespace gathor {
 namespace {
@@ -27,7 +28,6 @@ std::optional<long long> PortNumberOf(const QString& portText) {
 
 int BuildTaskList(const std::vector<DeviceRow>& rows, const DateTime& now, PollTaskTable& table) {
     table.rowCount = 0;
-    table.lastChosen = 0;
     if (rows.empty()) return 0;
     for (PollTask& task : table.tasks) task = PollTask{};
     const std::size_t count = std::min<std::size_t>(rows.size(), kMaxPollTasks);
@@ -76,14 +76,36 @@ DateTime NextSlot(const PollTask& task, const DateTime& t) {
     return slot.AddDays(1);
 }
 
-int FindTask(PollTaskTable& table, const DateTime& now) {
+TaskShare WholeTable(const PollTaskTable& table) {
+    TaskShare share;
+    for (int number = 1; number <= table.rowCount; ++number) share.numbers.push_back(number);
+    return share;
+}
+
+std::vector<TaskShare> SharesByPort(const PollTaskTable& table) {
+    std::map<int, TaskShare> byPort;
+    for (int number = 1; number <= table.rowCount; ++number) {
+        const PollTask& task = table.Task(number);
+        if (!task.active) continue;
+        TaskShare& share = byPort[task.port];
+        share.port = task.port;
+        share.numbers.push_back(number);
+    }
+    std::vector<TaskShare> shares;
+    for (auto& [port, share] : byPort) shares.push_back(std::move(share));
+    return shares;
+}
+
+int FindTask(PollTaskTable& table, TaskShare& share, const DateTime& now) {
     auto due = [&](const PollTask& t) { return t.active && !(now < t.NextQuery); };
-    const int rows = table.rowCount;
-    if (rows <= 0) return 0;
-    const int start = table.lastChosen >= 1 && table.lastChosen <= rows ? table.lastChosen : 0;
-    auto entry = [&](int k) { return (start + k) % rows + 1; };  // k-th entry of the round
+    const std::vector<int>& numbers = share.numbers;
+    const int count = static_cast<int>(numbers.size());
+    if (count == 0) return 0;
+    const auto last = std::find(numbers.begin(), numbers.end(), share.lastChosen);
+    const int start = last == numbers.end() ? 0 : static_cast<int>(last - numbers.begin()) + 1;
+    auto entry = [&](int k) { return numbers[static_cast<std::size_t>((start + k) % count)]; };
     int chosenAt = -1;
-    for (int k = 0; k < rows; ++k) {
+    for (int k = 0; k < count; ++k) {
         PollTask& task = table.Task(entry(k));
         if (!due(task)) continue;
         if (task.retry < task.QueryRetry) {
@@ -96,7 +118,7 @@ int FindTask(PollTaskTable& table, const DateTime& now) {
     if (chosenAt < 0) return 0;
     int chosen = entry(chosenAt);
     if (const std::uint8_t failures = table.Task(chosen).retry; failures > 0) {
-        for (int k = chosenAt + 1; k < rows; ++k) {
+        for (int k = chosenAt + 1; k < count; ++k) {
             const PollTask& task = table.Task(entry(k));
             if (due(task) && task.retry < task.QueryRetry && task.retry < failures) {
                 chosen = entry(k);
@@ -104,7 +126,7 @@ int FindTask(PollTaskTable& table, const DateTime& now) {
             }
         }
     }
-    table.lastChosen = chosen;
+    share.lastChosen = chosen;
     return chosen;
 }
 

@@ -36,7 +36,6 @@ inline constexpr int kMaxPollTasks = 512;
 struct PollTaskTable {
     std::array<PollTask, kMaxPollTasks> tasks;  // numbered 1..512: tasks[number - 1]
     int rowCount = 0;                           // device rows read into the table
-    int lastChosen = 0;                         // the entry chosen last, 0 before the first
 
     PollTask& Task(int number) { return tasks[static_cast<std::size_t>(number - 1)]; }
     const PollTask& Task(int number) const { return tasks[static_cast<std::size_t>(number - 1)]; }
@@ -50,12 +49,25 @@ int BuildTaskList(const std::vector<DeviceRow>& rows, const DateTime& now, PollT
 // QueryHour:QueryMinute of the next day; the seconds of `t` stay.
 DateTime NextSlot(const PollTask& task, const DateTime& t);
 
-// Picks the task to poll at `now` (0 when none is due). A due task whose attempts are used up
-// is moved to its next slot on the way; a task that has failed in this slot gives way to a
-// later due one with fewer failures. The search begins after the entry chosen last and goes
-// round the table, so that when more meters are due than the cycles can serve, the end of the
-// list is reached too.
-int FindTask(PollTaskTable& table, const DateTime& now);
+// The entries of the table that one polling thread looks after, and the one it chose last.
+struct TaskShare {
+    int port = 0;              // the one port of a worker's share; 0 for the whole table
+    std::vector<int> numbers;  // entry numbers, ascending
+    int lastChosen = 0;        // 0 before the first choice
+};
+
+// Every row of the table: the share of the one polling thread.
+TaskShare WholeTable(const PollTaskTable& table);
+// One share per distinct port of the active entries, by port number: the shares of the
+// workers. A modem's meters share its port.
+std::vector<TaskShare> SharesByPort(const PollTaskTable& table);
+
+// Picks the task of `share` to poll at `now` (0 when none is due). A due task whose attempts
+// are used up is moved to its next slot on the way; a task that has failed in this slot gives
+// way to a later due one with fewer failures. The search begins after the entry chosen last
+// and goes round the share, so that when more meters are due than the cycles can serve, the
+// end of the list is reached too.
+int FindTask(PollTaskTable& table, TaskShare& share, const DateTime& now);
 
 // The leading "COM" (any case) removed and the rest read as a decimal integer.
 std::optional<long long> PortNumberOf(const QString& portText);

@@ -14,7 +14,9 @@ CREATE TABLE "Devices" (
     "QueryHour" INTEGER DEFAULT 25,
     "QueryMinute" INTEGER DEFAULT 0,
     "QueryRetry" INTEGER DEFAULT 3,
-    "TableName" TEXT
+    "TableName" TEXT,
+    -- the polling station that stored the meter's data last
+    "Station" TEXT
 );
 
 CREATE TABLE "Template" (

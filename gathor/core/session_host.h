@@ -44,6 +44,8 @@ class SessionHost : public LogSink {
     virtual void PutToggleDown(AutoToggle /*toggle*/) {}
     // Where the debug dumps are written: the program's folder.
     virtual std::string ProgramFolder() const = 0;
+    // Every log line from now on, the database's too, begins with `prefix` (empty: none).
+    virtual void SetLinePrefix(const std::string& /*prefix*/) {}
 };
 
 // The usual host: the message log, the messages, the device database with the current settings;
@@ -65,6 +67,9 @@ class StandardSessionHost : public SessionHost {
     void StoreImage(ImageBuffer image, ImageForm form) override;
     std::optional<DateInterval> ChooseInterval(const DateTime& now) override;
     std::string ProgramFolder() const override { return programFolder_; }
+    void SetLinePrefix(const std::string& prefix) override {
+        log_.SetLinePrefix(QString::fromStdString(prefix));
+    }
 
     void SetIntervalChooser(IntervalChooser chooser) { chooser_ = std::move(chooser); }
 

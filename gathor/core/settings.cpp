@@ -43,12 +43,15 @@ constexpr KeyDef kTailKeys[] = {
     {"Timings", "ModemDials", &Settings::modemDials},
     {"Timings", "ModemWait", &Settings::modemWait},
     {"Timings", "ThreadInterval", &Settings::threadInterval},
+    {"Timings", "PortWorkers", &Settings::portWorkers},
     {"Query", "Start", &Settings::queryStart},
     {"Query", "StartHour", &Settings::startHour},
     {"Query", "StartMinute", &Settings::startMinute},
     {"Query", "Stop", &Settings::queryStop},
     {"Query", "StopHour", &Settings::stopHour},
     {"Query", "StopMinute", &Settings::stopMinute},
+    {"Station", "Name", &Settings::stationName},
+    {"Station", "Ports", &Settings::stationPorts},
 };
 
 const QString kModemInit = QStringLiteral("ModemInit");

@@ -42,6 +42,9 @@ struct Settings {
     int modemDials = 3;
     int modemWait = 40;       // seconds
     int threadInterval = 30;  // seconds
+    // PortWorkers: automatic polling runs one worker per distinct port (a modem's port too)
+    // instead of the one thread.
+    bool portWorkers = false;
     // [Query]
     bool queryStart = false;  // Start
     int startHour = 0;
@@ -49,6 +52,9 @@ struct Settings {
     bool queryStop = false;  // Stop
     int stopHour = 0;
     int stopMinute = 0;
+    // [Station]: this PC among several polling stations on one database.
+    QString stationName;   // Name; empty: the PC's host name
+    QString stationPorts;  // Ports ("COM1, COM2"); empty: the ports [Ports] maps, else all
     // [ModemInit]: E<n>, T<n>, S<n><k>
     std::array<TModemInit, 9> modemProfiles;
 };

@@ -57,8 +57,10 @@ TEST(ComPortResolver, PortsEntriesMapNumbersToPaths) {
     EXPECT_EQ(resolver.Resolve(3), "/dev/ttyUSB0");
     EXPECT_EQ(resolver.Resolve(12), "/dev/pts/4");
     EXPECT_EQ(resolver.Resolve(4), "/dev/ttyS3");
+    EXPECT_EQ(resolver.MappedPorts(), (std::vector<int>{3, 12}));
     resolver.Map(3, "");  // unmapped again
     EXPECT_EQ(resolver.Resolve(3), "/dev/ttyS2");
+    EXPECT_EQ(resolver.MappedPorts(), (std::vector<int>{12}));
 }
 
 TEST(ComPortResolver, ReadsThePortsSectionOfAProfileFile) {

@@ -2,7 +2,11 @@
 // times of the one-minute timer.
 #include "gathor/core/auto_polling.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "poll_fixture.h"
 
@@ -193,6 +197,103 @@ TEST_F(AutoPollingTest, StartTimeWaitsForAManualSession) {
     bench.state.Flags().manualRunning = false;
     Auto().CheckStartStopTimes();
     EXPECT_TRUE(Auto().Running());
+}
+
+TEST_F(AutoPollingTest, PortWorkersPollTheirOwnPortsAndTheLogSaysWhichPort) {
+    bench.settings.portWorkers = true;
+    bench.controller.Image() = MeterImage(654321);
+    AddDevices({Row("654321", "COM1"), Row("000777", "COM3", "MODEM", "5553333"),
+                Row("654321-2", "COM1"), Row("BAD", "USB")});
+    Auto().Start();
+    ASSERT_EQ(Auto().Threads().size(), 2u);  // COM1 and COM3; the bad row has no worker
+    EXPECT_EQ(Texts().mid(3, 3), (QStringList{"Построение списка задач...", "3 приборов в списке.",
+                                              "Потоков опроса по портам: 2"}));
+
+    // Each worker in turn: COM1 polls its two rows (one meter), COM3 its modem meter.
+    for (int round = 0; round < 2; ++round)
+        for (TLuchThread* worker : Auto().Threads()) ASSERT_TRUE(worker->Cycle());
+    EXPECT_EQ(db->RowCount(QStringLiteral("654321_S")).value_or(0), 48);
+    EXPECT_EQ(db->RowCount(QStringLiteral("000777_S")).value_or(0), 48);
+    EXPECT_EQ(bench.modem.Dialled(), std::vector<std::string>{"5553333"});
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Auto().Table().Task(i).LastChecked) << i;
+
+    const QStringList texts = Texts();
+    EXPECT_EQ(texts.count("[COM1] Опрос прибора №654321..."), 1);
+    EXPECT_EQ(texts.count("[COM1] Опрос прибора №654321-2..."), 1);
+    EXPECT_EQ(texts.count("[COM3] Опрос прибора №000777..."), 1);
+    EXPECT_EQ(texts.count("[COM3] Добавление данных в базу..."), 1);  // the store's lines too
+    EXPECT_EQ(texts.count("[COM3] Прибор ЛУЧ-27Б №000777"), 1);
+    EXPECT_EQ(texts.count("[COM1] Все операции с базой данных завершены"), 2);
+    EXPECT_TRUE(texts.filter(QRegularExpression("^Опрос прибора")).isEmpty());
+    EXPECT_TRUE(texts.filter(QRegularExpression("^\\[COM\\d+\\] +$")).isEmpty());
+
+    Auto().Stop();
+    EXPECT_EQ(Texts().mid(Texts().size() - 4),
+              (QStringList{"Останов фонового потока опроса приборов...", " ",
+                           "Автоматический опрос остановлен", " "}));
+    EXPECT_FALSE(Auto().Running());
+    EXPECT_TRUE(Auto().Threads().empty());
+}
+
+TEST_F(AutoPollingTest, AStationPollsOnlyTheMetersOnItsPorts) {
+    bench.settings.stationName = QStringLiteral("ПК-2");
+    bench.settings.stationPorts = QStringLiteral("COM3, LPT1");
+    AddDevices({Row("654321", "COM1"), Row("000777", "COM3", "MODEM", "5553333")});
+    Auto().Start();
+    EXPECT_EQ(Texts().mid(3, 4),
+              (QStringList{"Построение списка задач...",
+                           "!!!ОШИБКА: [Station] Ports: \"LPT1\" - не номер порта",
+                           "Станция ПК-2: приборы на портах COM3", "1 приборов в списке."}));
+    ASSERT_TRUE(Auto().Thread()->Cycle());
+    EXPECT_EQ(db->RowCount(QStringLiteral("000777_S")).value_or(0), 48);
+    EXPECT_EQ(db->FindDevice(QStringLiteral("000777"))->station, QStringLiteral("ПК-2"));
+    EXPECT_TRUE(bench.controller.Commands().empty());  // COM1 is another station's
+
+    Auto().Stop();
+    bench.settings.stationPorts = QStringLiteral("COM9");
+    Auto().Start();
+    EXPECT_EQ(Texts().back(), "!!!ОШИБКА:Список задач пуст - автоматический опрос остановлен!");
+    EXPECT_FALSE(Auto().Running());
+}
+
+// The workers as they run in the program: threads of their own, every hand-over on the
+// application's thread, started and stopped together.
+TEST_F(AutoPollingTest, RealWorkersHandOverToTheApplicationThreadAndStopTogether) {
+    int argc = 1;
+    char name[] = "gathor_core_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtUiDispatcher dispatcher;
+    bench.settings.portWorkers = true;
+    bench.controller.Image() = MeterImage(654321);
+    AddDevices({Row("654321", "COM1"), Row("000777", "COM3", "MODEM", "5553333")});
+    struct OnAppThread final : StandardSessionHost {
+        using StandardSessionHost::StandardSessionHost;
+        void LogLine(const std::string& text) override {
+            offThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            StandardSessionHost::LogLine(text);
+        }
+        bool offThread = false;
+    } appHost(log, messages, *db, bench.settings, dir.path().toStdString());
+    AutoPolling workers(bench.Environment(), dispatcher, bench.settings, bench.state, appHost, *db,
+                        buffer);
+    workers.Start();
+    ASSERT_EQ(workers.Threads().size(), 2u);
+    QElapsedTimer waited;
+    waited.start();
+    auto stored = [&] {
+        return db->RowCount(QStringLiteral("654321_S")).value_or(0) == 48 &&
+               db->RowCount(QStringLiteral("000777_S")).value_or(0) == 48;
+    };
+    while (!stored() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(stored());
+    workers.Stop();
+    EXPECT_FALSE(workers.Running());
+    EXPECT_FALSE(appHost.offThread);
+    EXPECT_EQ(Texts().back(), " ");
+    EXPECT_TRUE(Texts().contains("Автоматический опрос остановлен"));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

@@ -135,48 +135,74 @@ class FindTaskTest : public ::testing::Test {
     FindTaskTest() {
         BuildTaskList({Row("A"), Row("B"), Row("C")}, kBuilt, table);
         for (int i = 1; i <= 3; ++i) table.Task(i).QueryMinute = 30;
+        share = WholeTable(table);
     }
+    int Find(const DateTime& at) { return FindTask(table, share, at); }
+
     PollTaskTable table;
+    TaskShare share;
     const DateTime now = kBuilt.AddSeconds(30);
 };
 
 TEST_F(FindTaskTest, FirstDueTaskAndNoneWhenNothingIsDue) {
-    EXPECT_EQ(FindTask(table, now), 1);
+    EXPECT_EQ(Find(now), 1);
     for (int i = 1; i <= 3; ++i) table.Task(i).NextQuery = now.AddSeconds(1);
-    EXPECT_EQ(FindTask(table, now), 0);
+    EXPECT_EQ(Find(now), 0);
     table.Task(3).NextQuery = now;  // due at exactly now
-    EXPECT_EQ(FindTask(table, now), 3);
+    EXPECT_EQ(Find(now), 3);
     table.Task(3).active = false;
-    EXPECT_EQ(FindTask(table, now), 0);
+    EXPECT_EQ(Find(now), 0);
 }
 
 TEST_F(FindTaskTest, AFreshTaskGoesBeforeOneThatHasFailedInItsSlot) {
     table.Task(1).retry = 1;
-    EXPECT_EQ(FindTask(table, now), 2);
+    EXPECT_EQ(Find(now), 2);
     table.Task(2).retry = 1;  // not fewer failures than A: A stays chosen
     table.Task(3).retry = 2;
-    EXPECT_EQ(FindTask(table, now), 1);
+    EXPECT_EQ(Find(now), 1);
     table.Task(1).retry = 2;
     table.Task(2).retry = 1;
-    EXPECT_EQ(FindTask(table, now), 2);
+    EXPECT_EQ(Find(now), 2);
 }
 
 TEST_F(FindTaskTest, WithMoreDueThanCyclesServeTheSearchGoesOnAfterTheLastChosen) {
     // Every task stays due (polled, but due again before the others had their turn): the end
     // of the list is still reached, in turn.
     std::vector<int> order;
-    for (int cycle = 0; cycle < 6; ++cycle) order.push_back(FindTask(table, now));
+    for (int cycle = 0; cycle < 6; ++cycle) order.push_back(Find(now));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 2, 3}));
     PollTaskTable rebuilt;
     BuildTaskList({Row("A"), Row("B")}, kBuilt, rebuilt);
-    EXPECT_EQ(rebuilt.lastChosen, 0);
-    EXPECT_EQ(FindTask(rebuilt, now), 1);
+    TaskShare fresh = WholeTable(rebuilt);
+    EXPECT_EQ(fresh.numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(FindTask(rebuilt, fresh, now), 1);
+}
+
+TEST(TaskShares, OneSharePerPortOfTheActiveEntriesAndEachChoosesOnlyItsOwn) {
+    PollTaskTable table;
+    BuildTaskList({Row("A", "COM2"), Row("B", "COM1"), Row("C", "com2", "9600", "MODEM", "555"),
+                   Row("D", "COM3", "x"), Row("E", "COM1")},
+                  kBuilt, table);
+    std::vector<TaskShare> shares = SharesByPort(table);
+    ASSERT_EQ(shares.size(), 2u);  // D is inactive: COM3 gets no worker
+    EXPECT_EQ(shares[0].port, 1);
+    EXPECT_EQ(shares[0].numbers, (std::vector<int>{2, 5}));
+    EXPECT_EQ(shares[1].port, 2);
+    EXPECT_EQ(shares[1].numbers, (std::vector<int>{1, 3}));  // a modem's meters share its port
+
+    // Each share goes round its own entries; a task failed in its slot gives way within it.
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) order.push_back(FindTask(table, shares[1], kBuilt));
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 1}));
+    table.Task(2).retry = 1;
+    EXPECT_EQ(FindTask(table, shares[0], kBuilt), 5);
+    EXPECT_EQ(WholeTable(table).numbers, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(FindTaskTest, UsedUpAttemptsMoveTheTaskToItsNextSlot) {
     table.Task(1).retry = 3;  // QueryRetry 3
     const DateTime at{2024, 11, 5, 10, 45, 12};
-    EXPECT_EQ(FindTask(table, at), 2);
+    EXPECT_EQ(Find(at), 2);
     EXPECT_EQ(table.Task(1).NextQuery, (DateTime{2024, 11, 5, 11, 30, 12}));
     EXPECT_EQ(table.Task(1).retry, 0);
 
@@ -185,7 +211,7 @@ TEST_F(FindTaskTest, UsedUpAttemptsMoveTheTaskToItsNextSlot) {
         table.Task(i).QueryRetry = 0;
         table.Task(i).NextQuery = at;
     }
-    EXPECT_EQ(FindTask(table, at), 0);
+    EXPECT_EQ(Find(at), 0);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(table.Task(i).NextQuery, (DateTime{2024, 11, 5, 11, 30, 12}));
 }

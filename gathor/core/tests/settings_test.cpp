@@ -52,6 +52,9 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefaultAndIsNotCreated) {
     EXPECT_EQ(s.modemDials, 3);
     EXPECT_EQ(s.modemWait, 40);
     EXPECT_EQ(s.threadInterval, 30);
+    EXPECT_FALSE(s.portWorkers);
+    EXPECT_TRUE(s.stationName.isEmpty());
+    EXPECT_TRUE(s.stationPorts.isEmpty());
     EXPECT_FALSE(s.queryStart);
     EXPECT_FALSE(s.queryStop);
     EXPECT_EQ(s.startHour + s.startMinute + s.stopHour + s.stopMinute, 0);
@@ -77,7 +80,8 @@ TEST_F(SettingsTest, ReadsKeysCaseInsensitivelyWithCyrillicValuesAndKeepsMissing
     WriteAll(Ini(),
              "; comment\r\n[settings]\r\nteplix = C:\\Prog\\Teplix.exe \r\nQCOUNT=260\r\nAuto=1\r\n"
              "[Modem]\r\nPhone=\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF\r\nUse=7\r\n"
-             "[Timings]\r\nSerialTimeout=abc\r\nModemDials=9\r\n"
+             "[Timings]\r\nSerialTimeout=abc\r\nModemDials=9\r\nPortWorkers=1\r\n"
+             "[Station]\r\nName=\xCF\xCA-2\r\nPorts=COM1, com5\r\n"
              "[ModemInit]\r\nE2=1\r\nT2=\xCC\xEE\xE4\xE5\xEC\r\nS21=ATZ\r\nS29=AT&F\r\n"
              "E3=yes\r\nS35=ATE0\r\nE9=1\r\nS99=ATZ\r\n");
     const Settings s = LoadSettings(ProfileFile(Ini()));
@@ -89,6 +93,9 @@ TEST_F(SettingsTest, ReadsKeysCaseInsensitivelyWithCyrillicValuesAndKeepsMissing
     EXPECT_EQ(s.serialTimeout, 500);  // not a number: default
     EXPECT_EQ(s.modemDials, 9);
     EXPECT_EQ(s.modemWait, 40);  // missing key
+    EXPECT_TRUE(s.portWorkers);
+    EXPECT_EQ(s.stationName, QStringLiteral("ПК-2"));
+    EXPECT_EQ(s.stationPorts, QStringLiteral("COM1, com5"));
     EXPECT_TRUE(s.modemProfiles[1].enabled);
     EXPECT_EQ(s.modemProfiles[1].name, "Модем");
     EXPECT_EQ(s.modemProfiles[1].commands[0], "ATZ");

@@ -42,13 +42,14 @@ const QStringList kDeviceHeaders = {
     QStringLiteral("№ т/с"),   QStringLiteral("Абонент"),     QStringLiteral("Адрес установки"),
     QStringLiteral("Порт"),    QStringLiteral("Скорость"),    QStringLiteral("Тип соединения"),
     QStringLiteral("Телефон"), QStringLiteral("Дата опроса"), QStringLiteral("Час"),
-    QStringLiteral("Мин"),     QStringLiteral("Повт")};
+    QStringLiteral("Мин"),     QStringLiteral("Повт"),        QStringLiteral("Станция")};
 constexpr int kLastCheckedColumn = 7;
 
 QString DeviceListSql() {
     return QStringLiteral(
                "SELECT \"DeviceID\", \"Abonent\", \"Address\", \"Port\", \"Baud\", \"LinkType\", "
-               "\"Phone\", %1, \"QueryHour\", \"QueryMinute\", \"QueryRetry\" FROM \"Devices\" "
+               "\"Phone\", %1, \"QueryHour\", \"QueryMinute\", \"QueryRetry\", \"Station\" FROM "
+               "\"Devices\" "
                "ORDER BY \"DeviceID\" ASC")
         .arg(DateAsText(QStringLiteral("\"LastChecked\"")));
 }

@@ -83,9 +83,9 @@ TEST_F(WindowTest, StartsWithItsCaptionToolBarMenusAndPages) {
     QStringList headers;
     for (int c = 0; c < window->DeviceGrid()->model()->columnCount(); ++c)
         headers << window->DeviceGrid()->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers,
-              QStringList({"№ т/с", "Абонент", "Адрес установки", "Порт", "Скорость",
-                           "Тип соединения", "Телефон", "Дата опроса", "Час", "Мин", "Повт"}));
+    EXPECT_EQ(headers, QStringList({"№ т/с", "Абонент", "Адрес установки", "Порт", "Скорость",
+                                    "Тип соединения", "Телефон", "Дата опроса", "Час", "Мин",
+                                    "Повт", "Станция"}));
     EXPECT_EQ(window->DeviceGrid()->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(Widget<QGroupBox>("ActionsFrame")->title(), " Действия ");
     EXPECT_EQ(Widget<QGroupBox>("DeviceFrame")->title(), " Прибор № 000000 ");
