@@ -55,6 +55,8 @@ void AutoPolling::MakeThreads() {
         threads_.push_back(std::make_unique<TLuchThread>(threadPort_, *gate_, table_, settings_,
                                                          flags, *workerHosts_.back(), sharedBuffer_,
                                                          share));
+        // The picture cycles with the first worker's waits alone.
+        threads_.back()->SetWaitAnimation(threads_.size() == 1);
     }
     Log("Потоков опроса по портам: " + std::to_string(threads_.size()));
 }

@@ -141,7 +141,7 @@ bool TLuchThread::Wait() {
     const int sleeps = std::max(settings_.threadInterval, 0) * 10;
     for (int i = 1; i <= sleeps; ++i) {
         if (!Sleep100(1)) return false;
-        if (i % 6 == 0) {
+        if (i % 6 == 0 && waitAnimation_) {
             waitFrame_ = (waitFrame_ + 1) % 4;
             Frame(waitFrame_);
         }

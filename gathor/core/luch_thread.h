@@ -59,6 +59,9 @@ class TLuchThread {
     void Execute();
 
     TkvxComPort& Port() { return port_; }
+    // Off: the waits hand no frames over (a worker beside the first, whose waiting frames the
+    // window never shows); the frames of a poll still go.
+    void SetWaitAnimation(bool on) { waitAnimation_ = on; }
 
   private:
     class Side;
@@ -96,6 +99,7 @@ class TLuchThread {
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     int waitFrame_ = kFrameWaitFirst;
+    bool waitAnimation_ = true;
     std::thread thread_;
 };
 

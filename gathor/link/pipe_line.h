@@ -2,6 +2,7 @@
 // time in tests, and a paced line (bytes at the line rate, 10 bits a byte) serves the benchmark.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -58,13 +59,13 @@ class PipeLineOpener final : public SerialLineOpener {
     std::unique_ptr<SerialLine> Open(const std::string& devicePath,
                                      std::uint32_t baudRate) override;
     // The line last opened (tests break it or look at it); null before the first open.
-    PipeLine* LastOpened() const { return last_; }
+    PipeLine* LastOpened() const { return last_.load(); }
 
   private:
     Clock& clock_;
     bool paced_;
     std::map<std::string, LinePeer*> peers_;
-    PipeLine* last_ = nullptr;
+    std::atomic<PipeLine*> last_{nullptr};  // polling threads open lines side by side
 };
 
 }  // namespace gathor

@@ -114,6 +114,9 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
     } cases[] = {
         {{"frobnicate"}, 2, "unknown command"},
         {{"devices", "extra"}, 2, "unexpected argument"},
+        {{"auto", "--for"}, 2, "expected --for and a number of seconds above 0"},
+        {{"auto", "--for", "0"}, 2, "expected --for and a number of seconds above 0"},
+        {{"auto", "--until", "10"}, 2, "expected --for and a number of seconds above 0"},
         {{"import"}, 2, "one dump file expected"},
         {{"export", "--device", "1"}, 2, "--device, --from and --to are required"},
         {{"export", "--device", "1", "--from", "31.02.2026", "--to", "01.03.2026"},

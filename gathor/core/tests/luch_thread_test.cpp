@@ -108,6 +108,13 @@ TEST_F(ThreadTest, CycleWaitsPollsThirtyFourBlocksStoresAndSchedulesTheNextSlot)
     EXPECT_EQ(commands.size(), commandsBefore);
 }
 
+TEST_F(ThreadTest, WithoutWaitAnimationOnlyThePollsFramesGoOver) {
+    AddTask(1, 1);
+    Thread().SetWaitAnimation(false);
+    ASSERT_TRUE(Thread().Cycle());
+    EXPECT_EQ(Host().frames, (std::vector<int>{kFramePolling, kFrameStoring, kFrameWaitFirst}));
+}
+
 TEST_F(ThreadTest, FailedAttemptsAreRetriedAfterFresherTasksAndThenRescheduled) {
     bench.controller.Faults().silent = true;
     PollTask& a = AddTask(1, 1);
