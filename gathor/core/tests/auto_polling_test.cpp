@@ -277,22 +277,34 @@ TEST_F(AutoPollingTest, RealWorkersHandOverToTheApplicationThreadAndStopTogether
     } appHost(log, messages, *db, bench.settings, dir.path().toStdString());
     AutoPolling workers(bench.Environment(), dispatcher, bench.settings, bench.state, appHost, *db,
                         buffer);
-    workers.Start();
-    ASSERT_EQ(workers.Threads().size(), 2u);
-    QElapsedTimer waited;
-    waited.start();
     auto stored = [&] {
         return db->RowCount(QStringLiteral("654321_S")).value_or(0) == 48 &&
                db->RowCount(QStringLiteral("000777_S")).value_or(0) == 48;
     };
-    while (!stored() && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(stored());
-    workers.Stop();
-    EXPECT_FALSE(workers.Running());
+    // Stopped by the toggle, then started again and ended by the window's close, which sets
+    // the abort flag first.
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "close" : "stop");
+        workers.Start();
+        ASSERT_EQ(workers.Threads().size(), 2u);
+        QElapsedTimer waited;
+        waited.start();
+        while (!stored() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(stored());
+        if (closing) {
+            bench.state.Flags().abortRequested = true;
+            workers.StopForClose();
+            EXPECT_EQ(Texts().back(), "Останов автоматического опроса...");
+        } else {
+            workers.Stop();
+            EXPECT_EQ(Texts().back(), " ");
+            EXPECT_TRUE(Texts().contains("Автоматический опрос остановлен"));
+        }
+        EXPECT_FALSE(workers.Running());
+        bench.state.SetAutoStoppedState();
+    }
     EXPECT_FALSE(appHost.offThread);
-    EXPECT_EQ(Texts().back(), " ");
-    EXPECT_TRUE(Texts().contains("Автоматический опрос остановлен"));
     EXPECT_TRUE(messages.shown.empty());
 }
 
