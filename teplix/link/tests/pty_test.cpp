@@ -1,10 +1,12 @@
 // teplix-cli against metersim on real pseudo-terminals.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace teplix {
 namespace {
@@ -190,6 +192,38 @@ TEST(ReadOnPty, DumpGoesToTheNamedFile) {
     EXPECT_NE(static_cast<std::uint8_t>(dump[0]), 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(dump[4095 * 128]), 0xFF);
     EXPECT_FALSE(QFile::exists(dir.filePath("out/memout.bin")));
+}
+
+// A dump stopped by Ctrl-C, a kill or a reader that went away is cancelled as the progress
+// window's close cancels it: the previous file stays, and the next command works. A dump
+// killed outright leaves the rest of a reply on the line, which the next open discards.
+TEST(ReadOnPty, StoppedDumpKeepsThePreviousFileAndTheLineRecovers) {
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "1", "--days", "2"}, dir.path());  // paced at 9600 bit/s
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    for (const int signal : {SIGINT, SIGTERM, SIGPIPE, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        QFile old(dir.filePath("meter.bin"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("previous");
+        old.close();
+        QProcess dump;
+        dump.setWorkingDirectory(dir.path());
+        dump.start(TEPLIX_CLI, {"read", "dump", "--port", sim.SlavePath(), "-o", "meter.bin"});
+        ASSERT_TRUE(dump.waitForStarted(5000));
+        QThread::msleep(1500);  // some pages into the 2056
+        ::kill(static_cast<pid_t>(dump.processId()), signal);
+        ASSERT_TRUE(dump.waitForFinished(20000));
+        if (signal != SIGKILL) {
+            EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(dump.exitCode(), 1);
+            EXPECT_TRUE(
+                QString::fromUtf8(dump.readAllStandardError()).contains("операция прервана"));
+        }
+        EXPECT_EQ(Contents(dir.filePath("meter.bin")), "previous");
+        const CliResult type = RunCli({"read", "type", "--port", sim.SlavePath()}, dir.path());
+        EXPECT_EQ(type.out.trimmed(), "type 1") << type.err.toStdString();
+    }
 }
 
 #endif
