@@ -3,13 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 #include "gathor/link/hex_text.h"
 
 namespace gathor {
+namespace {
 
-QString TeplixExport::ProgramPath(const QString& teplixPath) {
+constexpr int kDumpSlots = static_cast<int>(kDumpLayout.recordCount);
+
+}  // namespace
+
+namespace {
+
+// The configured path with Windows separators read as this system's.
+QString LocalPath(const QString& teplixPath) {
 #ifdef Q_OS_WIN
     return teplixPath;
 #else
@@ -18,8 +27,21 @@ QString TeplixExport::ProgramPath(const QString& teplixPath) {
 #endif
 }
 
+}  // namespace
+
+QString TeplixExport::ProgramPath(const QString& teplixPath) {
+    const QString path = LocalPath(teplixPath);
+#ifndef Q_OS_WIN
+    // Settings written on Windows name Teplix.exe; here the program beside it is "teplix".
+    const QFileInfo info(path);
+    if (info.fileName().compare(QLatin1String("Teplix.exe"), Qt::CaseInsensitive) == 0)
+        return path.left(path.size() - info.fileName().size()) + QStringLiteral("teplix");
+#endif
+    return path;
+}
+
 QString TeplixExport::DumpFileFor(const QString& teplixPath) {
-    const QString path = ProgramPath(teplixPath);
+    const QString path = LocalPath(teplixPath);
     const QString suffix = QFileInfo(path).suffix();
     return (suffix.isEmpty() ? path : path.chopped(suffix.size() + 1)) + QStringLiteral(".bin");
 }
@@ -28,15 +50,21 @@ std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow
                                                                  const DateTime& fromDay,
                                                                  const DateTime& toDay,
                                                                  int* rowCount) {
-    // One row more than fits tells whether the interval holds too many.
-    const auto rows = db_.ArchiveRows(device.tableName, fromDay, toDay, kDumpSlots + 1);
+    // Whole days, and the record that closes the last of them: a day's statement runs up to
+    // the next day's 00:00, which Teplix would otherwise count as a missing hour.
+    const DateTime from{fromDay.year, fromDay.month, fromDay.day, 0, 0, 0};
+    const DateTime closing = DateTime{toDay.year, toDay.month, toDay.day, 0, 0, 0}.AddDays(1);
+    // Two rows more than fit tell whether the interval itself holds too many.
+    const auto rows = db_.ArchiveRows(device.tableName, from, closing, kDumpSlots + 2);
     if (!rows) return std::nullopt;
-    if (rows->empty()) {
+    const auto inInterval = std::count_if(rows->begin(), rows->end(),
+                                          [&](const DataRow& row) { return row.date < closing; });
+    if (inInterval == 0) {
         Show(QStringLiteral("Нет данных за выбранный период"), "Ошибка", MsgIcon::Warning);
         Log(QStringLiteral("!!!ОШИБКА:Нет данных за выбранный период"));
         return std::nullopt;
     }
-    if (rows->size() > static_cast<std::size_t>(kDumpSlots)) {
+    if (inInterval > kDumpSlots) {
         Log(QStringLiteral(
             "!!!Внимание: число записей статистики за выбранный интервал превышает 4096, будут "
             "обработаны только первые 4096 записей!"));
@@ -55,12 +83,12 @@ std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow
     }
     if (rowCount) *rowCount = slot;
 
-    const auto current = db_.NewestCurrentRow(device.tableName);
-    if (current && *current && !(*current)->data.isEmpty() &&
-        !HexDecode(image.data() + kDumpTimerOffset, (*current)->data.toStdString(),
+    const NewestRow current = db_.NewestCurrentRow(device.tableName);
+    if (current.status == NewestRow::Status::Found && !current.row.data.isEmpty() &&
+        !HexDecode(image.data() + kDumpLayout.timerOffset, current.row.data.toStdString(),
                    kTimerImageSize)) {
         Log(QStringLiteral("!!!ОШИБКА: текущие показания за ") +
-            FormatPcDateTime((*current)->date) +
+            FormatPcDateTime(current.row.date) +
             QStringLiteral(" повреждены (неверный шестнадцатеричный текст)"));
     }
     return image;
@@ -115,7 +143,7 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         return false;
     }
     file.close();
-    db_.StoreImage(buffer.data(), ImageForm::Dump, settings);
+    db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
     return true;
 }
 

@@ -15,9 +15,6 @@
 
 namespace gathor {
 
-inline constexpr int kDumpSlots = 4096;
-inline constexpr std::size_t kDumpTimerOffset = 0x80000;
-
 struct ExportResult {
     bool written = false;
     QString file;  // the dump written (absolute path)
@@ -33,10 +30,13 @@ class TeplixExport {
     // The dump file for a Teplix path: its extension replaced by ".bin", Windows separators
     // accepted; relative paths stay relative to the current folder.
     static QString DumpFileFor(const QString& teplixPath);
+    // The program started for a Teplix path; on Linux a path naming Teplix.exe starts the
+    // program "teplix" in that folder.
     static QString ProgramPath(const QString& teplixPath);
 
     // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both
-    // included). `output` replaces the file next to Teplix; `startTeplix` false only writes.
+    // included), with the next day's 00:00 record when there is one and a slot is left. `output`
+    // replaces the file next to Teplix; `startTeplix` false only writes.
     ExportResult Export(const DeviceRow& device, const DateTime& fromDay, const DateTime& toDay,
                         const Settings& settings,
                         const std::optional<QString>& output = std::nullopt,
