@@ -179,6 +179,17 @@ void SaveFile::Discard() {
     temporary_.clear();
 }
 
+bool MoveIntoPlace(const QString& written, const QString& target, QString* error) {
+    const int fd = ::open(Native(written).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    const int syncError = errno;
+    if (fd >= 0) ::close(fd);
+    if (synced && ::rename(Native(written).constData(), Native(target).constData()) == 0)
+        return true;
+    if (error) *error = Reason(synced ? errno : syncError);
+    return false;
+}
+
 bool SaveWholeFile(const QString& path, QByteArrayView bytes, QString* error,
                    SpecialTarget special) {
     SaveFile file(path, special);

@@ -64,4 +64,8 @@ class SaveFile : public QIODevice {
 bool SaveWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr,
                    SpecialTarget special = SpecialTarget::Refuse);
 
+// Puts a file that another writer made (the database's copies) in place under its final name
+// once it is on the disk. False, with the file left under its first name, when it cannot be.
+bool MoveIntoPlace(const QString& written, const QString& target, QString* error = nullptr);
+
 }  // namespace platform

@@ -15,6 +15,6 @@ using platform::ComPortResolver, platform::ProfileFile;
 using platform::DateTime;
 using platform::Messages, platform::MsgAnswer, platform::MsgButtons, platform::MsgIcon,
     platform::RecordingMessages;
-using platform::SaveFile, platform::SaveWholeFile, platform::SpecialTarget;
+using platform::MoveIntoPlace, platform::SaveFile, platform::SaveWholeFile, platform::SpecialTarget;
 
 }  // namespace gathor

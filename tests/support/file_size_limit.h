@@ -1,6 +1,7 @@
 // Saves tried the way a full disk fails them: in a child process whose files may not grow past
 // a limit (RLIMIT_FSIZE; with SIGXFSZ ignored the write past it fails with EFBIG, as a write
-// to a full disk fails with ENOSPC).
+// to a full disk fails with ENOSPC). With the signal left as it is, the write past the limit
+// kills the child instead, as a kill in the middle of a save would.
 #pragma once
 
 #include <signal.h>
@@ -15,8 +16,10 @@
 
 namespace test_support {
 
-inline void LimitFileSize(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
+enum class AtLimit { WriteFails, ProcessDies };
+
+inline void LimitFileSize(rlim_t bytes, AtLimit atLimit = AtLimit::WriteFails) {
+    if (atLimit == AtLimit::WriteFails) signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
@@ -41,7 +44,7 @@ struct LimitedRun {
 // Runs a program (no shell) in `folder` under the limit. Its output goes through a pipe, which
 // the limit does not touch.
 inline LimitedRun RunUnderLimit(rlim_t bytes, const std::vector<std::string>& argv,
-                                const std::string& folder) {
+                                const std::string& folder, AtLimit atLimit = AtLimit::WriteFails) {
     int pipeFds[2];
     LimitedRun run;
     if (pipe(pipeFds) != 0) return run;
@@ -51,7 +54,7 @@ inline LimitedRun RunUnderLimit(rlim_t bytes, const std::vector<std::string>& ar
         dup2(pipeFds[1], 1);
         dup2(pipeFds[1], 2);
         if (chdir(folder.c_str()) != 0) _exit(127);
-        LimitFileSize(bytes);
+        LimitFileSize(bytes, atLimit);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

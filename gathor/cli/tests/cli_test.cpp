@@ -145,6 +145,19 @@ TEST_F(CliTest, FullDiskFailsExportAndBackupAndKeepsThePreviousFiles) {
     }
 }
 
+// A backup killed half-way (here by the file size limit's signal) leaves nothing that looks like
+// a backup, and the next one is made.
+TEST_F(CliTest, KilledBackupLeavesNoBackupBehind) {
+    ASSERT_EQ(Cli({"import", WriteDump("meter.bin", SampleDump())}).code, 0);
+    const test_support::LimitedRun run = test_support::RunUnderLimit(
+        40000, {GATHOR_CLI, "--ini", dir.filePath("gathor.ini").toStdString(), "backup"},
+        dir.path().toStdString(), test_support::AtLimit::ProcessDies);
+    EXPECT_EQ(run.code, -1) << run.output;
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({"backup-*"}, QDir::Files), QStringList());
+    ASSERT_EQ(Cli({"backup"}).code, 0);
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({"backup-*"}, QDir::Files).size(), 1);
+}
+
 TEST_F(CliTest, ExportIntoAPipeWritesThroughIt) {
     ASSERT_EQ(Cli({"import", WriteDump("meter.bin", SampleDump())}).code, 0);
     const QString fifo = dir.filePath("fifo");
