@@ -1,12 +1,17 @@
 // teplix-cli against metersim on real pseudo-terminals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <thread>
 
 namespace teplix {
 namespace {
@@ -192,6 +197,21 @@ TEST(ReadOnPty, DumpGoesToTheNamedFile) {
     EXPECT_NE(static_cast<std::uint8_t>(dump[0]), 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(dump[4095 * 128]), 0xFF);
     EXPECT_FALSE(QFile::exists(dir.filePath("out/memout.bin")));
+
+    // A pipe named as the output receives the dump and stays a pipe.
+    const QString fifo = dir.filePath("out/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] { received = Contents(fifo); });
+    const CliResult piped =
+        RunCli({"read", "dump", "--port", sim.SlavePath(), "-o", "out/pipe"}, dir.path());
+    // A command that never opened the pipe leaves the reader waiting: release it.
+    if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        ::close(fd);
+    reader.join();
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(received, dump);
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
 // A dump stopped by Ctrl-C, a kill or a reader that went away is cancelled as the progress
