@@ -55,11 +55,12 @@ bool FollowLinks(const QString& path, QString& target, int& error) {
     return false;
 }
 
+// Beside the target, hidden, and short enough for any name the target itself may have.
 QString TemporaryName(const QString& target) {
     const QFileInfo info(target);
     return info.dir().filePath(
         QStringLiteral(".%1.%2.tmp")
-            .arg(info.fileName())
+            .arg(info.fileName().left(100))
             .arg(qulonglong{QRandomGenerator::global()->generate()}, 8, 16, QChar(u'0')));
 }
 

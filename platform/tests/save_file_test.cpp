@@ -55,6 +55,13 @@ TEST_F(SaveFileTest, CreatesAndReplacesWholeKeepingPermissionsAndNoTemporaryFile
     EXPECT_EQ(Entries(), QStringList{"out.bin"});
 }
 
+TEST_F(SaveFileTest, LongestNameIsSaved) {
+    const QString name(255, u'n');  // the longest a file name may be
+    ASSERT_TRUE(SaveWholeFile(dir.filePath(name), "long"));
+    EXPECT_EQ(Contents(dir.filePath(name)), "long");
+    EXPECT_EQ(Entries(), QStringList{name});
+}
+
 TEST_F(SaveFileTest, CancelledOrAbandonedSaveLeavesTheOldFile) {
     Put(Path(), kOld);
     {
