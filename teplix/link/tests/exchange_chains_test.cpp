@@ -12,10 +12,10 @@ namespace teplix {
 namespace {
 
 using testing::ChainFixture;
-using testing::RecordingPanes;
-using testing::RecordingUi;
 using testing::LinkFixture;
 using testing::Record;
+using testing::RecordingPanes;
+using testing::RecordingUi;
 using testing::TimerImage;
 
 TEST(ExchangeChains, Type1StatisticsReadsTheSelectedRecordsSortedByTime) {
