@@ -83,13 +83,10 @@ void SaveFile::Fail(const QString& text) {
 
 bool SaveFile::Open() {
     error_.clear();
-    int error = 0;
-    if (!FollowLinks(path_, target_, error)) {
-        Fail(error);
-        return false;
-    }
+    // What the name stands for, as opening it would find it (links followed, also those of
+    // /proc/self/fd that name pipes and terminals).
     struct stat st {};
-    const bool exists = stat(Native(target_).constData(), &st) == 0;
+    const bool exists = stat(Native(path_).constData(), &st) == 0;
     if (!exists && errno != ENOENT) {
         Fail(errno);
         return false;
@@ -104,8 +101,15 @@ bool SaveFile::Open() {
             return false;
         }
         // Written in place as any tool writes to a device or a pipe.
-        fd_ = ::open(Native(target_).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        target_ = path_;
+        fd_ = ::open(Native(path_).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } else {
+        // A regular file, or none yet: replaced or made where its links lead.
+        int error = 0;
+        if (!FollowLinks(path_, target_, error)) {
+            Fail(error);
+            return false;
+        }
         if (exists && access(Native(target_).constData(), W_OK) != 0) {
             Fail(errno);
             return false;

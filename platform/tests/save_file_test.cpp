@@ -161,6 +161,22 @@ TEST_F(SaveFileTest, PipeIsRefusedOrWrittenIntoButNeverReplaced) {
     EXPECT_EQ(Entries(), QStringList{"fifo"});
 }
 
+// "-o /dev/stdout" with the output piped on: the name leads through /proc/self/fd to a pipe,
+// which no path names.
+TEST_F(SaveFileTest, PipeReachedThroughProcFdIsWrittenInto) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    QString error;
+    EXPECT_TRUE(SaveWholeFile(QStringLiteral("/proc/self/fd/%1").arg(fds[1]), "to stdout", &error,
+                              SpecialTarget::WriteThrough))
+        << error.toStdString();
+    close(fds[1]);
+    char text[32] = {};
+    EXPECT_EQ(read(fds[0], text, sizeof text), 9);
+    EXPECT_EQ(QByteArray(text), "to stdout");
+    close(fds[0]);
+}
+
 TEST_F(SaveFileTest, SocketFailsWithoutBeingReplaced) {
     const int s = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
