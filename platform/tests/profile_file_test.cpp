@@ -59,6 +59,39 @@ TEST_F(ProfileFileTest, WritesKeepOrderSpellingAndEveryOtherLine) {
     EXPECT_EQ(ProfileFile(Path()).ReadString("DEVICES", "NAME2", ""), QStringLiteral("Котельная"));
 }
 
+TEST_F(ProfileFileTest, SectionsAreListedInFileOrderAndReplacedWhole) {
+    Write("[PORT]\r\n2=COM2\r\n; note\r\n1=COM1\r\nx = y \r\n\r\n[SPEED]\r\n1=9600\r\n");
+    ProfileFile file(Path());
+    using Entries = std::vector<ProfileFile::Entry>;
+    EXPECT_EQ(file.Entries("port"), (Entries{{"2", "COM2"}, {"1", "COM1"}, {"x", "y"}}));
+    EXPECT_EQ(file.Entries("Missing"), Entries{});
+
+    ASSERT_TRUE(file.ReplaceSections({{"Port", {{"1", "COM1"}}}, {"FIO", {{"1", "Иванов"}}}}));
+    EXPECT_EQ(Contents(),
+              "[PORT]\r\n1=COM1\r\n\r\n[SPEED]\r\n1=9600\r\n\r\n[FIO]\r\n1=\xC8\xE2\xE0\xED"
+              "\xEE\xE2\r\n");
+    ASSERT_TRUE(file.ReplaceSection("SPEED", {}));
+    EXPECT_EQ(ProfileFile(Path()).Entries("SPEED"), Entries{});
+    EXPECT_EQ(ProfileFile(Path()).ReadString("FIO", "1", ""), QStringLiteral("Иванов"));
+}
+
+TEST_F(ProfileFileTest, SeveralValuesGoInOneWriteOrNotAtAll) {
+    const QByteArray before = "[N_TS]\r\n1=11\r\n";
+    Write(before);
+    ProfileFile file(Path());
+    QString error;
+    EXPECT_FALSE(file.WriteStrings(
+        {{"N_TS", "2", "12"}, {"PHONE", "2", "☎"}, {"PORT", "2", "COM2"}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(file.Read("N_TS", "2"), std::nullopt);
+    EXPECT_FALSE(file.ReplaceSections({{"N_TS", {{"1", "a"}}}, {"PORT", {{"1", "a\nb"}}}}));
+    EXPECT_EQ(Contents(), before);
+
+    ASSERT_TRUE(file.WriteStrings({{"N_TS", "2", "12"}, {"PORT", "2", "COM2"}, {"n_ts", "3", ""}}));
+    EXPECT_EQ(Contents(), "[N_TS]\r\n1=11\r\n2=12\r\n3=\r\n\r\n[PORT]\r\n2=COM2\r\n");
+}
+
 TEST_F(ProfileFileTest, RefusedWritesChangeNothing) {
     const QByteArray before = "[Devices]\r\nCount=1\r\n";
     Write(before);

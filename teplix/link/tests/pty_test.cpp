@@ -6,30 +6,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "teplix/link/tests/sim_process.h"
+
 namespace teplix {
 namespace {
 
 #if defined(METERSIM) && defined(TEPLIX_CLI)
 
 // metersim on its pseudo-terminal for the length of a test.
-class MeterSimProcess {
+class MeterSimProcess : public testing::SimProcess {
   public:
-    MeterSimProcess(QStringList args, const QString& dir) {
-        process_.setWorkingDirectory(dir);
-        process_.start(METERSIM, args);
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
-            path_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~MeterSimProcess() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-    const QString& SlavePath() const { return path_; }
-
-  private:
-    QProcess process_;
-    QString path_;
+    MeterSimProcess(const QStringList& args, const QString& dir)
+        : SimProcess(METERSIM, args, dir) {}
 };
 
 struct CliResult {
