@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "platform/cp1251.h"
 
@@ -160,35 +161,29 @@ bool ProfileFile::WriteStrings(const std::vector<Value>& values, QString* error)
     return Store(std::move(lines), error);
 }
 
-bool ProfileFile::ReplaceSection(const QString& section, const std::vector<Entry>& entries,
-                                 QString* error) {
-    return ReplaceSections({{section, entries}}, error);
-}
-
-bool ProfileFile::ReplaceSections(
-    const std::vector<std::pair<QString, std::vector<Entry>>>& sections, QString* error) {
-    QStringList lines = lines_;
-    for (const auto& [section, entries] : sections) {
-        QStringList body;
-        for (const Entry& e : entries) {
-            if (const QString problem = EntryProblem(section, e.key, e.value); !problem.isEmpty()) {
-                if (error) *error = problem;
-                return false;
-            }
-            body.append(e.key + u'=' + e.value);
+bool ProfileFile::RekeySections(const QStringList& sections, const Rekey& rekey, QString* error) {
+    QStringList lines;
+    bool inSection = false;
+    for (const QString& line : lines_) {
+        if (IsSectionLine(line)) {
+            inSection = std::any_of(sections.begin(), sections.end(), [&](const QString& s) {
+                return SameName(SectionName(line), s);
+            });
         }
-        const Found found = Find(lines, section, {});
-        if (found.sectionLine < 0) {
-            AppendSection(lines, section, body);
+        const QString key = inSection ? KeyName(line) : QString();
+        if (key.isEmpty()) {
+            lines.append(line);
             continue;
         }
-        // The section's lines up to the next section; a blank line before that one stays.
-        int end = found.sectionLine + 1;
-        while (end < lines.size() && !IsSectionLine(lines[end])) ++end;
-        int last = end;
-        while (last > found.sectionLine + 1 && lines[last - 1].trimmed().isEmpty()) --last;
-        lines.erase(lines.begin() + found.sectionLine + 1, lines.begin() + last);
-        for (int i = 0; i < body.size(); ++i) lines.insert(found.sectionLine + 1 + i, body[i]);
+        const std::optional<QString> newKey = rekey(key);
+        if (!newKey) continue;
+        const QString value = line.mid(line.indexOf(u'=') + 1);
+        if (const QString problem = EntryProblem({}, *newKey, value);
+            !problem.isEmpty() && *newKey != key) {
+            if (error) *error = problem;
+            return false;
+        }
+        lines.append(*newKey == key ? line : *newKey + u'=' + value);
     }
     return Store(std::move(lines), error);
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,12 +52,10 @@ class ProfileFile {
                    QString* error = nullptr);
     // Several values in one write of the file: all of them or, on any problem, none.
     bool WriteStrings(const std::vector<Value>& values, QString* error = nullptr);
-    // Each section's entries replaced by `entries` (its comments go with them, as on Windows); a
-    // missing section is added. One write of the file, as above.
-    bool ReplaceSection(const QString& section, const std::vector<Entry>& entries,
-                        QString* error = nullptr);
-    bool ReplaceSections(const std::vector<std::pair<QString, std::vector<Entry>>>& sections,
-                         QString* error = nullptr);
+    // Renames or drops the entries of the named sections in one write: `rekey` gives an entry's
+    // key its new name, or nullopt to drop the entry. Everything else stays as it is.
+    using Rekey = std::function<std::optional<QString>(const QString& key)>;
+    bool RekeySections(const QStringList& sections, const Rekey& rekey, QString* error = nullptr);
 
   private:
     struct Found {

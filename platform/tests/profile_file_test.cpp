@@ -59,20 +59,30 @@ TEST_F(ProfileFileTest, WritesKeepOrderSpellingAndEveryOtherLine) {
     EXPECT_EQ(ProfileFile(Path()).ReadString("DEVICES", "NAME2", ""), QStringLiteral("Котельная"));
 }
 
-TEST_F(ProfileFileTest, SectionsAreListedInFileOrderAndReplacedWhole) {
-    Write("[PORT]\r\n2=COM2\r\n; note\r\n1=COM1\r\nx = y \r\n\r\n[SPEED]\r\n1=9600\r\n");
+TEST_F(ProfileFileTest, SectionsAreListedInFileOrderAndTheirKeysRenamedInPlace) {
+    Write(
+        "[PORT]\r\n2=COM2\r\n; note\r\n1=COM1\r\nx = y \r\n\r\n[Speed]\r\n1=9600\r\n"
+        "[OTHER]\r\n1=keep\r\n");
     ProfileFile file(Path());
     using Entries = std::vector<ProfileFile::Entry>;
     EXPECT_EQ(file.Entries("port"), (Entries{{"2", "COM2"}, {"1", "COM1"}, {"x", "y"}}));
     EXPECT_EQ(file.Entries("Missing"), Entries{});
 
-    ASSERT_TRUE(file.ReplaceSections({{"Port", {{"1", "COM1"}}}, {"FIO", {{"1", "Иванов"}}}}));
+    // Drop key 1, move 2 to 1; comments, other keys and other sections stay as they were.
+    const auto rekey = [](const QString& key) -> std::optional<QString> {
+        if (key == "1") return std::nullopt;
+        return key == "2" ? QStringLiteral("1") : key;
+    };
+    ASSERT_TRUE(file.RekeySections({"Port", "SPEED"}, rekey));
     EXPECT_EQ(Contents(),
-              "[PORT]\r\n1=COM1\r\n\r\n[SPEED]\r\n1=9600\r\n\r\n[FIO]\r\n1=\xC8\xE2\xE0\xED"
-              "\xEE\xE2\r\n");
-    ASSERT_TRUE(file.ReplaceSection("SPEED", {}));
-    EXPECT_EQ(ProfileFile(Path()).Entries("SPEED"), Entries{});
-    EXPECT_EQ(ProfileFile(Path()).ReadString("FIO", "1", ""), QStringLiteral("Иванов"));
+              "[PORT]\r\n1=COM2\r\n; note\r\nx = y \r\n\r\n[Speed]\r\n[OTHER]\r\n1=keep\r\n");
+    EXPECT_EQ(ProfileFile(Path()).Entries("PORT"), (Entries{{"1", "COM2"}, {"x", "y"}}));
+
+    QString error;
+    EXPECT_FALSE(file.RekeySections(
+        {"PORT"}, [](const QString&) { return QStringLiteral("a=b"); }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ProfileFile(Path()).Entries("PORT"), (Entries{{"1", "COM2"}, {"x", "y"}}));
 }
 
 TEST_F(ProfileFileTest, SeveralValuesGoInOneWriteOrNotAtAll) {
@@ -85,8 +95,6 @@ TEST_F(ProfileFileTest, SeveralValuesGoInOneWriteOrNotAtAll) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(file.Read("N_TS", "2"), std::nullopt);
-    EXPECT_FALSE(file.ReplaceSections({{"N_TS", {{"1", "a"}}}, {"PORT", {{"1", "a\nb"}}}}));
-    EXPECT_EQ(Contents(), before);
 
     ASSERT_TRUE(file.WriteStrings({{"N_TS", "2", "12"}, {"PORT", "2", "COM2"}, {"n_ts", "3", ""}}));
     EXPECT_EQ(Contents(), "[N_TS]\r\n1=11\r\n2=12\r\n3=\r\n\r\n[PORT]\r\n2=COM2\r\n");
