@@ -62,10 +62,7 @@ LineSettings ModemLineSettings(const LineSettings& meter) {
 }
 
 LineSettings HandshakeLineSettings(const LineSettings& meter) {
-    LineSettings modem = meter;
-    modem.baud = kModemBaud;
-    modem.parity = Parity::None;
-    modem.parityCheck = false;
+    LineSettings modem = ModemLineSettings(meter);
     modem.keepHandshake = false;
     modem.handshake = true;
     return modem;
