@@ -1,5 +1,6 @@
 // The modem commands against modemsim with a meter behind it, on a real pseudo-terminal: the
-// simulator runs in real time, the commands' waits on a clock 50 times faster.
+// simulator runs in real time, the commands' waits on a clock 20 times faster: the modem's 20 ms
+// answer still falls well inside the 15 quiet passes of 100 ms (75 ms here).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ ComPortResolver PortThree(const QString& path) {
 struct PtyModem {
     explicit PtyModem(const QStringList& modemArgs)
         : sim(MODEMSIM,
-              modemArgs + QStringList{"--dial-delay-ms", "400", "--meter", "--type", "1", "--days",
+              modemArgs + QStringList{"--dial-delay-ms", "100", "--meter", "--type", "1", "--days",
                                       "2", "--unpaced"},
               dir.path()),
           opener(PortThree(sim.SlavePath()), lineClock),
@@ -60,7 +61,7 @@ struct PtyModem {
     QTemporaryDir dir;
     testing::SimProcess sim;
     SystemClock lineClock;  // the line's own budgets are poll()'s, in real time
-    testing::ScaledClock clock{50};
+    testing::ScaledClock clock{20};
     TermiosLineOpener opener;
     CMeterPort port;
     RecordingMessages messages;

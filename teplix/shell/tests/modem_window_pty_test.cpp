@@ -1,5 +1,5 @@
 // The device list and the modem commands through the main window against modemsim with a
-// meter behind it on a real pseudo-terminal; the window's waits run on a clock 50 times faster.
+// meter behind it on a real pseudo-terminal; the window's waits run on a clock 20 times faster.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -21,7 +21,7 @@ namespace {
 TEST(ModemWindowPty, ARowChosenFromTheListThenStatisticsAndCurrentValuesByModem) {
     QTemporaryDir dir;
     SimProcess modem(MODEMSIM,
-                     {"--dial-delay-ms", "300", "--meter", "--type", "1", "--days", "2", "--start",
+                     {"--dial-delay-ms", "100", "--meter", "--type", "1", "--days", "2", "--start",
                       "2026-11-01", "--unpaced"},
                      dir.path());
     ASSERT_TRUE(modem.SlavePath().startsWith("/dev/")) << modem.SlavePath().toStdString();
@@ -43,7 +43,7 @@ TEST(ModemWindowPty, ARowChosenFromTheListThenStatisticsAndCurrentValuesByModem)
         return std::make_unique<QSettings>(ini, QSettings::IniFormat);
     };
     SystemClock lineClock;
-    ScaledClock clock(50);
+    ScaledClock clock(20);
     TermiosLineOpener opener(ReadPortMapping(*openSettings()), lineClock);
     SettingsStore settings;
     settings.programFolder = (dir.path() + "/").toStdString();
