@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -54,7 +55,7 @@ class SimDeviceLine final : public SerialLine {
             if (got > 0 && interval > 0) limit = std::min(limit, last + interval);
             const std::optional<std::int64_t> next = device_.NextEventTime();
             if (!next || *next > limit) {
-                now = limit;
+                if (limit != INT64_MAX) now = limit;  // no budget left: it ends at once
                 break;
             }
             now = std::max(now, *next);
