@@ -42,17 +42,20 @@ void Save(QWidget& widget, const QString& folder, const QString& name) {
     if (!widget.grab().save(path)) Fail("cannot write " + path);
 }
 
-// Pictures every modal widget that shows, named in turn, and accepts it.
-void SaveModals(const QString& folder, const QStringList& names) {
+// Pictures every modal widget that shows, named in turn ("modal-N" past the names), and
+// accepts it, until `done` says the road is over.
+void SaveModals(const QString& folder, const QStringList& names, std::function<bool()> done) {
     auto left = std::make_shared<QStringList>(names);
+    auto count = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [folder, left, poll] {
-        if (left->isEmpty()) return;
+    *poll = [folder, left, count, done, poll] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            Save(*modal, folder, left->takeFirst());
+            ++*count;
+            Save(*modal, folder,
+                 left->isEmpty() ? "modal-" + QString::number(*count) : left->takeFirst());
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
         }
-        QTimer::singleShot(50, *poll);
+        if (!done()) QTimer::singleShot(50, *poll);
     };
     QTimer::singleShot(100, *poll);
 }
@@ -137,13 +140,15 @@ int main(int argc, char** argv) {
 
     // Statistics by modem: the received-text box of the dial, then the range dialog.
     list->close();
-    SaveModals(out, {"modem-connect-box", "modem-range"});
+    ExchangeChains& chains = frame.Core().Chains();
+    bool over = false;
+    SaveModals(out, {"modem-connect-box", "modem-range"}, [&over] { return over; });
     frame.Action(cmd_id::kModemStatistics)->trigger();
     QElapsedTimer timer;
     timer.start();
-    ExchangeChains& chains = frame.Core().Chains();
     while ((chains.Busy() || chains.WorkerRunning()) && timer.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    over = true;
     if (frame.ActiveKind() != ChildKind::Statistics) Fail("no statistics window after the dial");
     Save(frame, out, "modem-statistics");
     return ok ? 0 : 1;
