@@ -132,8 +132,8 @@ bool ArchiveChart::Has(ChartQuantity q) const {
 }
 
 std::string ArchiveChart::Title() const {
-    const std::string days =
-        first == last ? "за " + DateListText(first) : DateListText(first) + " – " + DateListText(last);
+    const std::string days = first == last ? "за " + DateListText(first)
+                                           : DateListText(first) + " – " + DateListText(last);
     return "Прибор № " + std::to_string(serialNumber) + ", схема " +
            SchemeName(schemeCode, variant) + ": " + days;
 }

@@ -1,0 +1,410 @@
+#include "teplix/stats/ui/archive_chart_panel.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace teplix {
+namespace {
+
+// Room around each pane's plot area, the same in every pane so that their time axes line up.
+constexpr int kPlotLeft = 72;
+constexpr int kPlotRight = 16;
+constexpr int kPlotTop = 6;
+constexpr int kPlotBottom = 34;
+constexpr double kMinVisibleHours = 6;
+constexpr int kPixelsPerTick = 90;
+
+QColor SeriesColor(const std::string& name) {
+    static const std::pair<const char*, QColor> kColors[] = {
+        {"Q", QColor(178, 34, 34)},
+        {"Q (система I)", QColor(178, 34, 34)},
+        {"Q (система II)", QColor(31, 78, 156)},
+        {"M1", QColor(46, 125, 50)},
+        {"M2", QColor(158, 157, 36)},
+        {"M3", QColor(0, 131, 143)},
+        {"M4", QColor(109, 76, 65)},
+        {"t1", QColor(211, 47, 47)},
+        {"t2", QColor(21, 101, 192)},
+        {"t3", QColor(239, 108, 0)},
+        {"t4", QColor(0, 137, 123)},
+        {"t5", QColor(106, 27, 154)},
+        {"P1", QColor(173, 20, 87)},
+        {"P2", QColor(69, 90, 100)}};
+    for (const auto& [n, color] : kColors)
+        if (name == n) return color;
+    return Qt::black;
+}
+
+// The shading of an hour state, translucent so that the grid shows through.
+QColor StateColor(HourState s) {
+    switch (s) {
+        case HourState::Gap:
+            return QColor(150, 150, 150, 110);
+        case HourState::Malfunction:
+            return QColor(255, 90, 90, 90);
+        case HourState::Abnormal:
+            return QColor(255, 200, 60, 100);
+        case HourState::Normal:
+            break;
+    }
+    return Qt::transparent;
+}
+
+constexpr HourState kShadedStates[] = {HourState::Gap, HourState::Malfunction, HourState::Abnormal};
+
+// A coloured swatch and a name, for the legends of the title and the panes.
+QString LegendEntry(const QColor& color, const QString& name, const QString& mark) {
+    return QString("<span style='color:%1'>%2</span>&nbsp;%3").arg(color.name(), mark, name);
+}
+
+// Decimals that tell the labels of ticks `interval` apart.
+int LabelDecimals(double interval) {
+    if (!(interval > 0)) return 0;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(interval) - 1e-9)), 0, 6);
+}
+
+}  // namespace
+
+// One pane: the chart of one quantity, with the time labels drawn under its plot area and the
+// mouse handling that zooms, pans and tells the hour under the cursor.
+class ChartPaneView final : public QChartView {
+  public:
+    ChartPaneView(QChart* chart, ArchiveChartPanel& panel, int index)
+        : QChartView(chart), panel_(panel), index_(index) {
+        setRenderHint(QPainter::Antialiasing);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+        setMinimumHeight(110);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QChartView::resizeEvent(event);
+        chart()->setPlotArea(QRectF(kPlotLeft, kPlotTop, width() - kPlotLeft - kPlotRight,
+                                    height() - kPlotTop - kPlotBottom));
+        panel_.ApplyRange();
+    }
+
+    void drawForeground(QPainter* painter, const QRectF& rect) override {
+        QChartView::drawForeground(painter, rect);
+        const QRectF plot = chart()->plotArea();
+        const double span = panel_.to_ - panel_.from_;
+        if (plot.width() <= 0 || span <= 0) return;
+        const int maxTicks = std::max(2, static_cast<int>(plot.width()) / kPixelsPerTick);
+        const TimeTicks ticks =
+            TimeAxisTicks(panel_.chart_.first, panel_.from_, panel_.to_, maxTicks);
+        painter->save();
+        painter->setPen(palette().color(QPalette::WindowText));
+        const QFontMetricsF metrics(painter->font());
+        const double line = metrics.height();
+        for (const TimeTick& tick : ticks.ticks) {
+            const double x = plot.left() + (tick.hour - panel_.from_) / span * plot.width();
+            double y = plot.bottom() + 3;
+            for (const std::string& text : {tick.time, tick.date}) {
+                if (text.empty()) continue;
+                const QString label = QString::fromStdString(text);
+                const double w = metrics.horizontalAdvance(label);
+                painter->drawText(QPointF(x - w / 2, y + metrics.ascent()), label);
+                y += line;
+            }
+        }
+        painter->restore();
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const int hour = panel_.HourAt(index_, event->position().toPoint());
+        const double at =
+            hour >= 0 ? HourOf(event->position().x()) : (panel_.from_ + panel_.to_) / 2;
+        panel_.ZoomAt(at, std::pow(1.25, -event->angleDelta().y() / 120.0));
+        event->accept();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
+        dragX_ = event->position().x();
+        panel_.setFocus();
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const double x = event->position().x();
+        if (dragX_ >= 0 && (event->buttons() & Qt::LeftButton)) {
+            const double width = chart()->plotArea().width();
+            if (width > 0) panel_.Pan(-(x - dragX_) / width * (panel_.to_ - panel_.from_));
+            dragX_ = x;
+            QToolTip::hideText();
+        } else {
+            const int hour = panel_.HourAt(index_, event->position().toPoint());
+            const QString tip = QString::fromStdString(panel_.chart_.HourTip(hour));
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+        }
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        dragX_ = -1;
+        event->accept();
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        panel_.ShowAll();
+        event->accept();
+    }
+
+  private:
+    double HourOf(double x) const {
+        const QRectF plot = chart()->plotArea();
+        return panel_.from_ + (x - plot.left()) / plot.width() * (panel_.to_ - panel_.from_);
+    }
+    friend class ArchiveChartPanel;
+
+    ArchiveChartPanel& panel_;
+    int index_;
+    double dragX_ = -1;
+};
+
+ArchiveChartPanel::ArchiveChartPanel(QWidget* parent)
+    : QWidget(parent), title_(new QLabel(this)), empty_(new QLabel(this)) {
+    setObjectName("archiveChart");
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 4);
+    layout->setSpacing(2);
+    title_->setTextFormat(Qt::RichText);
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->hide();
+    layout->addWidget(empty_, 1);
+}
+
+ArchiveChartPanel::~ArchiveChartPanel() = default;
+
+QChart* ArchiveChartPanel::PaneChart(int i) const {
+    return panes_.at(static_cast<std::size_t>(i)).view->chart();
+}
+
+QChartView* ArchiveChartPanel::PaneView(int i) const {
+    return panes_.at(static_cast<std::size_t>(i)).view;
+}
+
+int ArchiveChartPanel::HourAt(int pane, QPoint viewPos) const {
+    if (pane < 0 || pane >= PaneCount()) return -1;
+    const ChartPaneView& view = *panes_[static_cast<std::size_t>(pane)].view;
+    const QRectF plot = view.chart()->plotArea();
+    if (!plot.contains(viewPos)) return -1;
+    const int hour = static_cast<int>(std::floor(view.HourOf(viewPos.x())));
+    return hour >= 0 && hour < chart_.HourCount() ? hour : -1;
+}
+
+void ArchiveChartPanel::Clear() {
+    for (QWidget* w : paneWidgets_) delete w;
+    paneWidgets_.clear();
+    panes_.clear();
+}
+
+void ArchiveChartPanel::SetChart(ArchiveChart chart) {
+    Clear();
+    chart_ = std::move(chart);
+    QString problem;
+    if (chart_.HourCount() == 0)
+        problem = "Нет записей за выбранные даты.";
+    else if (!chart_.SchemeKnown())
+        problem = "Схема не поддерживается!";
+    QString title;
+    if (chart_.HourCount() > 0) {
+        title = "<b>" + QString::fromStdString(chart_.Title()) + "</b>&nbsp;&nbsp;&nbsp;";
+        for (HourState s : kShadedStates)
+            title += "&nbsp;&nbsp;" +
+                     LegendEntry(StateColor(s).darker(130), HourStateText(s), "&#9632;");
+    }
+    title_->setText(title);
+    empty_->setText(problem);
+    empty_->setVisible(!problem.isEmpty());
+    if (problem.isEmpty()) {
+        for (int q = 0; q < kChartQuantityCount; ++q)
+            if (chart_.Has(static_cast<ChartQuantity>(q))) AddPane(static_cast<ChartQuantity>(q));
+    }
+    ShowAll();
+}
+
+void ArchiveChartPanel::AddPane(ChartQuantity quantity) {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setBackgroundRoundness(0);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto* time = new QValueAxis;
+    time->setLabelsVisible(false);  // the pane draws calendar labels itself
+    time->setTickType(QValueAxis::TicksDynamic);
+    time->setTickAnchor(0);
+    chart->addAxis(time, Qt::AlignBottom);
+    auto* values = new QValueAxis;
+    values->setTruncateLabels(false);  // the room left of the plot is fixed and wide enough
+    chart->addAxis(values, Qt::AlignLeft);
+    // The shading of the hours has its own hidden axis from 0 to 1: it fills the pane's height.
+    auto* band = new QValueAxis;
+    band->setRange(0, 1);
+    band->setVisible(false);
+    chart->addAxis(band, Qt::AlignRight);
+
+    for (HourState state : kShadedStates) {
+        QList<QPointF> edge;
+        for (int k = 0; k < chart_.HourCount();) {
+            if (chart_.hours[static_cast<std::size_t>(k)].state != state) {
+                ++k;
+                continue;
+            }
+            const int start = k;
+            while (k < chart_.HourCount() &&
+                   chart_.hours[static_cast<std::size_t>(k)].state == state)
+                ++k;
+            edge << QPointF(start, 0) << QPointF(start, 1) << QPointF(k, 1) << QPointF(k, 0);
+        }
+        if (edge.isEmpty()) continue;
+        auto* upper = new QLineSeries;
+        upper->replace(edge);
+        auto* area = new QAreaSeries(upper);
+        area->setParent(chart);
+        area->setPen(Qt::NoPen);
+        area->setBrush(StateColor(state));
+        chart->addSeries(area);
+        area->attachAxis(time);
+        area->attachAxis(band);
+    }
+
+    QString legend = "<b>" + QString(QuantityTitle(quantity)) + "</b>";
+    for (const ChartSeries& s : chart_.series) {
+        if (s.quantity != quantity) continue;
+        const QColor color = SeriesColor(s.name);
+        legend +=
+            "&nbsp;&nbsp;&nbsp;" + LegendEntry(color, QString::fromStdString(s.name), "&#9644;");
+        QPen pen(color, 1.6);
+        // A run of hours with values is one line; hours without a value break it.
+        for (std::size_t k = 0; k < s.values.size();) {
+            if (std::isnan(s.values[k])) {
+                ++k;
+                continue;
+            }
+            QList<QPointF> points;
+            for (; k < s.values.size() && !std::isnan(s.values[k]); ++k)
+                points << QPointF(static_cast<double>(k) + 0.5, s.values[k]);
+            auto* line = new QLineSeries;
+            line->setPen(pen);
+            line->replace(points);
+            if (points.size() == 1) {
+                line->setPointsVisible(true);
+                line->setMarkerSize(4);
+            }
+            chart->addSeries(line);
+            line->attachAxis(time);
+            line->attachAxis(values);
+        }
+    }
+    auto* header = new QLabel(legend, this);
+    header->setTextFormat(Qt::RichText);
+    auto* view = new ChartPaneView(chart, *this, PaneCount());
+    view->setParent(this);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(header);
+    layout->addWidget(view, 1);
+    paneWidgets_.push_back(header);
+    paneWidgets_.push_back(view);
+    panes_.push_back({quantity, view, time, values});
+}
+
+void ArchiveChartPanel::ShowAll() {
+    SetVisibleHours(0, std::max(chart_.HourCount(), 1));
+}
+
+void ArchiveChartPanel::SetVisibleHours(double from, double to) {
+    const double total = std::max(chart_.HourCount(), 1);
+    const double minimum = std::min(kMinVisibleHours, total);
+    double span = std::clamp(to - from, minimum, total);
+    from = std::clamp(from, 0.0, total - span);
+    from_ = from;
+    to_ = from + span;
+    ApplyRange();
+}
+
+void ArchiveChartPanel::ZoomAt(double at, double factor) {
+    const double span = to_ - from_;
+    if (span <= 0 || !(factor > 0)) return;
+    const double share = (at - from_) / span;
+    const double wider = span * factor;
+    SetVisibleHours(at - share * wider, at - share * wider + wider);
+}
+
+void ArchiveChartPanel::Pan(double hours) {
+    SetVisibleHours(from_ + hours, to_ + hours);
+}
+
+void ArchiveChartPanel::ApplyRange() {
+    for (const Pane& pane : panes_) {
+        const double width = pane.view->chart()->plotArea().width();
+        const int maxTicks = std::max(2, static_cast<int>(width) / kPixelsPerTick);
+        pane.time->setTickInterval(TimeAxisTicks(chart_.first, from_, to_, maxTicks).stepHours);
+        pane.time->setRange(from_, to_);
+        FitValues(pane);
+        pane.view->viewport()->update();
+    }
+}
+
+// The value axis spans what is drawn in the visible hours, with nice round ticks.
+void ArchiveChartPanel::FitValues(const Pane& pane) {
+    const auto range = chart_.ValueRange(pane.quantity, static_cast<int>(std::floor(from_)),
+                                         static_cast<int>(std::ceil(to_)));
+    double low = range ? range->first : 0;
+    double high = range ? range->second : 1;
+    if (high - low < 1e-9) {
+        const double pad = std::max(std::abs(high) * 0.1, 0.01);
+        low -= low == 0 ? 0 : pad;
+        high += pad;
+    }
+    pane.values->setRange(low, high);
+    pane.values->applyNiceNumbers();
+    const int ticks = std::max(pane.values->tickCount() - 1, 1);
+    const double interval = (pane.values->max() - pane.values->min()) / ticks;
+    pane.values->setLabelFormat(QString("%.%1f").arg(LabelDecimals(interval)));
+}
+
+void ArchiveChartPanel::keyPressEvent(QKeyEvent* event) {
+    const double span = to_ - from_;
+    const double middle = (from_ + to_) / 2;
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return ZoomAt(middle, 0.8);
+        case Qt::Key_Minus:
+            return ZoomAt(middle, 1.25);
+        case Qt::Key_Left:
+            return Pan(-span / 10);
+        case Qt::Key_Right:
+            return Pan(span / 10);
+        case Qt::Key_Home:
+            return ShowAll();
+        default:
+            return QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace teplix
