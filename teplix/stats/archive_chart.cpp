@@ -162,6 +162,19 @@ std::string ArchiveChart::HourTip(int k) const {
     return tip;
 }
 
+std::vector<ArchiveChart::Run> ArchiveChart::ShadedRuns() const {
+    std::vector<Run> runs;
+    for (int k = 0; k < HourCount(); ++k) {
+        const HourState state = hours[static_cast<std::size_t>(k)].state;
+        if (state == HourState::Normal) continue;
+        if (!runs.empty() && runs.back().end == k && runs.back().state == state)
+            ++runs.back().end;
+        else
+            runs.push_back({k, k + 1, state});
+    }
+    return runs;
+}
+
 std::optional<std::pair<double, double>> ArchiveChart::ValueRange(ChartQuantity q, int from,
                                                                   int to) const {
     from = std::max(from, 0);
@@ -240,6 +253,49 @@ ArchiveChart BuildArchiveChart(const StatRecordSet& set, const DateTime& first,
             });
     }
     return chart;
+}
+
+std::vector<PolyLine> DrawnLines(std::span<const double> values, double from, double to,
+                                 int columns) {
+    std::vector<PolyLine> lines;
+    const auto count = static_cast<std::int64_t>(values.size());
+    const std::int64_t first =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(from)) - 1);
+    const std::int64_t last = std::min(count, static_cast<std::int64_t>(std::ceil(to)) + 1);
+    const double perColumn = std::max(to - from, 1.0) / std::max(columns, 1);
+    bool open = false;  // the last line takes the next point
+    // The hours of the current column with the least and the greatest value.
+    std::int64_t column = -1, low = -1, high = -1;
+    auto point = [&](std::int64_t k) {
+        const double v = values[static_cast<std::size_t>(k)];
+        return std::pair{static_cast<double>(k) + 0.5, v};
+    };
+    auto flush = [&] {
+        if (low < 0) return;
+        if (!open) lines.emplace_back();
+        open = true;
+        lines.back().push_back(point(std::min(low, high)));
+        if (low != high) lines.back().push_back(point(std::max(low, high)));
+        low = high = -1;
+    };
+    for (std::int64_t k = first; k < last; ++k) {
+        const double v = values[static_cast<std::size_t>(k)];
+        if (std::isnan(v)) {
+            flush();
+            open = false;
+            continue;
+        }
+        const auto c =
+            perColumn > 1 ? static_cast<std::int64_t>(std::floor((k + 0.5 - from) / perColumn)) : k;
+        if (c != column) {
+            flush();
+            column = c;
+        }
+        if (low < 0 || v < values[static_cast<std::size_t>(low)]) low = k;
+        if (high < 0 || v > values[static_cast<std::size_t>(high)]) high = k;
+    }
+    flush();
+    return lines;
 }
 
 TimeTicks TimeAxisTicks(const DateTime& origin, double from, double to, int maxTicks) {

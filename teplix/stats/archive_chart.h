@@ -72,6 +72,14 @@ struct ArchiveChart {
     // The tool tip of hour k: its time, every value with its unit, the systems' working time
     // and errors, and its state; empty for k outside the chart.
     std::string HourTip(int k) const;
+    // The runs of hours [begin, end) in one state other than Normal, in time order.
+    struct Run {
+        int begin = 0, end = 0;
+        HourState state = HourState::Gap;
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+    std::vector<Run> ShadedRuns() const;
+
     // The least and greatest value drawn of a quantity over the hours [from, to); heat and mass
     // are amounts, so their range always holds 0. Nothing when no value is drawn there.
     std::optional<std::pair<double, double>> ValueRange(ChartQuantity q, int from, int to) const;
@@ -86,6 +94,15 @@ std::optional<std::pair<DateTime, DateTime>> ChartDays(std::span<const StatRecor
 // Every hour of the days first .. last (01:00 of the first to 24:00 of the last).
 ArchiveChart BuildArchiveChart(const StatRecordSet& set, const DateTime& first,
                                const DateTime& last);
+
+// The polylines that draw hourly values (NaN: none) between hours `from` and `to` on `columns`
+// pixel columns, as (hour, value) points: each hour's value at its middle, or, where a column
+// holds several hours, its least and greatest value in the order they came. A run of hours
+// with values makes one line; the hours just outside the range are included so that lines
+// reach the edges.
+using PolyLine = std::vector<std::pair<double, double>>;
+std::vector<PolyLine> DrawnLines(std::span<const double> values, double from, double to,
+                                 int columns);
 
 // Labels of the time axis between hours `from` and `to` after `origin` (00:00 of a day), at most
 // about maxTicks of them, at whole steps of 1, 2, 3, 6 or 12 hours or of days. A label names the

@@ -290,5 +290,53 @@ TEST(ArchiveChart, TimeAxisLabelsHoursWhenZoomedInAndDaysWhenOut) {
             << c.from << ".." << c.to;
 }
 
+std::string LinesText(const std::vector<PolyLine>& lines) {
+    std::string out;
+    for (const PolyLine& line : lines) {
+        out += "[";
+        for (const auto& [hour, value] : line)
+            out += " " + FormatDecimals(hour, 1) + ":" + FormatDecimals(value, 0);
+        out += " ]";
+    }
+    return out;
+}
+
+TEST(ArchiveChart, LinesBreakAtHoursWithoutValuesAndKeepEachColumnsExtremes) {
+    const double no = std::nan("");
+    const std::vector<double> v = {5, 7, no, 1, 9, 3, 4, no, no, 8};
+    struct Case {
+        double from, to;
+        int columns;
+        const char* lines;
+    };
+    const Case cases[] = {
+        // Fewer hours than columns: every hour; a lone hour is a line of one point.
+        {0, 10, 100, "[ 0.5:5 1.5:7 ][ 3.5:1 4.5:9 5.5:3 6.5:4 ][ 9.5:8 ]"},
+        // The hour on either side of the visible ones too.
+        {4, 6, 100, "[ 3.5:1 4.5:9 5.5:3 6.5:4 ]"},
+        // Two hours a column: the least and the greatest of each, in their order.
+        {0, 10, 5, "[ 0.5:5 1.5:7 ][ 3.5:1 4.5:9 5.5:3 6.5:4 ][ 9.5:8 ]"},
+        {3, 7, 1, "[ 3.5:1 4.5:9 ]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesText(DrawnLines(v, c.from, c.to, c.columns)), c.lines)
+            << c.from << ".." << c.to << " on " << c.columns;
+    // A month on 100 columns: no more than two points a column.
+    const std::vector<double> month(720, 1.0);
+    const auto lines = DrawnLines(month, 0, 720, 100);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines[0].size(), 2u * 101);
+    EXPECT_TRUE(DrawnLines({}, 0, 24, 10).empty());
+}
+
+TEST(ArchiveChart, ShadedRunsJoinNeighbouringHoursOfOneState) {
+    ArchiveChart chart;
+    const HourState n = HourState::Normal, g = HourState::Gap, m = HourState::Malfunction,
+                    a = HourState::Abnormal;
+    for (HourState s : {g, g, n, m, m, a, n, n, a}) chart.hours.push_back({s, 0, {}});
+    using Run = ArchiveChart::Run;
+    EXPECT_EQ(chart.ShadedRuns(), (std::vector<Run>{{0, 2, g}, {3, 5, m}, {5, 6, a}, {8, 9, a}}));
+}
+
 }  // namespace
 }  // namespace teplix

@@ -15,15 +15,16 @@ namespace {
 constexpr int kPageLayoutWidth = 1600;
 
 // Lays the panel out at `size`, shown but not on the screen, so that it can be drawn anywhere:
-// the charts lay themselves out only when shown.
+// the charts lay themselves out only when shown. Only the layouts run; the panel is painted
+// once, where it is drawn.
 void Prepare(ArchiveChartPanel& panel, const ArchiveChart& chart, ChartHours hours, QSize size) {
     panel.setAttribute(Qt::WA_DontShowOnScreen);
     panel.SetChart(chart);
     panel.resize(size);
     panel.show();
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     panel.SetVisibleHours(hours.from, hours.to);
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 }  // namespace

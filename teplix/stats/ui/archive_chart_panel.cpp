@@ -1,6 +1,5 @@
 #include "teplix/stats/ui/archive_chart_panel.h"
 
-#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
@@ -45,19 +44,19 @@ QColor SeriesColor(const std::string& name) {
     return Qt::black;
 }
 
-// The shading of an hour state, translucent so that the grid shows through.
+// The shading of an hour state, under the grid and the lines.
 QColor StateColor(HourState s) {
     switch (s) {
         case HourState::Gap:
-            return QColor(150, 150, 150, 110);
+            return QColor(218, 218, 218);
         case HourState::Malfunction:
-            return QColor(255, 90, 90, 90);
+            return QColor(255, 200, 200);
         case HourState::Abnormal:
-            return QColor(255, 200, 60, 100);
+            return QColor(255, 232, 170);
         case HourState::Normal:
             break;
     }
-    return Qt::transparent;
+    return Qt::white;
 }
 
 constexpr HourState kShadedStates[] = {HourState::Gap, HourState::Malfunction, HourState::Abnormal};
@@ -82,7 +81,7 @@ class ChartPaneView final : public QChartView {
     ChartPaneView(QChart* chart, ArchiveChartPanel& panel, int index)
         : QChartView(chart), panel_(panel), index_(index) {
         setRenderHint(QPainter::Antialiasing);
-        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
         setMinimumHeight(110);
         setFrameShape(QFrame::NoFrame);
@@ -90,10 +89,32 @@ class ChartPaneView final : public QChartView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
+        ArchiveChartPanel::Pane* pane = panel_.PaneOf(index_);
+        if (pane) panel_.ClearLines(*pane);  // so that the new size lays out no old lines
         QChartView::resizeEvent(event);
         chart()->setPlotArea(QRectF(kPlotLeft, kPlotTop, width() - kPlotLeft - kPlotRight,
                                     height() - kPlotTop - kPlotBottom));
-        panel_.ApplyRange();
+        if (pane) panel_.Redraw(*pane);
+    }
+
+    // The shaded hours lie under the chart, whose backgrounds are not drawn.
+    void drawBackground(QPainter* painter, const QRectF& rect) override {
+        painter->fillRect(rect, Qt::white);
+        const QRectF plot = chart()->plotArea();
+        const double span = panel_.to_ - panel_.from_;
+        if (plot.width() <= 0 || span <= 0) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setClipRect(plot);
+        for (const ArchiveChart::Run& run : panel_.runs_) {
+            if (run.end <= panel_.from_ || run.begin >= panel_.to_) continue;
+            const double x0 = plot.left() + (run.begin - panel_.from_) / span * plot.width();
+            const double x1 = plot.left() + (run.end - panel_.from_) / span * plot.width();
+            // At least a pixel, so that a single hour of a long period still shows.
+            painter->fillRect(QRectF(x0, plot.top(), std::max(x1 - x0, 1.0), plot.height()),
+                              StateColor(run.state));
+        }
+        painter->restore();
     }
 
     void drawForeground(QPainter* painter, const QRectF& rect) override {
@@ -224,6 +245,7 @@ void ArchiveChartPanel::Clear() {
 void ArchiveChartPanel::SetChart(ArchiveChart chart) {
     Clear();
     chart_ = std::move(chart);
+    runs_ = chart_.ShadedRuns();
     QString problem;
     if (chart_.HourCount() == 0)
         problem = "Нет записей за выбранные даты.";
@@ -234,7 +256,7 @@ void ArchiveChartPanel::SetChart(ArchiveChart chart) {
         title = "<b>" + QString::fromStdString(chart_.Title()) + "</b>&nbsp;&nbsp;&nbsp;";
         for (HourState s : kShadedStates)
             title += "&nbsp;&nbsp;" +
-                     LegendEntry(StateColor(s).darker(130), HourStateText(s), "&#9632;");
+                     LegendEntry(StateColor(s).darker(115), HourStateText(s), "&#9632;");
     }
     title_->setText(title);
     empty_->setText(problem);
@@ -251,6 +273,8 @@ void ArchiveChartPanel::AddPane(ChartQuantity quantity) {
     chart->legend()->hide();
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->setBackgroundRoundness(0);
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
 
     auto* time = new QValueAxis;
@@ -261,75 +285,26 @@ void ArchiveChartPanel::AddPane(ChartQuantity quantity) {
     auto* values = new QValueAxis;
     values->setTruncateLabels(false);  // the room left of the plot is fixed and wide enough
     chart->addAxis(values, Qt::AlignLeft);
-    // The shading of the hours has its own hidden axis from 0 to 1: it fills the pane's height.
-    auto* band = new QValueAxis;
-    band->setRange(0, 1);
-    band->setVisible(false);
-    chart->addAxis(band, Qt::AlignRight);
-
-    for (HourState state : kShadedStates) {
-        QList<QPointF> edge;
-        for (int k = 0; k < chart_.HourCount();) {
-            if (chart_.hours[static_cast<std::size_t>(k)].state != state) {
-                ++k;
-                continue;
-            }
-            const int start = k;
-            while (k < chart_.HourCount() &&
-                   chart_.hours[static_cast<std::size_t>(k)].state == state)
-                ++k;
-            edge << QPointF(start, 0) << QPointF(start, 1) << QPointF(k, 1) << QPointF(k, 0);
-        }
-        if (edge.isEmpty()) continue;
-        auto* upper = new QLineSeries;
-        upper->replace(edge);
-        auto* area = new QAreaSeries(upper);
-        area->setParent(chart);
-        area->setPen(Qt::NoPen);
-        area->setBrush(StateColor(state));
-        chart->addSeries(area);
-        area->attachAxis(time);
-        area->attachAxis(band);
-    }
-
+    Pane pane{quantity, nullptr, time, values, {}};
     QString legend = "<b>" + QString(QuantityTitle(quantity)) + "</b>";
-    for (const ChartSeries& s : chart_.series) {
+    for (std::size_t i = 0; i < chart_.series.size(); ++i) {
+        const ChartSeries& s = chart_.series[i];
         if (s.quantity != quantity) continue;
         const QColor color = SeriesColor(s.name);
         legend +=
             "&nbsp;&nbsp;&nbsp;" + LegendEntry(color, QString::fromStdString(s.name), "&#9644;");
-        QPen pen(color, 1.6);
-        // A run of hours with values is one line; hours without a value break it.
-        for (std::size_t k = 0; k < s.values.size();) {
-            if (std::isnan(s.values[k])) {
-                ++k;
-                continue;
-            }
-            QList<QPointF> points;
-            for (; k < s.values.size() && !std::isnan(s.values[k]); ++k)
-                points << QPointF(static_cast<double>(k) + 0.5, s.values[k]);
-            auto* line = new QLineSeries;
-            line->setPen(pen);
-            line->replace(points);
-            if (points.size() == 1) {
-                line->setPointsVisible(true);
-                line->setMarkerSize(4);
-            }
-            chart->addSeries(line);
-            line->attachAxis(time);
-            line->attachAxis(values);
-        }
+        pane.series.push_back({i, color, {}});
     }
     auto* header = new QLabel(legend, this);
     header->setTextFormat(Qt::RichText);
-    auto* view = new ChartPaneView(chart, *this, PaneCount());
-    view->setParent(this);
+    pane.view = new ChartPaneView(chart, *this, PaneCount());
+    pane.view->setParent(this);
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(header);
-    layout->addWidget(view, 1);
+    layout->addWidget(pane.view, 1);
     paneWidgets_.push_back(header);
-    paneWidgets_.push_back(view);
-    panes_.push_back({quantity, view, time, values});
+    paneWidgets_.push_back(pane.view);
+    panes_.push_back(std::move(pane));
 }
 
 void ArchiveChartPanel::ShowAll() {
@@ -359,13 +334,53 @@ void ArchiveChartPanel::Pan(double hours) {
 }
 
 void ArchiveChartPanel::ApplyRange() {
-    for (const Pane& pane : panes_) {
-        const double width = pane.view->chart()->plotArea().width();
-        const int maxTicks = std::max(2, static_cast<int>(width) / kPixelsPerTick);
-        pane.time->setTickInterval(TimeAxisTicks(chart_.first, from_, to_, maxTicks).stepHours);
-        pane.time->setRange(from_, to_);
-        FitValues(pane);
-        pane.view->viewport()->update();
+    for (Pane& pane : panes_) Redraw(pane);
+}
+
+// Each change of an axis lays out every line of the pane again, so the lines are emptied while
+// the axes change and drawn once, with no more points than the plot has pixels for.
+ArchiveChartPanel::Pane* ArchiveChartPanel::PaneOf(int index) {
+    return index >= 0 && index < PaneCount() ? &panes_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void ArchiveChartPanel::ClearLines(Pane& pane) {
+    for (SeriesLines& s : pane.series)
+        for (QLineSeries* line : s.lines) line->clear();
+}
+
+void ArchiveChartPanel::Redraw(Pane& pane) {
+    ClearLines(pane);
+    const double width = pane.view->chart()->plotArea().width();
+    const int maxTicks = std::max(2, static_cast<int>(width) / kPixelsPerTick);
+    pane.time->setTickInterval(TimeAxisTicks(chart_.first, from_, to_, maxTicks).stepHours);
+    pane.time->setRange(from_, to_);
+    FitValues(pane);
+    for (SeriesLines& s : pane.series) DrawLines(pane, s);
+    pane.view->viewport()->update();
+}
+
+void ArchiveChartPanel::DrawLines(Pane& pane, SeriesLines& s) {
+    const QRectF plot = pane.view->chart()->plotArea();
+    const std::vector<PolyLine> drawn = DrawnLines(chart_.series[s.series].values, from_, to_,
+                                                   std::max(1, static_cast<int>(plot.width())));
+    QPen pen(s.color, 1.5);
+    pen.setCosmetic(true);
+    while (s.lines.size() < drawn.size()) {
+        auto* line = new QLineSeries;
+        line->setPen(pen);
+        line->setMarkerSize(4);
+        pane.view->chart()->addSeries(line);
+        line->attachAxis(pane.time);
+        line->attachAxis(pane.values);
+        s.lines.push_back(line);
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(drawn[i].size()));
+        for (const auto& [hour, value] : drawn[i]) points << QPointF(hour, value);
+        // A single hour between hours without values shows as a dot.
+        s.lines[i]->setPointsVisible(points.size() == 1);
+        s.lines[i]->replace(points);
     }
 }
 

@@ -5,6 +5,7 @@
 // gives the values of the hour under the cursor.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QChart;
+class QLineSeries;
 class QChartView;
 class QValueAxis;
 
@@ -48,20 +50,32 @@ class ArchiveChartPanel final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The lines of one series in a pane: a run of hours with values each.
+    struct SeriesLines {
+        std::size_t series;
+        QColor color;
+        std::vector<QLineSeries*> lines;
+    };
     struct Pane {
         ChartQuantity quantity;
         ChartPaneView* view;
         QValueAxis* time;
         QValueAxis* values;
+        std::vector<SeriesLines> series;
     };
     friend class ChartPaneView;
 
     void Clear();
     void AddPane(ChartQuantity quantity);
     void ApplyRange();
+    Pane* PaneOf(int index);
+    void ClearLines(Pane& pane);
+    void Redraw(Pane& pane);
     void FitValues(const Pane& pane);
+    void DrawLines(Pane& pane, SeriesLines& lines);
 
     ArchiveChart chart_;
+    std::vector<ArchiveChart::Run> runs_;
     QLabel* title_;
     QLabel* empty_;
     std::vector<Pane> panes_;
