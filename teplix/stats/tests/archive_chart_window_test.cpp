@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -156,10 +157,22 @@ TEST_F(ChartWindow, MouseZoomsAboutTheCursorPansByDragAndTellsTheHour) {
     EXPECT_NEAR(hour, 180, 2);
     EXPECT_EQ(p.HourAt(0, QPoint(2, 2)), -1);  // outside the plot area
 
-    // The tool tip is the hour's own text.
-    QTest::mouseMove(view.viewport(), at);
-    QApplication::processEvents();
+    // The tool tip, when the mouse rests, is the hour's own text; it follows the mouse.
+    QHelpEvent rest(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &rest);
     EXPECT_EQ(QToolTip::text().toStdString(), Chart().HourTip(hour));
+    ASSERT_TRUE(QToolTip::isVisible());
+    auto move = [&](QPoint to) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &e);
+    };
+    const QPoint later = at + QPoint(static_cast<int>(plot.width() / 10), 0);
+    move(later);
+    EXPECT_NE(p.HourAt(0, later), hour);
+    EXPECT_EQ(QToolTip::text().toStdString(), Chart().HourTip(p.HourAt(0, later)));
+    move(QPoint(2, 2));  // off the plot: no hour, no tip
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 
     // Turning the wheel forward zooms in; the hour under the cursor keeps its place.
     const QPointF wheelAt(at);

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
@@ -19,7 +20,6 @@ namespace {
 constexpr int kPlotLeft = 72;
 constexpr int kPlotRight = 16;
 constexpr int kPlotTop = 6;
-constexpr int kPlotBottom = 34;
 constexpr double kMinVisibleHours = 6;
 constexpr int kPixelsPerTick = 90;
 
@@ -83,7 +83,7 @@ class ChartPaneView final : public QChartView {
         setRenderHint(QPainter::Antialiasing);
         viewport()->setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
-        setMinimumHeight(110);
+        setMinimumHeight(100);
         setFrameShape(QFrame::NoFrame);
     }
 
@@ -92,8 +92,10 @@ class ChartPaneView final : public QChartView {
         ArchiveChartPanel::Pane* pane = panel_.PaneOf(index_);
         if (pane) panel_.ClearLines(*pane);  // so that the new size lays out no old lines
         QChartView::resizeEvent(event);
+        // Below the plot: the time labels, two lines of them.
+        const int bottom = 2 * fontMetrics().lineSpacing() + 6;
         chart()->setPlotArea(QRectF(kPlotLeft, kPlotTop, width() - kPlotLeft - kPlotRight,
-                                    height() - kPlotTop - kPlotBottom));
+                                    height() - kPlotTop - bottom));
         if (pane) panel_.Redraw(*pane);
     }
 
@@ -165,15 +167,18 @@ class ChartPaneView final : public QChartView {
             if (width > 0) panel_.Pan(-(x - dragX_) / width * (panel_.to_ - panel_.from_));
             dragX_ = x;
             QToolTip::hideText();
-        } else {
-            const int hour = panel_.HourAt(index_, event->position().toPoint());
-            const QString tip = QString::fromStdString(panel_.chart_.HourTip(hour));
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+        } else if (QToolTip::isVisible()) {
+            ShowTip(event->position().toPoint(), event->globalPosition().toPoint());
         }
         event->accept();
+    }
+
+    // The tool tip comes when the mouse rests, and then follows it from hour to hour.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QChartView::viewportEvent(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowTip(help->pos(), help->globalPos());
+        return true;
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -187,6 +192,14 @@ class ChartPaneView final : public QChartView {
     }
 
   private:
+    void ShowTip(QPoint at, QPoint global) {
+        const int hour = panel_.HourAt(index_, at);
+        const QString tip = QString::fromStdString(panel_.chart_.HourTip(hour));
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(global, tip, viewport());
+    }
     double HourOf(double x) const {
         const QRectF plot = chart()->plotArea();
         return panel_.from_ + (x - plot.left()) / plot.width() * (panel_.to_ - panel_.from_);

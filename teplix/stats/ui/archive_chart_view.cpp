@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "teplix/report/ui/page_window.h"
@@ -45,7 +46,9 @@ ArchiveChartView::ArchiveChartView(Messages& messages, QWidget* parent)
     auto* hint = new QLabel(
         "Колесо мыши — масштаб, перетаскивание — сдвиг, двойной щелчок — весь период", this);
     hint->setObjectName("chartHint");
-    hint->setEnabled(false);
+    QPalette quiet = hint->palette();
+    quiet.setColor(QPalette::WindowText, QColor(80, 80, 80));
+    hint->setPalette(quiet);
     tools->addSpacing(12);
     tools->addWidget(hint, 1);
 
@@ -53,7 +56,12 @@ ArchiveChartView::ArchiveChartView(Messages& messages, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addLayout(tools);
-    layout->addWidget(panel_, 1);
+    // A window too low for every pane scrolls them rather than squeezing one over another.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel_);
+    layout->addWidget(scroll, 1);
 }
 
 void ArchiveChartView::SetChart(ArchiveChart chart) {

@@ -6,10 +6,10 @@
 #include <QChartView>
 #include <QDialog>
 #include <QDir>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -53,14 +53,13 @@ void GrabWhenShown(const QString& folder, const char* name, bool& ok) {
     });
 }
 
-// Moves the mouse over the middle of the first pane and grabs the tool tip it shows.
+// Rests the mouse over the middle of the first pane and grabs the tool tip it shows.
 bool SaveToolTip(ArchiveChartPanel& chart, const QString& folder, const char* name) {
     if (chart.PaneCount() == 0) return false;
     QWidget* viewport = chart.PaneView(0)->viewport();
-    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
+    const QPoint at(viewport->width() / 2, viewport->height() / 2);
+    QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &rest);
     QApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QTipLabel") && w->isVisible()) return Save(*w, folder, name);
