@@ -12,7 +12,7 @@ namespace teplix {
 namespace {
 
 // The width a printed page is laid out at, in screen pixels; the page scales it to the paper.
-constexpr int kPageLayoutWidth = 1600;
+constexpr int kPageLayoutWidth = 1200;
 
 // Lays the panel out at `size`, shown but not on the screen, so that it can be drawn anywhere:
 // the charts lay themselves out only when shown. Only the layouts run; the panel is painted

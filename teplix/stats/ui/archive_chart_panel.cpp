@@ -376,8 +376,8 @@ void ArchiveChartPanel::DrawLines(Pane& pane, SeriesLines& s) {
     const QRectF plot = pane.view->chart()->plotArea();
     const std::vector<PolyLine> drawn = DrawnLines(chart_.series[s.series].values, from_, to_,
                                                    std::max(1, static_cast<int>(plot.width())));
-    QPen pen(s.color, 1.5);
-    pen.setCosmetic(true);
+    // Widths in layout pixels, so that a printed page scales its lines with everything else.
+    const QPen pen(s.color, 1.5);
     while (s.lines.size() < drawn.size()) {
         auto* line = new QLineSeries;
         line->setPen(pen);

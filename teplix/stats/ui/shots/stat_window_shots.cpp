@@ -1,5 +1,6 @@
 // Pictures of the statistics window for a look by eye: a .sta in its window in all three modes
-// (the chart whole, zoomed and with the tool tip of an hour), the popup of the date list,
+// (the chart whole, zoomed, with the tool tip of an hour and as a printed page in PDF), the popup
+// of the date list,
 // dialog 155 and a daily statement window made from the date list.
 // Usage: stat-window-shots FILE.sta OUT_FOLDER WIDTH HEIGHT TEMPLATE_FOLDER
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPrinter>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +124,10 @@ int main(int argc, char** argv) {
     chart.SetVisibleHours(48, 96);
     ok = Save(area, folder, "chart-zoomed.png") && ok;
     ok = SaveToolTip(chart, folder, "chart-tooltip.png") && ok;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath("chart-page.pdf"));
+    ok = frame->View()->ChartView()->PrintTo(printer) && ok;
 
     frame->OnViewDates();
     list.selectAll();
