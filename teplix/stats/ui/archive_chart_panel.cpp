@@ -103,15 +103,13 @@ class ChartPaneView final : public QChartView {
     void drawBackground(QPainter* painter, const QRectF& rect) override {
         painter->fillRect(rect, Qt::white);
         const QRectF plot = chart()->plotArea();
-        const double span = panel_.to_ - panel_.from_;
-        if (plot.width() <= 0 || span <= 0) return;
+        if (plot.width() <= 0) return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setClipRect(plot);
         for (const ArchiveChart::Run& run : panel_.runs_) {
             if (run.end <= panel_.from_ || run.begin >= panel_.to_) continue;
-            const double x0 = plot.left() + (run.begin - panel_.from_) / span * plot.width();
-            const double x1 = plot.left() + (run.end - panel_.from_) / span * plot.width();
+            const double x0 = XOf(run.begin), x1 = XOf(run.end);
             // At least a pixel, so that a single hour of a long period still shows.
             painter->fillRect(QRectF(x0, plot.top(), std::max(x1 - x0, 1.0), plot.height()),
                               StateColor(run.state));
@@ -122,8 +120,7 @@ class ChartPaneView final : public QChartView {
     void drawForeground(QPainter* painter, const QRectF& rect) override {
         QChartView::drawForeground(painter, rect);
         const QRectF plot = chart()->plotArea();
-        const double span = panel_.to_ - panel_.from_;
-        if (plot.width() <= 0 || span <= 0) return;
+        if (plot.width() <= 0) return;
         const int maxTicks = std::max(2, static_cast<int>(plot.width()) / kPixelsPerTick);
         const TimeTicks ticks =
             TimeAxisTicks(panel_.chart_.first, panel_.from_, panel_.to_, maxTicks);
@@ -132,7 +129,7 @@ class ChartPaneView final : public QChartView {
         const QFontMetricsF metrics(painter->font());
         const double line = metrics.height();
         for (const TimeTick& tick : ticks.ticks) {
-            const double x = plot.left() + (tick.hour - panel_.from_) / span * plot.width();
+            const double x = XOf(tick.hour);
             double y = plot.bottom() + 3;
             for (const std::string& text : {tick.time, tick.date}) {
                 if (text.empty()) continue;
@@ -200,9 +197,14 @@ class ChartPaneView final : public QChartView {
         else
             QToolTip::showText(global, tip, viewport());
     }
+    // The visible hours span the plot area's width (the panel keeps them at least 6 wide).
     double HourOf(double x) const {
         const QRectF plot = chart()->plotArea();
         return panel_.from_ + (x - plot.left()) / plot.width() * (panel_.to_ - panel_.from_);
+    }
+    double XOf(double hour) const {
+        const QRectF plot = chart()->plotArea();
+        return plot.left() + (hour - panel_.from_) / (panel_.to_ - panel_.from_) * plot.width();
     }
     friend class ArchiveChartPanel;
 

@@ -1,7 +1,6 @@
 // Pictures of the statistics window for a look by eye: a .sta in its window in all three modes
 // (the chart whole, zoomed, with the tool tip of an hour and as a printed page in PDF), the popup
-// of the date list,
-// dialog 155 and a daily statement window made from the date list.
+// of the date list, dialog 155 and a daily statement window made from the date list.
 // Usage: stat-window-shots FILE.sta OUT_FOLDER WIDTH HEIGHT TEMPLATE_FOLDER
 #include <QApplication>
 #include <QChartView>
