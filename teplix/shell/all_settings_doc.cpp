@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/save_file.h"
 
 namespace teplix {
 
@@ -64,15 +65,7 @@ std::optional<ChosenDevice> CAllSettingsDoc::Choose(int row) const {
 }
 
 bool CAllSettingsDoc::WriteEmptyFile(const QString& path, QString* error) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (error) *error = "не обычный файл: " + path;
-        return false;
-    }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.commit()) return true;
-    if (error) *error = file.errorString();
-    return false;
+    return platform::SaveWholeFile(path, {}, error);
 }
 
 }  // namespace teplix

@@ -80,7 +80,7 @@ TEST_F(ChartCommand, BadInputLeavesNoPictureAndKeepsWhatWasThere) {
          1,
          "Статистика за указанную дату не найдена."},
         {{"chart", (dir_ / "none.sta").string(), "--date", "02.11.26", "--png", Png()}, 1, ""},
-        {{"chart", Sta(), "--date", "02.11.26", "--png", folder}, 1, "не обычный файл"},
+        {{"chart", Sta(), "--date", "02.11.26", "--png", folder}, 1, "это папка, а не файл"},
         {{"chart", Sta(), "--date", "02.11.26", "--png", (dir_ / "no/such.png").string()},
          1,
          "не удалось записать"},

@@ -1,11 +1,12 @@
 #include "teplix/stats/ui/archive_chart_image.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
+#include "platform/save_file.h"
 #include "teplix/stats/ui/archive_chart_panel.h"
 
 namespace teplix {
@@ -41,23 +42,21 @@ QImage RenderArchiveChart(const ArchiveChart& chart, ChartHours hours, QSize siz
 
 bool WriteArchiveChartPng(const ArchiveChart& chart, ChartHours hours, QSize size,
                           const QString& path, std::string& error) {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        error = "не обычный файл: " + path.toStdString();
-        return false;
-    }
     const QImage image = RenderArchiveChart(chart, hours, size);
     if (image.isNull()) {
         error = "не хватает памяти для рисунка такого размера";
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
-        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString reason;
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        reason = "рисунок не кодируется в PNG";
+    } else if (platform::SaveWholeFile(path, png, &reason)) {
+        return true;
     }
-    return true;
+    error = "не удалось записать " + path.toStdString() + ": " + reason.toStdString();
+    return false;
 }
 
 bool PrintArchiveChart(const ArchiveChart& chart, ChartHours hours, QPrinter& printer) {
