@@ -115,15 +115,14 @@ void CReport::StoreValues(std::string& out) const {
 }
 
 void CReport::LoadValues(std::string_view records) {
-    for (;;) {
-        const std::size_t zero = records.find('\0');
-        if (zero == std::string_view::npos) break;  // bytes after the last record are ignored
-        const std::string_view record = records.substr(0, zero);
-        records.remove_prefix(zero + 1);
-        const std::size_t eq = record.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        SetVariable(Cp1251ToUtf8(record.substr(0, eq)), Cp1251ToUtf8(record.substr(eq + 1)));
-    }
+    VstValueReader reader = ValueReader();
+    reader.Feed(records);
+}
+
+VstValueReader CReport::ValueReader() {
+    return VstValueReader([this](std::string_view name, std::string_view text) {
+        SetVariable(Cp1251ToUtf8(name), Cp1251ToUtf8(text));
+    });
 }
 
 RepPoint CReport::GetPageSize(const RepDevice& device) const {

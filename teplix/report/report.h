@@ -10,6 +10,7 @@
 #include "teplix/report/rep_dc.h"
 #include "teplix/report/rep_object.h"
 #include "teplix/report/rep_resources.h"
+#include "teplix/report/vst_file.h"
 
 namespace teplix {
 
@@ -34,6 +35,8 @@ class CReport final : public CRepItem {
     // Value records of every object in order (Windows-1251, zero-terminated).
     void StoreValues(std::string& out) const;
     void LoadValues(std::string_view records);
+    // Reads value records piece by piece into this report (a .vst file of any size).
+    VstValueReader ValueReader();
     // Page size in device pixels at the current zoom, from the device's logical resolution.
     RepPoint GetPageSize(const RepDevice& device) const;
     RepPoint GetPageSize(int logPixelsX, int logPixelsY) const;

@@ -95,6 +95,16 @@ TEST_F(ReportCommands, VstShow) {
     Result r = RunCli({"vst", "show", (dir_ / "a.vst").string()}, dir_);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "code 81\nA=b\\nc\nИт=x\n");
+    EXPECT_EQ(r.err, "");
+
+    // A damaged tail of zero bytes lists nothing and is reported once.
+    Write("t.vst", std::string("Vandrel Report File Ver. 2.0") + z + std::string("\x51\0\0\0", 4) +
+                       "A=1" + z + std::string(1 << 20, '\0'));
+    r = RunCli({"vst", "show", (dir_ / "t.vst").string()}, dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "code 81\nA=1\n");
+    EXPECT_NE(r.err.find("пропущено повреждённых записей"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": 1048576\n"), std::string::npos) << r.err;
 
     Write("b.vst", std::string("Vandrel Report File Ver. 1.0") + z + std::string("\x51\0\0\0", 4));
     r = RunCli({"vst", "show", (dir_ / "b.vst").string()}, dir_);
