@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/link/block_crc.h"
 #include "gathor/link/kvx_i7188.h"
 #include "gathor/link/pipe_line.h"

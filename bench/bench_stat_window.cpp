@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "sim/archive/archive_generator.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/ui/rep_frame.h"
 #include "teplix/shell/settings_store.h"
 #include "teplix/stats/ui/stat_frame.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "sim/archive/archive_generator.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/report_render.h"
 #include "teplix/stats/rep_doc_statement.h"
 #include "teplix/stats/stat_doc.h"

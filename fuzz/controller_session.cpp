@@ -6,12 +6,11 @@
 #include <algorithm>
 
 #include "fuzz/fuzz_support.h"
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/session_host.h"
 #include "gathor/link/block_crc.h"
-#include "gathor/link/com_port_resolver.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/kvx_i7188.h"
 #include "gathor/link/pipe_line.h"
@@ -66,7 +65,7 @@ class QuietHost final : public gathor::SessionHost {
     void ProgressPosition(int) override {}
     void ProgressEnd() override {}
     void ProcessMessages() override {}
-    void StoreImage(const std::uint8_t*, gathor::ImageForm) override {}
+    void StoreImage(gathor::ImageBuffer, gathor::ImageForm) override {}
     std::optional<gathor::DateInterval> ChooseInterval(const gathor::DateTime&) override {
         return gathor::DateInterval{{2024, 10, 1, 0, 0, 0}, {2024, 11, 5, 0, 0, 0}};
     }

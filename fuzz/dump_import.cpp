@@ -15,13 +15,6 @@
 
 namespace {
 
-class NoMessages final : public teplix::Messages {
-  public:
-    teplix::MsgAnswer Show(const std::string&, teplix::MsgIcon, teplix::MsgButtons) override {
-        return teplix::MsgAnswer::Ok;
-    }
-};
-
 // The statistics document the program would open, stored as its .sta.
 class StoringSteps final : public teplix::ImportSteps {
   public:
@@ -29,7 +22,7 @@ class StoringSteps final : public teplix::ImportSteps {
     void StatisticsStep(const teplix::CurrentRecord&, const teplix::StatSettings& settings,
                         std::vector<teplix::StatRecord> records) override {
         teplix::SortByTime(records, records.size());
-        NoMessages messages;
+        fuzz::NoMessages messages;
         teplix::CStatDoc doc(messages);
         if (doc.SetStatistics(settings, records)) doc.Store();
     }
@@ -71,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dump.open(QIODevice::WriteOnly) || dump.write(DumpOf(input)) != teplix::kDumpImageSize)
         return 0;
     dump.close();
-    NoMessages messages;
+    fuzz::NoMessages messages;
     StoringSteps steps;
     teplix::ImportDumpFromCommandLine(dumpPath, dir.filePath(QStringLiteral("temp")), messages,
                                       steps);

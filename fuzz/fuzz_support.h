@@ -7,7 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/messages.h"
+
 namespace fuzz {
+
+// Nobody reads the messages of hostile input: every one is answered with its first button.
+class NoMessages final : public platform::Messages {
+  public:
+    platform::MsgAnswer ShowMessageBox(const std::string&, const std::string&, platform::MsgIcon,
+                                       platform::MsgButtons buttons) override {
+        return buttons == platform::MsgButtons::YesNo ||
+                       buttons == platform::MsgButtons::YesNoCancel
+                   ? platform::MsgAnswer::Yes
+                   : platform::MsgAnswer::Ok;
+    }
+};
 
 // An offscreen GUI application (fonts, painting) or a core one, made on first use and kept
 // for the process; Qt warnings are dropped, as hostile input is expected to cause them.

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "fuzz/fuzz_support.h"
-#include "teplix/base/clock.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/exchange_job.h"
 #include "teplix/link/meter_frame.h"
 #include "teplix/link/meter_port.h"

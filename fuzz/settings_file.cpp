@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/database_config.h"
-#include "gathor/core/profile_file.h"
 #include "gathor/core/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,20 +3,13 @@
 #include <sstream>
 
 #include "fuzz/fuzz_support.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_except.h"
 #include "teplix/stats/sta_listing.h"
 #include "teplix/stats/stat_doc.h"
 #include "teplix/stats/statement_start.h"
 
 namespace {
-
-class NoMessages final : public teplix::Messages {
-  public:
-    teplix::MsgAnswer Show(const std::string&, teplix::MsgIcon, teplix::MsgButtons) override {
-        return teplix::MsgAnswer::Ok;
-    }
-};
 
 class NullSink final : public teplix::StatementSink {
   public:
@@ -36,7 +29,7 @@ void Compute(teplix::StatementKind kind, const teplix::CStatDoc& doc,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    NoMessages messages;
+    fuzz::NoMessages messages;
     teplix::CStatDoc doc(messages);
     if (!doc.Load({data, size})) return 0;
     std::ostringstream listing;

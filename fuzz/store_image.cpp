@@ -9,29 +9,18 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
-#include "gathor/core/questions.h"
 
 namespace {
-
-class YesQuestions final : public gathor::Questions {
-  public:
-    bool AskYesNo(const std::string&, const std::string&, gathor::MsgIcon) override { return true; }
-};
-
-class NoMessages final : public gathor::Messages {
-  public:
-    void Show(const std::string&, const std::string&, gathor::MsgIcon) override {}
-};
 
 struct Store {
     Store()
         : folder(QString::fromStdString(fuzz::ScratchFolder())),
           log(clock, folder),
-          db(Config(folder), clock, log, messages, questions) {
-        if (!db.Open()) std::abort();
+          db(Config(folder), clock, log) {
+        if (!db.Open().ok) std::abort();
     }
     static gathor::DatabaseConfig Config(const QString& folder) {
         gathor::DatabaseConfig config;
@@ -51,18 +40,16 @@ struct Store {
     QString folder;
     gathor::VirtualClock clock{{2024, 11, 5, 13, 20, 30}};
     gathor::MessageLog log;
-    NoMessages messages;
-    YesQuestions questions;
     gathor::DeviceDatabase db;
 };
 
-std::vector<std::uint8_t> ImageOf(fuzz::Input& input, gathor::ImageForm form) {
+std::vector<std::uint8_t> FillImage(fuzz::Input& input, gathor::ImageForm form) {
     std::vector<std::uint8_t> image(gathor::kImageBufferSize, 0xFF);
-    const bool polled = form == gathor::ImageForm::Polled;
+    const gathor::ImageLayout& layout = gathor::LayoutOf(form);
     const auto timer = input.Take(gathor::kTimerImageSize);
-    std::copy(timer.begin(), timer.end(), image.begin() + (polled ? 256 : 0x80000));
-    const auto records = input.Take(gathor::kArchiveRecordSize * (polled ? 48 : 4096));
-    std::copy(records.begin(), records.end(), image.begin() + (polled ? 2304 : 0));
+    std::copy(timer.begin(), timer.end(), image.begin() + layout.timerOffset);
+    const auto records = input.Take(gathor::kArchiveRecordSize * layout.recordCount);
+    std::copy(records.begin(), records.end(), image.begin() + layout.recordsOffset);
     return image;
 }
 
@@ -73,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Store store;
     fuzz::Input input(data, size);
     const auto form = input.Byte() & 1 ? gathor::ImageForm::Dump : gathor::ImageForm::Polled;
-    const std::vector<std::uint8_t> image = ImageOf(input, form);
+    const std::vector<std::uint8_t> image = FillImage(input, form);
     gathor::Settings settings;
     store.log.ClearLog();
-    store.db.StoreImage(image.data(), form, settings);
+    store.db.StoreImage(gathor::ImageOf(image), form, settings);
     const int rows = store.Rows();
-    store.db.StoreImage(image.data(), form, settings);
+    store.db.StoreImage(gathor::ImageOf(image), form, settings);
     if (store.Rows() != rows) std::abort();
     for (const gathor::DeviceRow& device : store.db.Devices()) store.db.DeleteDevice(device);
     return 0;

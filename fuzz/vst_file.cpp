@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_doc.h"
 
 namespace {
@@ -19,13 +19,6 @@ Values ReadInPieces(std::string_view body, std::size_t piece) {
     for (std::size_t at = 0; at < body.size(); at += piece) reader.Feed(body.substr(at, piece));
     return values;
 }
-
-class NoMessages final : public teplix::Messages {
-  public:
-    teplix::MsgAnswer Show(const std::string&, teplix::MsgIcon, teplix::MsgButtons) override {
-        return teplix::MsgAnswer::Ok;
-    }
-};
 
 struct View final : teplix::CRepDocView {
     teplix::CReport report;
@@ -43,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadInPieces(body, piece) != ReadInPieces(body, body.size() + 1)) std::abort();
 
     teplix::FixedStatementSettings settings(TG_SOURCE_DIR "/teplix/", size & 1, (size >> 1) & 1);
-    NoMessages messages;
+    fuzz::NoMessages messages;
     View view;
     teplix::CRepDoc doc(settings, messages);
     doc.AddView(&view);

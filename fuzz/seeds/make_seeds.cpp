@@ -16,7 +16,7 @@
 #include "sim/meter/meter_device.h"
 #include "sim/meter/meter_line.h"
 #include "sim/meter/meter_memory_map.h"
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/record_files.h"
 #include "teplix/link/exchange_job.h"
 #include "teplix/link/meter_port.h"

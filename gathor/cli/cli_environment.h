@@ -9,10 +9,9 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
-#include "gathor/core/profile_file.h"
 #include "gathor/core/settings.h"
 
 namespace gathor::cli {
@@ -29,7 +28,6 @@ class CliEnvironment {
     SystemClock clock;
     std::unique_ptr<MessageLog> log;
     std::unique_ptr<Messages> messages;
-    std::unique_ptr<Questions> questions;
     std::unique_ptr<DeviceDatabase> db;
 
   private:

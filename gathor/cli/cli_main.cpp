@@ -1,39 +1,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <iostream>
-#include <map>
 #include <string>
 
 #include "cli_command.h"
 
 namespace gathor::cli {
-namespace {
 
-struct Entry {
-    std::string usage;
-    CommandFn run;
-};
-
-std::map<std::string, Entry>& Commands() {
-    static std::map<std::string, Entry> commands;
+platform::cli::CommandTable& Commands() {
+    static platform::cli::CommandTable commands("gathor-cli", "[--ini FILE]");
     return commands;
-}
-
-void PrintUsage(std::ostream& os) {
-    os << "usage: gathor-cli [--ini FILE] COMMAND ...\n";
-    for (const auto& [name, entry] : Commands())
-        os << "  gathor-cli [--ini FILE] " << entry.usage << "\n";
-}
-
-}  // namespace
-
-CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFn run) {
-    Commands()[name] = {usage, run};
-}
-
-int UsageError(Io& io, const std::string& usage, const std::string& problem) {
-    io.err << "gathor-cli: " << problem << "\nusage: gathor-cli [--ini FILE] " << usage << "\n";
-    return 2;
 }
 
 }  // namespace gathor::cli
@@ -51,15 +27,5 @@ int main(int argc, char** argv) {
         std::cerr << "gathor-cli: --ini needs a file name\n";
         return 2;
     }
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        PrintUsage(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? 2 : 0;
-    }
-    const auto it = Commands().find(args[0]);
-    if (it == Commands().end()) {
-        std::cerr << "gathor-cli: unknown command '" << args[0] << "'\n";
-        PrintUsage(std::cerr);
-        return 2;
-    }
-    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+    return Commands().Run(args, io);
 }

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <csignal>
 
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor::cli {
 namespace {
@@ -27,9 +27,9 @@ void CliSessionHost::ShowMessage(const std::string& text, const std::string& cap
     StandardSessionHost::ShowMessage(text, caption, icon);
 }
 
-void CliSessionHost::StoreImage(const std::uint8_t* buffer, ImageForm form) {
+void CliSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
     ++stores_;
-    StandardSessionHost::StoreImage(buffer, form);
+    StandardSessionHost::StoreImage(image, form);
 }
 
 void CliSessionHost::ProcessMessages() {
@@ -37,14 +37,7 @@ void CliSessionHost::ProcessMessages() {
 }
 
 ComPortResolver ResolverFromSettings(const std::string& iniPath) {
-    ComPortResolver resolver;
-    const ProfileFile ini(QString::fromStdString(iniPath));
-    for (int n = 1; n <= 255; ++n) {
-        const QString key = QStringLiteral("COM%1").arg(n);
-        if (const auto path = ini.Read(QStringLiteral("Ports"), key))
-            resolver.MapEntry(key.toStdString(), path->trimmed().toStdString());
-    }
-    return resolver;
+    return ComPortResolver::FromProfile(ProfileFile(QString::fromStdString(iniPath)));
 }
 
 std::string HomeFolder(const std::string& iniPath) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli_environment.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/session_host.h"
-#include "gathor/link/com_port_resolver.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/termios_line.h"
 #include "gathor/link/ui_dispatcher.h"
@@ -27,7 +27,7 @@ class CliSessionHost final : public StandardSessionHost {
     CliSessionHost(CliEnvironment& env, OperatingState& state, std::string programFolder);
 
     void ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) override;
-    void StoreImage(const std::uint8_t* buffer, ImageForm form) override;
+    void StoreImage(ImageBuffer image, ImageForm form) override;
     void ProcessMessages() override;
 
     int Stores() const { return stores_; }

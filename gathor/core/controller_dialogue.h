@@ -12,9 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "gathor/base/date_time.h"
 #include "gathor/base/log_sink.h"
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/settings.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/kvx_i7188.h"

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

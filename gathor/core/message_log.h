@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "gathor/base/clock.h"
 #include "gathor/base/log_sink.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/settings.h"
 
 namespace gathor {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/controller_dialogue.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/operating_state.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gathor/base/date_time.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/operating_state.h"
 

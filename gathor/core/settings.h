@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

@@ -7,16 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
 #include "gathor/core/program_starter.h"
 #include "gathor/core/settings.h"
 
 namespace gathor {
-
-inline constexpr int kDumpSlots = 4096;
-inline constexpr std::size_t kDumpTimerOffset = 0x80000;
 
 struct ExportResult {
     bool written = false;
@@ -36,7 +33,8 @@ class TeplixExport {
     static QString ProgramPath(const QString& teplixPath);
 
     // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both
-    // included). `output` replaces the file next to Teplix; `startTeplix` false only writes.
+    // included), with the next day's 00:00 record when there is one and a slot is left. `output`
+    // replaces the file next to Teplix; `startTeplix` false only writes.
     ExportResult Export(const DeviceRow& device, const DateTime& fromDay, const DateTime& toDay,
                         const Settings& settings,
                         const std::optional<QString>& output = std::nullopt,

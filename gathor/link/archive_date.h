@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gathor/base/date_time.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

@@ -11,8 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "gathor/base/clock.h"
-#include "gathor/link/com_port_resolver.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/link/serial_line.h"
 #include "gathor/link/ui_dispatcher.h"
 

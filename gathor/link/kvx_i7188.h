@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "gathor/base/date_time.h"
 #include "gathor/base/log_sink.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/link/block_crc.h"
 #include "gathor/link/kvx_com_port.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "gathor/base/log_sink.h"
-#include "gathor/base/messages.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/link/kvx_com_port.h"
 
 namespace gathor {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 

@@ -6,34 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "teplix/base/messages.h"
+#include "platform/cli_command.h"
+#include "teplix/base/platform_names.h"
 
 class QGuiApplication;
 
 namespace teplix::cli {
 
-struct Io {
-    std::ostream& out;
-    std::ostream& err;
-};
+using platform::cli::Io;
 
-// Receives the arguments after the command word; returns the process exit code.
-using CommandFn = int (*)(const std::vector<std::string>& args, Io& io);
-
-struct CommandRegistration {
-    CommandRegistration(const char* name, const char* usage, CommandFn run);
-};
+platform::cli::CommandTable& Commands();
 
 // Usage line printed by a command that got bad arguments; returns exit code 2.
-int UsageError(Io& io, const std::string& usage, const std::string& problem);
+inline int UsageError(Io& io, const std::string& usage, const std::string& problem) {
+    return Commands().UsageError(io, usage, problem);
+}
 
 // The program's messages on standard error as "teplix-cli: TEXT"; nobody is there to answer,
 // so questions take their first button unprinted. Every other message counts as an error.
 class StderrMessages final : public Messages {
   public:
     explicit StderrMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer Show(const std::string& text, MsgIcon icon,
-                   MsgButtons buttons = MsgButtons::Ok) override;
+    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                             MsgButtons buttons) override;
     int errors = 0;
 
   private:
@@ -54,5 +49,6 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication();
 }  // namespace teplix::cli
 
 // In one cli_*.cpp: TEPLIX_CLI_COMMAND(sta, "sta show FILE.sta", RunSta);
-#define TEPLIX_CLI_COMMAND(word, usage, fn) \
-    static const ::teplix::cli::CommandRegistration teplix_cli_reg_##word(#word, usage, fn)
+#define TEPLIX_CLI_COMMAND(word, usage, fn)                                  \
+    static const ::platform::cli::CommandRegistration teplix_cli_reg_##word( \
+        ::teplix::cli::Commands(), #word, usage, fn)

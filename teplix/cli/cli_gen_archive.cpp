@@ -22,7 +22,8 @@ int RunGenArchive(const std::vector<std::string>& args, Io& io) {
 }
 
 // The command word has a hyphen, so it registers without the macro.
-const CommandRegistration registration("gen-archive", sim::kGenArchiveUsage, RunGenArchive);
+const platform::cli::CommandRegistration registration(Commands(), "gen-archive",
+                                                      sim::kGenArchiveUsage, RunGenArchive);
 
 }  // namespace
 }  // namespace teplix::cli

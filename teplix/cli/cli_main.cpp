@@ -5,55 +5,25 @@
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
 #include <system_error>
 
 #include "cli_command.h"
 
 namespace teplix::cli {
-namespace {
 
-struct Entry {
-    std::string usage;
-    CommandFn run;
-};
-
-std::map<std::string, Entry>& Commands() {
-    static std::map<std::string, Entry> commands;
+platform::cli::CommandTable& Commands() {
+    static platform::cli::CommandTable commands("teplix-cli");
     return commands;
 }
 
-void PrintUsage(std::ostream& os) {
-    os << "usage: teplix-cli COMMAND ...\n";
-    for (const auto& [name, entry] : Commands()) os << "  teplix-cli " << entry.usage << "\n";
-}
-
-}  // namespace
-
-CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFn run) {
-    Commands()[name] = {usage, run};
-}
-
-int UsageError(Io& io, const std::string& usage, const std::string& problem) {
-    io.err << "teplix-cli: " << problem << "\nusage: teplix-cli " << usage << "\n";
-    return 2;
-}
-
-MsgAnswer StderrMessages::Show(const std::string& text, MsgIcon icon, MsgButtons buttons) {
+MsgAnswer StderrMessages::ShowMessageBox(const std::string& text, const std::string&, MsgIcon icon,
+                                         MsgButtons buttons) {
     if (icon != MsgIcon::Question) {
         err_ << "teplix-cli: " << text << "\n";
         ++errors;
     }
-    switch (buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel:
-            return MsgAnswer::Yes;
-        case MsgButtons::RetryCancel:
-            return MsgAnswer::Retry;
-        default:
-            return MsgAnswer::Ok;
-    }
+    return platform::FirstButton(buttons);
 }
 
 std::string EscapeLineFeeds(const std::string& text) {
@@ -94,17 +64,6 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
 }  // namespace teplix::cli
 
 int main(int argc, char** argv) {
-    using namespace teplix::cli;
-    Io io{std::cout, std::cerr};
-    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        PrintUsage(argc < 2 ? std::cerr : std::cout);
-        return argc < 2 ? 2 : 0;
-    }
-    const auto it = Commands().find(argv[1]);
-    if (it == Commands().end()) {
-        std::cerr << "teplix-cli: unknown command '" << argv[1] << "'\n";
-        PrintUsage(std::cerr);
-        return 2;
-    }
-    return it->second.run(std::vector<std::string>(argv + 2, argv + argc), io);
+    teplix::cli::Io io{std::cout, std::cerr};
+    return teplix::cli::Commands().Run(std::vector<std::string>(argv + 1, argv + argc), io);
 }

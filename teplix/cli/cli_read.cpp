@@ -11,9 +11,8 @@
 #include <thread>
 
 #include "cli_command.h"
-#include "teplix/base/clock.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/record_docs.h"
-#include "teplix/link/com_port_resolver.h"
 #include "teplix/link/exchange_chains.h"
 #include "teplix/link/line_transcript.h"
 #include "teplix/link/meter_protocol.h"

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli_command.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/sta_listing.h"
 #include "teplix/stats/stat_doc.h"
 

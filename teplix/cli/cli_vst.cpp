@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli_command.h"
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/vst_file.h"
 
 namespace teplix::cli {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/current_record.h"
 #include "teplix/current/record_files.h"
 

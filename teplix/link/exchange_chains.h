@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "teplix/base/clock.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/current_record.h"
 #include "teplix/link/exchange_job.h"
 #include "teplix/link/port_commands.h"

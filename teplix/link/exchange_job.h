@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "teplix/base/clock.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/current_record.h"
 #include "teplix/link/exchange_messages.h"
 #include "teplix/link/meter_protocol.h"

@@ -8,7 +8,8 @@ namespace teplix {
 void HexTranscript::Record(Direction direction, const std::uint8_t* data, std::size_t size) {
     char head[48];
     std::snprintf(head, sizeof head, "%7lld ms %s",
-                  static_cast<long long>((clock_.Now() - start_).count()),
+                  static_cast<long long>(
+                      std::chrono::duration_cast<Clock::Millis>(clock_.Now() - start_).count()),
                   direction == Direction::Sent ? ">>" : "<<");
     std::string line = head;
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "teplix/base/clock.h"
+#include "teplix/base/platform_names.h"
 
 namespace teplix {
 
@@ -29,7 +29,7 @@ class HexTranscript final : public LineTranscript {
     std::mutex mutex_;
     std::ostream& out_;
     Clock& clock_;
-    Clock::Millis start_;
+    Clock::Duration start_;
 };
 
 }  // namespace teplix

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/meter_port.h"
 
 namespace teplix {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/exchange_job.h"
 #include "teplix/stats/stat_record.h"
 

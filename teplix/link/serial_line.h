@@ -7,36 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "teplix/base/platform_names.h"
+
 namespace teplix {
-
-enum class Parity { None, Odd, Even, Mark, Space };
-
-// The line settings that the channel controls (the rest of a port's settings stay as they are).
-struct LineSettings {
-    std::uint32_t baud = 9600;
-    int dataBits = 8;
-    Parity parity = Parity::Space;
-    bool parityCheck = true;  // generation on; received bytes are still delivered unchanged
-    int stopBits = 1;
-    bool rtsOn = false;
-    bool dtrOn = false;
-
-    friend bool operator==(const LineSettings&, const LineSettings&) = default;
-};
-
-// Time-out budgets in milliseconds with the classic serial-driver meaning: a read of n bytes
-// ends after readTotalConstant + n * readTotalMultiplier, or earlier when readInterval passes
-// between two bytes; a write of n bytes after writeTotalConstant + n * writeTotalMultiplier.
-// Zero turns a budget off.
-struct LineTimeouts {
-    std::uint32_t readInterval = 0;
-    std::uint32_t readTotalMultiplier = 0;
-    std::uint32_t readTotalConstant = 0;
-    std::uint32_t writeTotalMultiplier = 0;
-    std::uint32_t writeTotalConstant = 0;
-
-    friend bool operator==(const LineTimeouts&, const LineTimeouts&) = default;
-};
 
 class SerialLine {
   public:

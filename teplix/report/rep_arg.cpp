@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 
 namespace teplix {
 namespace {

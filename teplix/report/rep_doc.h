@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/report.h"
 #include "teplix/report/statement_settings.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 
 namespace teplix {
 

@@ -1,6 +1,6 @@
 #include "teplix/report/rep_label.h"
 
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_dc.h"
 #include "teplix/report/rep_resources.h"
 

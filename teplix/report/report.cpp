@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_grid.h"
 #include "teplix/report/rep_label.h"
 #include "teplix/report/rep_line.h"

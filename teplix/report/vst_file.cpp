@@ -1,6 +1,6 @@
 #include "teplix/report/vst_file.h"
 
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 
 namespace teplix {
 

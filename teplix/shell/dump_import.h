@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/current_record.h"
 #include "teplix/stats/archive_record.h"
 #include "teplix/stats/stat_record.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/byte_codec.h"
 #include "teplix/stats/stat_record.h"
 

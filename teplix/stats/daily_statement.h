@@ -1,7 +1,7 @@
 // The daily statement (среднесуточная ведомость) of a date range of at most 31 days.
 #pragma once
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/stat_record_set.h"
 #include "teplix/stats/statement_sink.h"
 #include "teplix/stats/statement_writer.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/stat_record.h"
 
 namespace teplix {

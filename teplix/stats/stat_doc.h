@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/stat_record.h"
 #include "teplix/stats/stat_record_set.h"
 #include "teplix/stats/stat_settings.h"

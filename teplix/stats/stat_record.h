@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/byte_codec.h"
 
 namespace teplix {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/duration.h"
 #include "teplix/stats/stat_record.h"
 #include "teplix/stats/stat_settings.h"

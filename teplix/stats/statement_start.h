@@ -5,8 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "teplix/base/date_time.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/stat_doc.h"
 #include "teplix/stats/statement_code.h"
 #include "teplix/stats/statement_sink.h"

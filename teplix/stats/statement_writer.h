@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/heat_consumption.h"
 #include "teplix/stats/stat_record_set.h"
 #include "teplix/stats/statement_sink.h"

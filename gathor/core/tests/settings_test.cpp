@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "gathor/core/profile_file.h"
+#include "gathor/base/platform_names.h"
 
 namespace gathor {
 namespace {

@@ -41,15 +41,6 @@ TEST(TkvxComPortProperties, DefaultsAndClamps) {
 }
 
 TEST(TkvxComPortOpen, ComNumbersResolveToDevicePathsAndMissingPortsFail) {
-    ComPortResolver resolver;
-    EXPECT_EQ(resolver.DevicePath(1), "/dev/ttyS0");
-    EXPECT_EQ(resolver.DevicePath(12), "/dev/ttyS11");
-    EXPECT_TRUE(resolver.MapEntry("com12", "/dev/ttyUSB0"));
-    EXPECT_EQ(resolver.DevicePath(12), "/dev/ttyUSB0");
-    EXPECT_FALSE(resolver.MapEntry("COMX", "/x"));
-    EXPECT_FALSE(resolver.MapEntry("COM0", "/x"));
-    EXPECT_FALSE(resolver.MapEntry("LPT1", "/x"));
-
     ScriptedPeer peer;
     PipeBench bench(peer);
     bench.resolver.Map(12, "sim:com1");

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "gathor/base/clock.h"
+#include "gathor/base/platform_names.h"
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/pipe_line.h"
 #include "sim/controller/controller_sim.h"

@@ -6,7 +6,7 @@
 #include <QAbstractScrollArea>
 #include <memory>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/record_docs.h"
 #include "teplix/current/ui/record_frame.h"
 #include "teplix/report/report.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/current/record_docs.h"
 #include "teplix/current/tech_layout.h"
 #include "teplix/current/ui/record_frame.h"

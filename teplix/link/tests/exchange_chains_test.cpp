@@ -528,7 +528,7 @@ TEST(ExchangeChains, ResetEndsAModemConnectionAfterItsPause) {
         f.chains.SetModemConnection(phone);
         const auto before = f.clock.Now();
         f.chains.ResetExchange();
-        EXPECT_EQ((f.clock.Now() - before).count(), phone ? 1000 : 500);
+        EXPECT_EQ(f.clock.Now() - before, Clock::Millis(phone ? 1000 : 500));
         const auto again = f.clock.Now();
         f.chains.ResetExchange();  // the connection is over: no further pause
         EXPECT_EQ(f.clock.Now(), again);

@@ -107,7 +107,7 @@ TEST(ExchangeJobs, Type1CurrentReadPlacesTheSixBytesFrom354Over225) {
     EXPECT_NE(blockA[225], timer[225]);
     EXPECT_EQ(run.current,
               DecodeCurrent(blockA, std::span<const std::uint8_t, 96>(timer.data() + 1792, 96)));
-    EXPECT_GE((f.clock.Now() - start).count(), 3000);  // three pauses of 1000 ms
+    EXPECT_GE(f.clock.Now() - start, Clock::Millis(3000));  // three pauses of 1000 ms
 }
 
 TEST(ExchangeJobs, BlockCurrentReadUsesTheBlockBase) {

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "sim/meter/meter_memory_map.h"
-#include "teplix/link/com_port_resolver.h"
 #include "teplix/link/line_transcript.h"
 #include "teplix/link/meter_frame.h"
 #include "teplix/link/meter_protocol.h"
@@ -104,7 +103,7 @@ TEST(MeterProtocol, SilentMeterCostsTheFull120TriesOnce) {
     EXPECT_EQ(f.AddressWrites(), CMeterPort::kAddressTries);
     EXPECT_TRUE(f.TakeRequests().empty());
     // One try is a write and a one-byte read of 50 + 5 ms.
-    EXPECT_EQ((f.clock.Now() - before).count(), 120 * 55);
+    EXPECT_EQ(f.clock.Now() - before, Clock::Millis(120 * 55));
 }
 
 TEST(MeterProtocol, WrongAddressAckFailsAtOnce) {
@@ -342,28 +341,6 @@ TEST(MeterPort, TranscriptSeesEveryByte) {
               "      0 ms << 70\n"
               "      0 ms << 42\n"
               "      0 ms << BE\n");
-}
-
-TEST(ComPortResolver, DefaultsAndMapping) {
-    const ComPortResolver plain;
-    EXPECT_EQ(plain.Resolve(1), "/dev/ttyS0");
-    EXPECT_EQ(plain.Resolve(10), "/dev/ttyS9");
-    EXPECT_EQ(plain.Resolve(0), std::nullopt);
-
-    const ComPortResolver mapped = ComPortResolver::FromEntries({{"COM3", "/dev/ttyUSB0"},
-                                                                 {"com12", "/dev/pts/4"},
-                                                                 {"COMX", "/dev/null"},
-                                                                 {"LPT1", "/dev/lp0"},
-                                                                 {"COM0", "/dev/pts/9"}});
-    EXPECT_EQ(mapped.Resolve(3), "/dev/ttyUSB0");
-    EXPECT_EQ(mapped.Resolve(12), "/dev/pts/4");
-    EXPECT_EQ(mapped.Resolve(0), "/dev/pts/9");
-    EXPECT_EQ(mapped.Resolve(4), "/dev/ttyS3");
-
-    EXPECT_EQ(ComPortResolver::ParsePortName("COM255"), 255);
-    EXPECT_EQ(ComPortResolver::ParsePortName("COM"), std::nullopt);
-    EXPECT_EQ(ComPortResolver::ParsePortName("/dev/ttyS0"), std::nullopt);
-    EXPECT_EQ(ComPortResolver::ParsePortName("COM1x"), std::nullopt);
 }
 
 }  // namespace

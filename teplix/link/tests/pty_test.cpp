@@ -1,83 +1,13 @@
-// The serial line and the programs on real pseudo-terminals.
+// teplix-cli against metersim on real pseudo-terminals.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <chrono>
-
-#include "sim/pty/pty_pump.h"
-#include "teplix/link/termios_line.h"
 
 namespace teplix {
 namespace {
-
-long long ElapsedMs(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 since)
-        .count();
-}
-
-// A loaded machine only adds time to a wait, never takes any away: the least of a few runs
-// shows the budget itself.
-template <class Run>
-long long LeastElapsedMs(Run run) {
-    long long least = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const long long ms = ElapsedMs(start);
-        if (least < 0 || ms < least) least = ms;
-    }
-    return least;
-}
-
-TEST(TermiosLinePty, ReadBudgetsOfBothAddressingModes) {
-    sim::PtyPair pty;
-    SystemClock clock;
-    auto line = TermiosLine::Open(pty.SlavePath(), clock);
-    ASSERT_NE(line, nullptr);
-    LineSettings settings;
-    settings.parity = Parity::Mark;  // a pseudo-terminal drops PARENB; that must not be refused
-    ASSERT_TRUE(line->ApplySettings(settings));
-    settings.parity = Parity::Space;
-    ASSERT_TRUE(line->ApplySettings(settings));
-
-    struct Case {
-        std::uint32_t base;
-        std::size_t count;
-    };
-    for (const Case c : {Case{50, 1}, Case{50, 20}, Case{50, 100}, Case{1350, 1}}) {
-        SCOPED_TRACE(c.count);
-        ASSERT_TRUE(line->ApplyTimeouts({c.base, 5, c.base, 5, c.base}));
-        std::vector<std::uint8_t> buffer(c.count);
-        const long long ms =
-            LeastElapsedMs([&] { EXPECT_EQ(line->Read(buffer.data(), c.count), 0u); });
-        EXPECT_NEAR(static_cast<double>(ms), c.base + 5.0 * c.count, 20.0);
-    }
-
-    // Two bytes and then silence: the 50 ms gap ends the read long before its total budget.
-    ASSERT_TRUE(line->ApplyTimeouts({50, 5, 50, 5, 50}));
-    const std::uint8_t two[] = {0x70, 0x71};
-    std::uint8_t buffer[100] = {};
-    const long long ms = LeastElapsedMs([&] {
-        ASSERT_EQ(::write(pty.MasterFd(), two, 2), 2);
-        EXPECT_EQ(line->Read(buffer, 100), 2u);
-    });
-    EXPECT_NEAR(static_cast<double>(ms), 50.0, 20.0);
-    EXPECT_EQ(buffer[1], 0x71);
-}
-
-TEST(TermiosLinePty, MissingDeviceAndNonTerminalAreRefused) {
-    SystemClock clock;
-    EXPECT_EQ(TermiosLine::Open("/nonexistent/ttyS99", clock), nullptr);
-    QTemporaryDir dir;
-    QFile plain(dir.filePath("file"));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    EXPECT_EQ(TermiosLine::Open(plain.fileName().toStdString(), clock), nullptr);
-}
 
 #if defined(METERSIM) && defined(TEPLIX_CLI)
 

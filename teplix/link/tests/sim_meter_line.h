@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/meter/meter_line.h"
-#include "teplix/base/clock.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/link/serial_line.h"
 
 namespace teplix::testing {
@@ -95,10 +95,11 @@ class SimMeterLine final : public SerialLine {
 
   private:
     // The clock may have moved on (a worker's waits): the line's time follows it.
-    void Sync() { nowUs_ = std::max(nowUs_, clock_.Now().count() * 1000); }
+    void Sync() { nowUs_ = std::max<std::int64_t>(nowUs_, clock_.Now().count()); }
+    // In whole milliseconds, as the budgets of the channel count.
     void Publish() {
-        const std::int64_t ms = nowUs_ / 1000;
-        if (ms > clock_.Now().count()) clock_.Advance(Clock::Millis(ms - clock_.Now().count()));
+        const auto line = std::chrono::floor<Clock::Millis>(Clock::Duration(nowUs_));
+        if (line > clock_.Now()) clock_.Advance(line - clock_.Now());
     }
 
     sim::MeterLine& line_;

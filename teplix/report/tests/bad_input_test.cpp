@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <random>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/painter_device.h"
 #include "teplix/report/recording_device.h"
 #include "teplix/report/rep_doc.h"

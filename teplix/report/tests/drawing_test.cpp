@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/painter_device.h"
 #include "teplix/report/recording_device.h"
 #include "teplix/report/rep_grid.h"

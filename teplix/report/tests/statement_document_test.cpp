@@ -4,8 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "teplix/base/cp1251.h"
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_doc.h"
 #include "teplix/report/rep_except.h"
 #include "teplix/report/vst_file.h"

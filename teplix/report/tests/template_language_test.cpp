@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "teplix/base/cp1251.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_cell.h"
 #include "teplix/report/rep_grid.h"
 #include "teplix/report/rep_label.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 
 namespace teplix {
 

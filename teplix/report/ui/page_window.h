@@ -5,7 +5,7 @@
 #include <QSize>
 #include <functional>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/ui/dialog_runner.h"
 
 class QAbstractScrollArea;

@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 #include <memory>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_doc.h"
 
 class QMdiArea;

@@ -5,7 +5,7 @@
 #include <QAbstractScrollArea>
 #include <memory>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/rep_doc.h"
 #include "teplix/report/report.h"
 #include "teplix/report/ui/dialog_runner.h"

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 
 class QCheckBox;
 class QLineEdit;

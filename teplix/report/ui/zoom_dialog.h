@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 
 class QLineEdit;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sim/archive/archive_generator.h"
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/stat_record_set.h"
 #include "teplix/stats/statement_sink.h"
 

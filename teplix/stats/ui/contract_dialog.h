@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/ui/dialog_runner.h"
 #include "teplix/stats/heat_consumption.h"
 

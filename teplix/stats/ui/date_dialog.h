@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 
 class QDateEdit;
 

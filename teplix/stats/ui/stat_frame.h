@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/ui/dialog_runner.h"
 #include "teplix/stats/stat_doc.h"
 #include "teplix/stats/ui/statement_launcher.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "teplix/base/date_time.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/stats/stat_doc.h"
 #include "teplix/stats/statement_start.h"
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "teplix/base/messages.h"
+#include "teplix/base/platform_names.h"
 #include "teplix/report/ui/rep_frame.h"
 #include "teplix/shell/settings_store.h"
 #include "teplix/stats/ui/stat_frame.h"

@@ -1,0 +1,169 @@
+#include "platform/profile_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/cp1251.h"
+
+namespace platform {
+namespace {
+
+QString SectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'[')) return {};
+    const qsizetype end = t.indexOf(u']');
+    return end < 0 ? QString() : t.mid(1, end - 1).trimmed();
+}
+
+bool IsSectionLine(const QString& line) {
+    return line.trimmed().startsWith(u'[');
+}
+
+// The key of a "key=value" line, or an empty string for comments and other lines.
+QString KeyName(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';')) return {};
+    const qsizetype eq = t.indexOf(u'=');
+    return eq <= 0 ? QString() : t.left(eq).trimmed();
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Why an entry cannot be written as one line of its section, or an empty string when it can.
+QString EntryProblem(const QString& section, const QString& key, const QString& value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        return QStringLiteral("перевод строки в имени или значении параметра");
+    if (section.contains(u']')) return QStringLiteral("символ ']' в имени раздела");
+    if (key.trimmed().isEmpty() || key.contains(u'=') || key.trimmed().startsWith(u'[') ||
+        key.trimmed().startsWith(u';'))
+        return QStringLiteral("недопустимое имя параметра: ") + key;
+    return {};
+}
+
+// Why the path cannot hold the file: a folder, a pipe or a device is never read or replaced.
+QString NotAFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile()) return {};
+    return QStringLiteral("не обычный файл: ") + path;
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
+    QFile file(path_);
+    if (!file.exists()) return;
+    loadError_ = NotAFile(path_);
+    if (!loadError_.isEmpty()) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        loadError_ = file.errorString();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const QString text =
+        QString::fromStdString(Cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size())));
+    lines_ = text.split(u'\n');
+    for (QString& line : lines_) {
+        if (line.endsWith(u'\r')) line.chop(1);
+    }
+    if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();
+}
+
+ProfileFile::Found ProfileFile::Find(const QString& section, const QString& key) const {
+    Found found;
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (!IsSectionLine(lines_[i])) continue;
+        if (!SameName(SectionName(lines_[i]), section)) continue;
+        found.sectionLine = i;
+        found.lastEntryLine = i;
+        for (int j = i + 1; j < lines_.size() && !IsSectionLine(lines_[j]); ++j) {
+            if (!lines_[j].trimmed().isEmpty()) found.lastEntryLine = j;
+            if (found.keyLine < 0 && SameName(KeyName(lines_[j]), key)) found.keyLine = j;
+        }
+        return found;
+    }
+    return found;
+}
+
+std::optional<QString> ProfileFile::Read(const QString& section, const QString& key) const {
+    const Found found = Find(section, key);
+    if (found.keyLine < 0) return std::nullopt;
+    const QString& line = lines_[found.keyLine];
+    return line.mid(line.indexOf(u'=') + 1).trimmed();
+}
+
+QString ProfileFile::ReadString(const QString& section, const QString& key,
+                                const QString& fallback) const {
+    return Read(section, key).value_or(fallback);
+}
+
+int ProfileFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
+    const auto text = Read(section, key);
+    if (!text) return fallback;
+    bool ok = false;
+    const int value = text->toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
+                              QString* error) {
+    if (const QString problem = EntryProblem(section, key, value); !problem.isEmpty()) {
+        if (error) *error = problem;
+        return false;
+    }
+    QStringList lines = lines_;
+    const Found found = Find(section, key);
+    const QString entry = key + u'=' + value;
+    if (found.keyLine >= 0) {
+        const QString& old = lines[found.keyLine];
+        lines[found.keyLine] = old.left(old.indexOf(u'=')) + u'=' + value;
+    } else if (found.sectionLine >= 0) {
+        lines.insert(found.lastEntryLine + 1, entry);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
+        lines.append(u'[' + section + u']');
+        lines.append(entry);
+    }
+
+    const std::optional<std::string> bytes = Utf8ToCp1251Exactly(
+        (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
+    if (!bytes) {
+        if (error) *error = QStringLiteral("значение содержит символы вне кодировки Windows-1251");
+        return false;
+    }
+    if (const QString problem = NotAFile(path_); !problem.isEmpty()) {
+        if (error) *error = problem;
+        return false;
+    }
+    QSaveFile file(path_);
+    const auto size = static_cast<qint64>(bytes->size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes->data(), size) != size ||
+        !file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    lines_ = std::move(lines);
+    return true;
+}
+
+bool ProfileFile::WriteInteger(const QString& section, const QString& key, int value,
+                               QString* error) {
+    return WriteString(section, key, QString::number(value), error);
+}
+
+bool ProfileFile::WriteBool(const QString& section, const QString& key, bool value,
+                            QString* error) {
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
+}
+
+}  // namespace platform
