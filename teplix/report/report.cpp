@@ -1,6 +1,7 @@
 #include "teplix/report/report.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "teplix/base/platform_names.h"
 #include "teplix/report/rep_grid.h"
@@ -24,10 +25,13 @@ void CReport::SetProperty(CRepKey& key, const CRepArgs& args) {
 }
 
 int CReport::LoadTemplate(const std::string& path) {
-    QFile file(QString::fromStdString(path));
+    const QString name = QString::fromStdString(path);
+    // A folder, device or pipe is no template (and a pipe would block the open).
+    if (!QFileInfo(name).isFile()) return -1;
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) return -1;
+    const QByteArray content = file.read(kMaxTemplateSize + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > kMaxTemplateSize) return -1;
     LoadTemplateText(
         std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     return 0;

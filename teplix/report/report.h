@@ -23,8 +23,11 @@ class CReport final : public CRepItem {
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindReport; }
 
+    // A template is a page of text; the delivered ones are about 12 KB.
+    static constexpr std::int64_t kMaxTemplateSize = 1024 * 1024;
     // Adds what the template file declares; 0 when the file could be read, -1 (report
-    // unchanged) when it cannot be opened. Path in UTF-8.
+    // unchanged) when it cannot be opened or is no template file (not a regular file, or
+    // larger than kMaxTemplateSize, so that it is never read whole). Path in UTF-8.
     int LoadTemplate(const std::string& path);
     // Adds what template text (Windows-1251 bytes) declares.
     void LoadTemplateText(std::string_view content);

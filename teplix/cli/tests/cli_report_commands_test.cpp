@@ -81,10 +81,25 @@ TEST_F(ReportCommands, RenderRefusesBadArguments) {
         EXPECT_EQ(r.code, 2) << args.size();
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
     }
-    const Result missing = RunCli({"render", (dir_ / "none.rpt").string(), "--png", png}, dir_);
-    EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.err.find("Ошибка загрузки файла отчета."), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(png));
+    // No template: missing, a folder, larger than any page of text, or declaring nothing.
+    Write("huge.rpt", "OBJECT=REPORTLABEL\nTEXT=\"x\"\n" + std::string(1 << 20, ' '));
+    Write("empty.rpt", "OBJECT=FONT\nNUMBER=2\n// only a font\n");
+    std::filesystem::create_directory(dir_ / "folder.rpt");
+    const struct {
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {"none.rpt", "Ошибка загрузки файла отчета."},
+        {"folder.rpt", "Ошибка загрузки файла отчета."},
+        {"huge.rpt", "Ошибка загрузки файла отчета."},
+        {"empty.rpt", "в шаблоне нет ни одной надписи, линии или таблицы"},
+    };
+    for (const auto& c : refused) {
+        const Result r = RunCli({"render", (dir_ / c.name).string(), "--png", png}, dir_);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.name;
+    }
 }
 
 TEST_F(ReportCommands, VstShow) {
