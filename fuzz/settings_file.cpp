@@ -1,5 +1,6 @@
-// Gathor's settings file: read with its defaults and corrections and its [Database] section,
-// then one key written and read back, as the options dialog writes it.
+// Gathor's settings file: checked as the command line checks it, read with its defaults and
+// corrections and its [Database] section, then one key written and read back, as the options
+// dialog writes it.
 #include <QFile>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "gathor/base/platform_names.h"
 #include "gathor/core/database_config.h"
 #include "gathor/core/settings.h"
+#include "gathor/core/settings_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::EnsureCoreApplication();
@@ -19,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     file.close();
 
+    const bool settingsFile = gathor::SettingsFileProblem(path, true).isEmpty();
+    if (static_cast<qint64>(size) <= gathor::kMaxSettingsFileSize &&
+        settingsFile !=
+            gathor::SettingsTextProblem(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                                static_cast<qsizetype>(size)))
+                .isEmpty())
+        std::abort();
     gathor::ProfileFile ini(path);
     const gathor::Settings settings = gathor::LoadSettings(ini);
     if (settings.threadInterval < gathor::kMinThreadInterval ||

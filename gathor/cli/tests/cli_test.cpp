@@ -137,6 +137,42 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
         << r.err.toStdString();
 }
 
+// A wrong --ini names the file, exits with a failure and leaves its folder as it was.
+TEST_F(CliTest, SettingsFileThatIsNoneIsRefusedAndNothingIsCreated) {
+    QTemporaryDir other;
+    QDir(other.path()).mkdir("folder.ini");
+    QFile dump(other.filePath("dump.ini"));
+    ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+    dump.write(SampleDump());
+    dump.close();
+    QFile text(other.filePath("notes.ini"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[Serial]\r\nPort=3\r\nthis is a letter, not settings\r\n");
+    text.close();
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"missing.ini", " не найден"},
+        {"folder.ini", "не файл настроек (папка, устройство или канал)"},
+        {"dump.ini", "не файл настроек: двоичный файл"},
+        {"notes.ini", "не файл настроек: строка 3"},
+    };
+    const QStringList before =
+        QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(GATHOR_CLI, {"--ini", other.filePath(c.name), "devices"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.name;
+        EXPECT_TRUE(err.contains(other.filePath(c.name))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+        EXPECT_EQ(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+            << c.name;
+    }
+}
+
 TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
     QFile db(dir.filePath("data.db"));
     ASSERT_TRUE(db.open(QIODevice::WriteOnly));
