@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const auto form = input.Byte() & 1 ? gathor::ImageForm::Dump : gathor::ImageForm::Polled;
     const std::vector<std::uint8_t> image = FillImage(input, form);
+    // An import refuses what is no dump; what it lets through must store.
+    if (form == gathor::ImageForm::Dump && gathor::DumpImageProblem(gathor::ImageOf(image)))
+        return 0;
     gathor::Settings settings;
     store.log.ClearLog();
     store.db.StoreImage(gathor::ImageOf(image), form, settings);

@@ -135,6 +135,17 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("Файл " + shortDump + " имеет неверный размер"))
         << r.err.toStdString();
+
+    // Random bytes of the right size create no meter.
+    QByteArray noise(0x80800, '\0');
+    std::uint32_t state = 3;
+    for (char& b : noise) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    const QString noisy = WriteDump("noise.bin", noise);
+    const CliRun refused = Cli({"import", noisy});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Файл " + noisy + " не является дампом счетчика"))
+        << refused.err.toStdString();
+    EXPECT_EQ(Cli({"devices"}).out.split('\n', Qt::SkipEmptyParts).size(), 1);  // the header
 }
 
 // A wrong --ini names the file, exits with a failure and leaves its folder as it was.
