@@ -191,7 +191,11 @@ TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
     db.close();
     const CliRun r = Cli({"devices"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: файл базы данных " + dir.filePath("data.db") +
+                               " поврежден или не является базой данных Gathor. Восстановите "
+                               "базу данных из резервной копии"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("database")) << r.err.toStdString();
     EXPECT_EQ(QFile(dir.filePath("data.db")).size(), 4096);
 }
 
