@@ -4,11 +4,10 @@
 // a byte c, then min(c & 0x7F, asked) bytes, all that was asked when c & 0x7F is 0x7F; with
 // c's top bit set the last byte given is made the checksum of the ones before it.
 #include <algorithm>
-#include <mutex>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/meter_job.h"
 #include "teplix/base/platform_names.h"
-#include "teplix/link/exchange_job.h"
 #include "teplix/link/meter_frame.h"
 #include "teplix/link/meter_port.h"
 
@@ -61,42 +60,6 @@ class ScriptedOpener final : public teplix::SerialLineOpener {
     teplix::VirtualClock& clock_;
 };
 
-struct Run {
-    explicit Run(teplix::CMeterPort& port, teplix::VirtualClock& clock) {
-        job.window = &queue;
-        job.port = &port;
-        job.lock = &lock;
-        job.clock = &clock;
-        job.current = &current;
-        job.headers = &headers;
-        job.records = &records;
-        job.outputDir = fuzz::ScratchFolder();
-    }
-    bool Do(teplix::WorkerProc proc) {
-        proc(job);
-        bool ok = false;
-        while (auto m = queue.TryTake())
-            if (m->id == teplix::WM_EXCHANGE_DONE) ok = m->lParam != 0;
-        return ok;
-    }
-
-    teplix::MessageQueue queue;
-    std::mutex lock;
-    teplix::ExchangeJob job;
-    teplix::CurrentRecord current;
-    std::vector<teplix::HeaderEntry> headers;
-    std::vector<teplix::StatRecord> records;
-};
-
-void StatisticsChain(Run& run) {
-    if (!run.Do(teplix::DetectTypeJob) || !run.Do(teplix::ReadCurrentJob) ||
-        !run.Do(teplix::ReadHeadersJob))
-        return;
-    for (teplix::HeaderEntry& entry : run.headers) entry.selected = true;
-    run.records.resize(run.headers.size());
-    run.Do(teplix::ReadSelectedRecordsJob);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -108,25 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     teplix::CMeterPort port(opener);
     port.SetNetworkAddress(5);
     if (!port.Open(1, 9600, teplix::CMeterPort::kQueueSize)) return 0;
-    Run run(port, clock);
-    const auto type = static_cast<teplix::MeterType>(1 + (mode >> 2 & 3));
-    switch (mode & 3) {
-        case 0:
-            StatisticsChain(run);
-            break;
-        case 1:
-            run.job.meterType = type;
-            run.job.number = mode >> 4 & 3;
-            run.records.resize(teplix::meter_map::ArchiveCapacity(type) + 2);
-            run.Do(teplix::ReadArchiveJob);
-            break;
-        case 2:
-            run.Do(teplix::DumpMemoryJob);
-            break;
-        default:
-            run.job.number = 9600;
-            run.Do(teplix::DetectSpeedJob);
-            break;
-    }
+    fuzz::MeterJobRun run(port, clock, fuzz::ScratchFolder());
+    fuzz::RunMeterChain(run, mode);
     return 0;
 }

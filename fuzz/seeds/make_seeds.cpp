@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/meter_job.h"
 #include "sim/archive/archive_generator.h"
 #include "sim/controller/controller_image.h"
 #include "sim/controller/controller_sim.h"
@@ -18,7 +19,6 @@
 #include "sim/meter/meter_memory_map.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/current/record_files.h"
-#include "teplix/link/exchange_job.h"
 #include "teplix/link/meter_port.h"
 #include "teplix/link/tests/sim_meter_line.h"
 #include "teplix/report/vst_file.h"
@@ -92,9 +92,11 @@ void FileSeeds() {
             return b;
         }());
         const sim::TimerImage timer = sim::BuildTimerImage(archive);
-        Bytes blocks(timer.begin(), timer.begin() + 240);
-        std::copy(timer.begin() + 354, timer.begin() + 360, blocks.begin() + 225);
-        blocks.insert(blocks.end(), timer.begin() + 1792, timer.begin() + 1888);
+        // Block A (with the six bytes at 354 over its 225..230), then block C.
+        Bytes blocks(240 + 96);
+        std::copy_n(timer.begin(), 240, blocks.begin());
+        std::copy_n(timer.begin() + 354, 6, blocks.begin() + 225);
+        std::copy_n(timer.begin() + 1792, 96, blocks.begin() + 240);
         Put("cur_tin_files", tag + ".blocks", blocks);
         teplix::CurrentRecord record =
             teplix::DecodeCurrent(std::span<const std::uint8_t, 240>(blocks.data(), 240),
@@ -322,36 +324,10 @@ void MeterSeeds() {
         teplix::CMeterPort port(opener);
         port.SetNetworkAddress(5);
         if (!port.Open(1, 9600, teplix::CMeterPort::kQueueSize)) continue;
-        teplix::MessageQueue queue;
-        std::mutex lock;
-        teplix::ExchangeJob job;
-        teplix::CurrentRecord current;
-        std::vector<teplix::HeaderEntry> headers;
-        std::vector<teplix::StatRecord> records;
-        job.window = &queue;
-        job.port = &port;
-        job.lock = &lock;
-        job.clock = &clock;
-        job.current = &current;
-        job.headers = &headers;
-        job.records = &records;
-        job.outputDir = (root / "meter_replies.out").string();
-        fs::create_directories(job.outputDir);
-        if (chain.mode == 0x00) {
-            teplix::DetectTypeJob(job);
-            teplix::ReadCurrentJob(job);
-            teplix::ReadHeadersJob(job);
-            for (auto& e : headers) e.selected = true;
-            records.resize(headers.size());
-            teplix::ReadSelectedRecordsJob(job);
-        } else if (chain.mode == 0x01) {
-            job.meterType = teplix::MeterType::Type1;
-            records.resize(teplix::meter_map::ArchiveCapacity(teplix::MeterType::Type1) + 2);
-            teplix::ReadArchiveJob(job);
-        } else {
-            job.number = 9600;
-            teplix::DetectSpeedJob(job);
-        }
+        const std::string out = (root / "meter_replies.out").string();
+        fs::create_directories(out);
+        fuzz::MeterJobRun run(port, clock, out);
+        fuzz::RunMeterChain(run, chain.mode);
         Put("meter_replies", std::string(chain.name) + ".script", script);
     }
     fs::remove_all(root / "meter_replies.out");
