@@ -563,10 +563,6 @@ struct NoProgress final : StoreProgress {
     void End() override {}
 };
 
-QString HexText(std::span<const std::uint8_t> bytes) {
-    return QString::fromLatin1(HexEncode(bytes.data(), bytes.size()));
-}
-
 // Every record of a polled image moves the bar; a dump's 4096 only every 32nd, so that the
 // window stays responsive without being flooded.
 std::size_t ProgressStep(ImageForm form) {
@@ -674,7 +670,7 @@ bool DeviceDatabase::StoreRows(const QString& table, const std::vector<DataTable
 bool DeviceDatabase::StoreCurrentRow(TimerImage timer, const QString& id) {
     Log(QStringLiteral("Добавление текущих показаний..."));
     std::vector<DataTableRow> rows;
-    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), HexText(timer)});
+    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), timer});
     return StoreRows(CurrentTableName(id), rows);
 }
 
@@ -689,7 +685,7 @@ bool DeviceDatabase::StoreArchive(ImageBuffer image, ImageForm form, const QStri
         if (k % ProgressStep(form) == 0) progress.Position(static_cast<int>(k));
         // Erased and empty slots fail the date check and are skipped.
         if (const auto record = RecordAt(image, form, k))
-            rows.push_back({SqlDateText(record->date), HexText(record->bytes)});
+            rows.push_back({SqlDateText(record->date), record->bytes});
     }
     const bool stored = StoreRows(ArchiveTableName(id), rows);
     progress.End();

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace gathor {
 
@@ -16,6 +17,21 @@ class ProgramStarter {
 class DetachedProcessStarter final : public ProgramStarter {
   public:
     bool StartDetached(const QString& program, const QStringList& arguments) override;
+};
+
+// Records every start (tests); `succeed` false plays a program that cannot be started.
+class RecordingStarter final : public ProgramStarter {
+  public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+    };
+    bool StartDetached(const QString& program, const QStringList& arguments) override {
+        calls.push_back({program, arguments});
+        return succeed;
+    }
+    std::vector<Call> calls;
+    bool succeed = true;
 };
 
 }  // namespace gathor

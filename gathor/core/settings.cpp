@@ -74,13 +74,15 @@ void ReadKey(const ProfileFile& file, const KeyDef& def, Settings& s) {
 
 void ReadModemProfiles(const ProfileFile& file, Settings& s) {
     for (int n = 1; n <= 9; ++n) {
-        ModemProfile& p = s.modemProfiles[n - 1];
+        TModemInit& p = s.modemProfiles[n - 1];
         p.enabled = file.ReadBool(kModemInit, QStringLiteral("E%1").arg(n), p.enabled);
-        p.name = file.ReadString(kModemInit, QStringLiteral("T%1").arg(n), p.name);
-        for (int k = 1; k <= 9; ++k) {
-            p.commands[k - 1] = file.ReadString(kModemInit, QStringLiteral("S%1%2").arg(n).arg(k),
-                                                p.commands[k - 1]);
-        }
+        p.name = file.ReadString(kModemInit, QStringLiteral("T%1").arg(n),
+                                 QString::fromStdString(p.name))
+                     .toStdString();
+        for (int k = 1; k <= 9; ++k)
+            p.commands[k - 1] =
+                file.ReadString(kModemInit, QStringLiteral("S%1%2").arg(n).arg(k), {})
+                    .toStdString();
     }
 }
 
@@ -103,11 +105,11 @@ bool ApplyModemKey(Settings& s, const QString& key, const QString& value) {
     if ((k.size() == 2) && (k[0] == u'E' || k[0] == u'T')) {
         const int n = k.mid(1).toInt(&ok);
         if (!ok || n < 1 || n > 9) return false;
-        ModemProfile& p = s.modemProfiles[n - 1];
+        TModemInit& p = s.modemProfiles[n - 1];
         if (k[0] == u'E') {
             p.enabled = value.trimmed().toInt() != 0;
         } else {
-            p.name = value.trimmed();
+            p.name = value.trimmed().toStdString();
         }
         return true;
     }
@@ -115,7 +117,7 @@ bool ApplyModemKey(Settings& s, const QString& key, const QString& value) {
         const int n = k[1].digitValue();
         const int c = k[2].digitValue();
         if (n < 1 || c < 1) return false;
-        s.modemProfiles[n - 1].commands[c - 1] = value.trimmed();
+        s.modemProfiles[n - 1].commands[c - 1] = value.trimmed().toStdString();
         return true;
     }
     return false;

@@ -7,15 +7,9 @@
 #include <cstdint>
 
 #include "gathor/base/platform_names.h"
+#include "gathor/link/modem_control.h"
 
 namespace gathor {
-
-// One modem initialisation profile of the section "ModemInit" (E<n>, T<n>, S<n><k>).
-struct ModemProfile {
-    bool enabled = false;
-    QString name = QStringLiteral("Без имени");
-    std::array<QString, 9> commands;
-};
 
 struct Settings {
     // [Settings]
@@ -55,8 +49,8 @@ struct Settings {
     bool queryStop = false;  // Stop
     int stopHour = 0;
     int stopMinute = 0;
-    // [ModemInit]
-    std::array<ModemProfile, 9> modemProfiles;
+    // [ModemInit]: E<n>, T<n>, S<n><k>
+    std::array<TModemInit, 9> modemProfiles;
 };
 
 inline constexpr int kMinThreadInterval = 30;

@@ -16,7 +16,10 @@ constexpr int kDumpSlots = static_cast<int>(kDumpLayout.recordCount);
 
 }  // namespace
 
-QString TeplixExport::ProgramPath(const QString& teplixPath) {
+namespace {
+
+// The configured path with Windows separators read as this system's.
+QString LocalPath(const QString& teplixPath) {
 #ifdef Q_OS_WIN
     return teplixPath;
 #else
@@ -25,8 +28,21 @@ QString TeplixExport::ProgramPath(const QString& teplixPath) {
 #endif
 }
 
+}  // namespace
+
+QString TeplixExport::ProgramPath(const QString& teplixPath) {
+    const QString path = LocalPath(teplixPath);
+#ifndef Q_OS_WIN
+    // Settings written on Windows name Teplix.exe; here the program beside it is "teplix".
+    const QFileInfo info(path);
+    if (info.fileName().compare(QLatin1String("Teplix.exe"), Qt::CaseInsensitive) == 0)
+        return path.left(path.size() - info.fileName().size()) + QStringLiteral("teplix");
+#endif
+    return path;
+}
+
 QString TeplixExport::DumpFileFor(const QString& teplixPath) {
-    const QString path = ProgramPath(teplixPath);
+    const QString path = LocalPath(teplixPath);
     const QString suffix = QFileInfo(path).suffix();
     return (suffix.isEmpty() ? path : path.chopped(suffix.size() + 1)) + QStringLiteral(".bin");
 }

@@ -30,6 +30,8 @@ class TeplixExport {
     // The dump file for a Teplix path: its extension replaced by ".bin", Windows separators
     // accepted; relative paths stay relative to the current folder.
     static QString DumpFileFor(const QString& teplixPath);
+    // The program started for a Teplix path; on Linux a path naming Teplix.exe starts the
+    // program "teplix" in that folder.
     static QString ProgramPath(const QString& teplixPath);
 
     // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both

@@ -8,19 +8,6 @@
 namespace gathor::test {
 namespace {
 
-struct RecordingStarter final : ProgramStarter {
-    bool StartDetached(const QString& program, const QStringList& arguments) override {
-        calls.push_back({program, arguments});
-        return succeed;
-    }
-    struct Call {
-        QString program;
-        QStringList arguments;
-    };
-    std::vector<Call> calls;
-    bool succeed = true;
-};
-
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -94,7 +81,8 @@ TEST_P(ExportTest, ThreeRowsAndTheClosingRecordGoToSlotsZeroToThreeAndTheRestIsZ
 
     EXPECT_EQ(LogTexts(), QStringList({"Запуск " + settings.teplix + "..."}));
     ASSERT_EQ(starter.calls.size(), 1u);
-    EXPECT_EQ(starter.calls[0].program, settings.teplix);  // absolute path to Teplix.exe
+    // The absolute path to Teplix.exe names the teplix program in that folder.
+    EXPECT_EQ(starter.calls[0].program, dir.filePath("Teplix/teplix"));
     EXPECT_EQ(starter.calls[0].arguments, QStringList({expectedFile}));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -197,6 +185,10 @@ TEST_P(ExportTest, RelativeTeplixPathAndUnwritableFolder) {
     EXPECT_EQ(TeplixExport::DumpFileFor("/opt/teplix/teplix"),
               QStringLiteral("/opt/teplix/teplix.bin"));
     EXPECT_EQ(TeplixExport::DumpFileFor("my.prog.exe"), QStringLiteral("my.prog.bin"));
+    EXPECT_EQ(TeplixExport::ProgramPath(".\\Teplix\\TEPLIX.EXE"),
+              QStringLiteral("./Teplix/teplix"));
+    EXPECT_EQ(TeplixExport::ProgramPath("/opt/bin/teplix-wrapper"),
+              QStringLiteral("/opt/bin/teplix-wrapper"));
 
     settings.teplix = dir.filePath("NoSuchFolder/Teplix.exe");
     log.ClearLog();
