@@ -46,16 +46,18 @@ struct ScriptedFiles final : FileChooser {
     std::vector<OpenFileRequest> requests;
 };
 
+// Runs `answer` on the modal widget once one is shown, looking again every 5 ms.
+inline void AnswerModalWhenShown(const std::function<void(QWidget*)>& answer) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        answer(modal);
+        return;
+    }
+    QTimer::singleShot(5, [answer] { AnswerModalWhenShown(answer); });
+}
+
 // Runs `answer` on the next modal widget, waiting for one to appear.
 inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer = std::move(answer), poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            answer(modal);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [answer = std::move(answer)] { AnswerModalWhenShown(answer); });
 }
 
 inline void Accept(QWidget* w) {
