@@ -20,6 +20,8 @@ struct LineSettings {
     // Hardware flow control and the RTS and DTR lines as the port had them, instead of off and
     // rtsOn/dtrOn.
     bool keepHandshake = false;
+    // Closing the port drops DTR, so that a modem still on line hangs up.
+    bool hangUpOnClose = false;
 
     friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };

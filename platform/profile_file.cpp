@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/cp1251.h"
+#include "platform/save_file.h"
 
 namespace platform {
 namespace {
@@ -141,17 +141,7 @@ bool ProfileFile::WriteString(const QString& section, const QString& key, const 
         if (error) *error = QStringLiteral("значение содержит символы вне кодировки Windows-1251");
         return false;
     }
-    if (const QString problem = NotAFile(path_); !problem.isEmpty()) {
-        if (error) *error = problem;
-        return false;
-    }
-    QSaveFile file(path_);
-    const auto size = static_cast<qint64>(bytes->size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes->data(), size) != size ||
-        !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    if (!SaveWholeFile(path_, QByteArrayView(*bytes), error)) return false;
     lines_ = std::move(lines);
     return true;
 }

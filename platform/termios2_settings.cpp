@@ -41,6 +41,7 @@ bool ApplyTermios2Settings(int fd, const LineSettings& settings) {
             break;
     }
     if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
+    if (settings.hangUpOnClose) tio.c_cflag |= HUPCL;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     tio.c_ispeed = settings.baud;

@@ -78,12 +78,17 @@ bool DatabaseMaintenance::CopySqliteTo(const QString& target, QString* error) {
         *error = QStringLiteral("файл ") + target + QStringLiteral(" уже существует");
         return false;
     }
+    // Made under a name of its own and renamed when complete: a copy cut short by a full disk
+    // or a kill never looks like a backup.
+    const QFileInfo info(target);
+    const QString partial = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    QFile::remove(partial);
     QSqlQuery q(db_.Connection());
     q.prepare(QStringLiteral("VACUUM INTO ?"));
-    q.addBindValue(QDir::toNativeSeparators(target));
-    if (q.exec()) return true;
-    *error = SqlErrorText(q.lastError());
-    QFile::remove(target);  // VACUUM INTO may leave a partial file behind on a full disk
+    q.addBindValue(QDir::toNativeSeparators(partial));
+    if (q.exec() && MoveIntoPlace(partial, target, error)) return true;
+    if (error->isEmpty()) *error = SqlErrorText(q.lastError());
+    QFile::remove(partial);
     return false;
 }
 

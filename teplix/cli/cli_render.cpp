@@ -110,9 +110,10 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
     if (r.zoomGiven && !r.pdf.empty())
         io.err << "teplix-cli: note: a PDF page is the printed page, always at zoom 100\n";
     std::string error;
-    const bool ok =
-        r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi, error)
-                      : WriteReportPng(report, QString::fromStdString(r.png), r.dpi, r.zoom, error);
+    const bool ok = r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi,
+                                                   error, SpecialTarget::WriteThrough)
+                                  : WriteReportPng(report, QString::fromStdString(r.png), r.dpi,
+                                                   r.zoom, error, SpecialTarget::WriteThrough);
     if (!ok) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;

@@ -192,15 +192,16 @@ int RunStatement(const std::vector<std::string>& args, Io& io) {
     if (r.vars)
         for (const auto& [name, text] : recorded.calls)
             io.out << name << "=" << EscapeLineFeeds(text) << "\n";
-    if (!r.vst.empty() && !statement->Doc().OnSaveDocument(r.vst)) return 1;
+    if (!r.vst.empty() && !statement->Doc().OnSaveDocument(r.vst, SpecialTarget::WriteThrough))
+        return 1;
     std::string error;
-    if (!r.pdf.empty() &&
-        !WriteReportPdf(statement->Report(), QString::fromStdString(r.pdf), 300, error)) {
+    if (!r.pdf.empty() && !WriteReportPdf(statement->Report(), QString::fromStdString(r.pdf), 300,
+                                          error, SpecialTarget::WriteThrough)) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;
     }
-    if (!r.png.empty() &&
-        !WriteReportPng(statement->Report(), QString::fromStdString(r.png), 96, 100, error)) {
+    if (!r.png.empty() && !WriteReportPng(statement->Report(), QString::fromStdString(r.png), 96,
+                                          100, error, SpecialTarget::WriteThrough)) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;
     }

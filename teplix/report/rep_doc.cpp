@@ -1,7 +1,6 @@
 #include "teplix/report/rep_doc.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "teplix/report/vst_file.h"
@@ -151,14 +150,12 @@ bool CRepDoc::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-bool CRepDoc::OnSaveDocument(const std::string& path) {
+bool CRepDoc::OnSaveDocument(const std::string& path, SpecialTarget special) {
     const std::string bytes = Serialize();
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        messages_.Show(kSaveFailed, MsgIcon::Error);
+    QString error;
+    if (!SaveWholeFile(QString::fromStdString(path), QByteArrayView(bytes), &error, special)) {
+        messages_.Show(std::string(kSaveFailed) + "\n" + path + ": " + error.toStdString(),
+                       MsgIcon::Error);
         return false;
     }
     pathName_ = path;

@@ -62,7 +62,7 @@ class CRepDoc {
     void Serialize(std::string_view bytes);
     // The framework's open and save: whole files, messages on failure.
     bool OnOpenDocument(const std::string& path);
-    bool OnSaveDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path, SpecialTarget special = SpecialTarget::Refuse);
 
     // Commands 32799 and 32802 after their dialogs: the number reaches "ABONNUM", the name
     // "SYSTEM". Before dialog 140 opens, the number to show: the network address when ABON_485

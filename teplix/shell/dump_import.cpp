@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <new>
@@ -109,15 +108,14 @@ DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder,
     if (flsBytes.isEmpty() && skipped > 0) return DumpConversion::NoDatedRecords;
     if (!QDir().mkpath(outFolder)) return DumpConversion::CreateFailed;
     const QDir dir(outFolder);
-    // Both files are written whole: a failure leaves an earlier pair as it was.
-    QSaveFile tmr(dir.filePath(kOutTmrName));
-    QSaveFile fls(dir.filePath(kOutFlsName));
-    if (!tmr.open(QIODevice::WriteOnly) || !fls.open(QIODevice::WriteOnly)) {
-        return DumpConversion::CreateFailed;
-    }
+    // Both files are written whole before either replaces its predecessor: a failure leaves
+    // an earlier pair as it was.
+    SaveFile tmr(dir.filePath(kOutTmrName));
+    SaveFile fls(dir.filePath(kOutFlsName));
+    if (!tmr.Open() || !fls.Open()) return DumpConversion::CreateFailed;
     const QByteArray tmrBytes = TmrPart(dump);
     if (tmr.write(tmrBytes) != tmrBytes.size() || fls.write(flsBytes) != flsBytes.size() ||
-        !tmr.commit() || !fls.commit()) {
+        !tmr.Commit() || !fls.Commit()) {
         return DumpConversion::CreateFailed;
     }
     return DumpConversion::Ok;

@@ -1,10 +1,17 @@
 // teplix-cli against metersim on real pseudo-terminals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <thread>
 
 namespace teplix {
 namespace {
@@ -190,6 +197,53 @@ TEST(ReadOnPty, DumpGoesToTheNamedFile) {
     EXPECT_NE(static_cast<std::uint8_t>(dump[0]), 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(dump[4095 * 128]), 0xFF);
     EXPECT_FALSE(QFile::exists(dir.filePath("out/memout.bin")));
+
+    // A pipe named as the output receives the dump and stays a pipe.
+    const QString fifo = dir.filePath("out/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] { received = Contents(fifo); });
+    const CliResult piped =
+        RunCli({"read", "dump", "--port", sim.SlavePath(), "-o", "out/pipe"}, dir.path());
+    // A command that never opened the pipe leaves the reader waiting: release it.
+    if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        ::close(fd);
+    reader.join();
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(received, dump);
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// A dump stopped by Ctrl-C, a kill or a reader that went away is cancelled as the progress
+// window's close cancels it: the previous file stays, and the next command works. A dump
+// killed outright leaves the rest of a reply on the line, which the next open discards.
+TEST(ReadOnPty, StoppedDumpKeepsThePreviousFileAndTheLineRecovers) {
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "1", "--days", "2"}, dir.path());  // paced at 9600 bit/s
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    for (const int signal : {SIGINT, SIGTERM, SIGPIPE, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        QFile old(dir.filePath("meter.bin"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("previous");
+        old.close();
+        QProcess dump;
+        dump.setWorkingDirectory(dir.path());
+        dump.start(TEPLIX_CLI, {"read", "dump", "--port", sim.SlavePath(), "-o", "meter.bin"});
+        ASSERT_TRUE(dump.waitForStarted(5000));
+        QThread::msleep(1500);  // some pages into the 2056
+        ::kill(static_cast<pid_t>(dump.processId()), signal);
+        ASSERT_TRUE(dump.waitForFinished(20000));
+        if (signal != SIGKILL) {
+            EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(dump.exitCode(), 1);
+            EXPECT_TRUE(
+                QString::fromUtf8(dump.readAllStandardError()).contains("операция прервана"));
+        }
+        EXPECT_EQ(Contents(dir.filePath("meter.bin")), "previous");
+        const CliResult type = RunCli({"read", "type", "--port", sim.SlavePath()}, dir.path());
+        EXPECT_EQ(type.out.trimmed(), "type 1") << type.err.toStdString();
+    }
 }
 
 #endif
