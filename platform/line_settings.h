@@ -22,6 +22,9 @@ struct LineSettings {
     bool keepHandshake = false;
     // Closing the port drops DTR, so that a modem still on line hangs up.
     bool hangUpOnClose = false;
+    // Hardware handshake: RTS/CTS flow control, DTR held on (Linux has no DTR/DSR flow
+    // control). What a modem expects while it is being dialled.
+    bool handshake = false;
 
     friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };

@@ -18,7 +18,9 @@ bool ApplyTermios2Settings(int fd, const LineSettings& settings) {
                      IXANY | INPCK | IGNPAR);
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    const tcflag_t handshake = settings.keepHandshake ? tio.c_cflag & CRTSCTS : 0;
+    const tcflag_t handshake = settings.handshake       ? CRTSCTS
+                               : settings.keepHandshake ? tio.c_cflag & CRTSCTS
+                                                        : 0;
     tio.c_cflag &=
         ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
     tio.c_cflag |= handshake;

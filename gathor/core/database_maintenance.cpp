@@ -32,11 +32,11 @@ bool ValidSqliteFile(const QString& path, QString* error) {
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            *error = SqlErrorText(db.lastError());
+            *error = SqlErrorText(db.lastError(), db);
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                *error = SqlErrorText(q.lastError());
+                *error = SqlErrorText(q.lastError(), db);
             } else if (q.value(0).toString() != QLatin1String("ok")) {
                 *error = QStringLiteral("файл повреждён: ") + q.value(0).toString();
             } else if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\"")) ||
@@ -194,7 +194,7 @@ DbOutcome DatabaseMaintenance::Compact() {
     }
     Log(QStringLiteral("Ошибка при сжатии базы данных"));
     return {false,
-            {Error(db_.IsOpen() ? SqlErrorText(q.lastError())
+            {Error(db_.IsOpen() ? SqlErrorText(q.lastError(), db_.Connection())
                                 : QStringLiteral("база данных не открыта"))}};
 }
 

@@ -143,6 +143,14 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         return false;
     }
     file.close();
+    if (const auto problem = DumpImageProblem(ImageOf(buffer))) {
+        const QString text = QStringLiteral("Файл ") + fileName +
+                             QStringLiteral(" не является дампом счетчика: ") +
+                             QString::fromStdString(*problem);
+        Log(QStringLiteral("!!!ОШИБКА: ") + text);
+        Show(text, "Ошибка", MsgIcon::Error);
+        return false;
+    }
     db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
     return true;
 }

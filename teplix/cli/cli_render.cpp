@@ -103,6 +103,12 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
         io.err << "teplix-cli: " << r.templatePath << ": Ошибка загрузки файла отчета.\n";
         return 1;
     }
+    // A file that declares nothing to draw is no template: a blank page would hide that.
+    if (report.Objects().empty()) {
+        io.err << "teplix-cli: " << r.templatePath
+               << ": в шаблоне нет ни одной надписи, линии или таблицы - это не шаблон отчета\n";
+        return 1;
+    }
     for (const auto& [name, text] : r.values)
         if (!report.SetVariable(name, text))
             io.err << "teplix-cli: warning: no label or cell is named '" << name << "'\n";

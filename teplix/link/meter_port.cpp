@@ -67,6 +67,12 @@ bool CMeterPort::ApplySettings(const LineSettings& settings) {
     return ApplyCurrentSettings();
 }
 
+bool CMeterPort::ApplyTimeouts(const LineTimeouts& timeouts) {
+    if (!line_) return false;
+    timeouts_ = timeouts;
+    return line_->ApplyTimeouts(timeouts_);
+}
+
 bool CMeterPort::Purge() {
     return line_ && line_->Purge();
 }

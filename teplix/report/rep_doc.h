@@ -75,6 +75,10 @@ class CRepDoc {
     Messages& UserMessages() { return messages_; }
 
   private:
+    // Header and code of a .vst file, then its template; false (after the message, with the
+    // load-failed flag set) when either is wrong.
+    bool BeginLoad(std::string_view head);
+
     StatementSettings& settings_;
     Messages& messages_;
     std::vector<CRepDocView*> views_;

@@ -165,6 +165,9 @@ TEST_F(CliPollTest, AutoRunsUntilSigtermAndStopsCleanly) {
 
 TEST(CliAuto, EmptyDeviceListEndsAtOnce) {
     QTemporaryDir dir;
+    QFile ini(dir.filePath("gathor.ini"));  // empty: every default applies
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
     QProcess p;
     p.start(GATHOR_CLI, {"--ini", dir.filePath("gathor.ini"), "auto"});
     ASSERT_TRUE(p.waitForFinished(30000));

@@ -210,6 +210,53 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("Файл " + shortDump + " имеет неверный размер"))
         << r.err.toStdString();
+
+    // Random bytes of the right size create no meter.
+    QByteArray noise(0x80800, '\0');
+    std::uint32_t state = 3;
+    for (char& b : noise) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    const QString noisy = WriteDump("noise.bin", noise);
+    const CliRun refused = Cli({"import", noisy});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Файл " + noisy + " не является дампом счетчика"))
+        << refused.err.toStdString();
+    EXPECT_EQ(Cli({"devices"}).out.split('\n', Qt::SkipEmptyParts).size(), 1);  // the header
+}
+
+// A wrong --ini names the file, exits with a failure and leaves its folder as it was.
+TEST_F(CliTest, SettingsFileThatIsNoneIsRefusedAndNothingIsCreated) {
+    QTemporaryDir other;
+    QDir(other.path()).mkdir("folder.ini");
+    QFile dump(other.filePath("dump.ini"));
+    ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+    dump.write(SampleDump());
+    dump.close();
+    QFile text(other.filePath("notes.ini"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[Serial]\r\nPort=3\r\nthis is a letter, not settings\r\n");
+    text.close();
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"missing.ini", " не найден"},
+        {"folder.ini", "не файл настроек (папка, устройство или канал)"},
+        {"dump.ini", "не файл настроек: двоичный файл"},
+        {"notes.ini", "не файл настроек: строка 3"},
+    };
+    const QStringList before =
+        QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(GATHOR_CLI, {"--ini", other.filePath(c.name), "devices"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.name;
+        EXPECT_TRUE(err.contains(other.filePath(c.name))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+        EXPECT_EQ(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+            << c.name;
+    }
 }
 
 TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
@@ -219,7 +266,11 @@ TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
     db.close();
     const CliRun r = Cli({"devices"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: файл базы данных " + dir.filePath("data.db") +
+                               " поврежден или не является базой данных Gathor. Восстановите "
+                               "базу данных из резервной копии"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("database")) << r.err.toStdString();
     EXPECT_EQ(QFile(dir.filePath("data.db")).size(), 4096);
 }
 

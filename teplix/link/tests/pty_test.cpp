@@ -13,30 +13,18 @@
 #include <QThread>
 #include <thread>
 
+#include "teplix/link/tests/sim_process.h"
+
 namespace teplix {
 namespace {
 
 #if defined(METERSIM) && defined(TEPLIX_CLI)
 
 // metersim on its pseudo-terminal for the length of a test.
-class MeterSimProcess {
+class MeterSimProcess : public testing::SimProcess {
   public:
-    MeterSimProcess(QStringList args, const QString& dir) {
-        process_.setWorkingDirectory(dir);
-        process_.start(METERSIM, args);
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
-            path_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~MeterSimProcess() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-    const QString& SlavePath() const { return path_; }
-
-  private:
-    QProcess process_;
-    QString path_;
+    MeterSimProcess(const QStringList& args, const QString& dir)
+        : SimProcess(METERSIM, args, dir) {}
 };
 
 struct CliResult {
@@ -217,6 +205,16 @@ TEST(ReadOnPty, DumpGoesToTheNamedFile) {
 // A dump stopped by Ctrl-C, a kill or a reader that went away is cancelled as the progress
 // window's close cancels it: the previous file stays, and the next command works. A dump
 // killed outright leaves the rest of a reply on the line, which the next open discards.
+// Whether the process has the device open: its stop handlers are in place by then, however
+// slowly a loaded machine started it.
+bool HoldsDevice(qint64 pid, const QString& device) {
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+        if (fd.canonicalFilePath() == canonical) return true;
+    return false;
+}
+
 TEST(ReadOnPty, StoppedDumpKeepsThePreviousFileAndTheLineRecovers) {
     QTemporaryDir dir;
     MeterSimProcess sim({"--type", "1", "--days", "2"}, dir.path());  // paced at 9600 bit/s
@@ -231,7 +229,10 @@ TEST(ReadOnPty, StoppedDumpKeepsThePreviousFileAndTheLineRecovers) {
         dump.setWorkingDirectory(dir.path());
         dump.start(TEPLIX_CLI, {"read", "dump", "--port", sim.SlavePath(), "-o", "meter.bin"});
         ASSERT_TRUE(dump.waitForStarted(5000));
-        QThread::msleep(1500);  // some pages into the 2056
+        for (int i = 0; i < 400 && !HoldsDevice(dump.processId(), sim.SlavePath()); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(HoldsDevice(dump.processId(), sim.SlavePath()));
+        QThread::msleep(1000);  // some pages into the 2056
         ::kill(static_cast<pid_t>(dump.processId()), signal);
         ASSERT_TRUE(dump.waitForFinished(20000));
         if (signal != SIGKILL) {
@@ -241,6 +242,9 @@ TEST(ReadOnPty, StoppedDumpKeepsThePreviousFileAndTheLineRecovers) {
                 QString::fromUtf8(dump.readAllStandardError()).contains("операция прервана"));
         }
         EXPECT_EQ(Contents(dir.filePath("meter.bin")), "previous");
+        // The meter ends the page it was sending (about 0.3 s at 9600 bit/s); what then waits
+        // on the line is what the next open discards.
+        QThread::msleep(500);
         const CliResult type = RunCli({"read", "type", "--port", sim.SlavePath()}, dir.path());
         EXPECT_EQ(type.out.trimmed(), "type 1") << type.err.toStdString();
     }

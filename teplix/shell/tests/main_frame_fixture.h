@@ -93,7 +93,7 @@ class MainFrameTest : public ::testing::Test {
 
     CMainFrame& Start() {
         CMainFrame::Environment env;
-        env.opener = &opener_;
+        env.opener = otherOpener_ ? otherOpener_ : &opener_;
         env.clock = &clock_;
         env.openSettings = [this] { return OpenSettings(); };
         env.messages = &messages_;
@@ -150,6 +150,7 @@ class MainFrameTest : public ::testing::Test {
     sim::MeterDevice meter_;
     sim::MeterLine line_;
     SimLineOpener opener_{line_, clock_};
+    SerialLineOpener* otherOpener_ = nullptr;  // a line other than the meter's, when set
     SettingsStore settings_;
     RecordingMessages messages_;
     ScriptedFiles files_;
