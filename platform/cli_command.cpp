@@ -1,6 +1,8 @@
 #include "platform/cli_command.h"
 
+#include <new>
 #include <ostream>
+#include <stdexcept>
 
 namespace platform::cli {
 
@@ -28,7 +30,15 @@ int CommandTable::Run(const std::vector<std::string>& args, Io& io) const {
         PrintUsage(io.err);
         return 2;
     }
-    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+    // Hostile input that still asks for more memory than there is ends with a message, never
+    // with an abort; whatever the command writes is written whole or not at all.
+    try {
+        return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    io.err << program_ << ": недостаточно памяти: входные данные слишком велики или повреждены\n";
+    return 1;
 }
 
 int CommandTable::UsageError(Io& io, const std::string& usage, const std::string& problem) const {

@@ -27,6 +27,20 @@ QString DeviceSelectList() {
         .replace(QStringLiteral("\"LastChecked\""), DateAsText(QStringLiteral("\"LastChecked\"")));
 }
 
+// What a number typed for a new meter may not hold. Rows made before keep working.
+std::optional<QString> NewDeviceIdProblem(const QString& id) {
+    // A line break would split the one-line-per-meter listings.
+    for (const QChar c : id)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("в номере есть управляющий символ (перевод строки, табуляция)");
+    // "001234 " would stand beside "001234" as another meter.
+    if (id != id.trimmed()) return QStringLiteral("пробелы в начале или в конце номера");
+    // SQLite keeps these names for its own tables.
+    if (id.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return QStringLiteral("номера, начинающиеся с sqlite_, заняты самой базой данных");
+    return std::nullopt;
+}
+
 DeviceRow RowFrom(const QSqlQuery& q) {
     DeviceRow r;
     r.deviceId = q.value(0).toString();
@@ -121,7 +135,8 @@ bool DeviceDatabase::Connect(QString* error) {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         config_.IsSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connectionName_);
     if (!db.isValid()) {
-        *error = QStringLiteral("драйвер базы данных недоступен: ") + SqlErrorText(db.lastError());
+        *error =
+            QStringLiteral("драйвер базы данных недоступен: ") + SqlErrorText(db.lastError(), db);
         return false;
     }
     const bool connected =
@@ -132,7 +147,7 @@ bool DeviceDatabase::Connect(QString* error) {
     // Opening "Devices" is what tells a damaged file or a foreign database.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\""))) {
-        *error = SqlErrorText(probe.lastError());
+        *error = SqlErrorText(probe.lastError(), db);
         return false;
     }
     return EnsureStationColumn(error);
@@ -168,7 +183,7 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     db.setDatabaseName(config_.file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        *error = SqlErrorText(db.lastError());
+        *error = SqlErrorText(db.lastError(), db);
         return false;
     }
     QSqlQuery q(db);
@@ -176,7 +191,7 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     for (const char* pragma :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
-            *error = SqlErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError(), Connection());
             return false;
         }
     }
@@ -191,7 +206,7 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
     // No password here: libpq reads PGPASSWORD or ~/.pgpass itself.
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open()) {
-        *error = SqlErrorText(db.lastError());
+        *error = SqlErrorText(db.lastError(), db);
         return false;
     }
     QSqlQuery q(db);
@@ -199,14 +214,14 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
     // default.
     if (!q.exec(QStringLiteral("SET client_min_messages TO WARNING")) ||
         !q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"))) {
-        *error = SqlErrorText(q.lastError());
+        *error = SqlErrorText(q.lastError(), Connection());
         return false;
     }
     if (!config_.schema.isEmpty()) {
         const QString schema = QuoteIdentifier(config_.schema);
         if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema) ||
             !q.exec(QStringLiteral("SET search_path TO ") + schema)) {
-            *error = SqlErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError(), Connection());
             return false;
         }
     }
@@ -217,7 +232,7 @@ bool DeviceDatabase::EnsureServerSchema(QString* error) {
     const auto devicesExist = [&](bool* exist) {
         QSqlQuery q(Connection());
         if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
-            *error = SqlErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError(), Connection());
             return false;
         }
         *exist = q.value(0).toBool();
@@ -262,7 +277,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
     const bool guard = inTransaction_ && !config_.IsSqlite();
     QSqlQuery q(db);
     if (guard && !q.exec(QStringLiteral("SAVEPOINT gathor_statement"))) {
-        if (error) *error = SqlErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError(), Connection());
         return false;
     }
     // Statements without values run directly: a server cannot prepare DDL.
@@ -272,7 +287,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
         ok = q.exec();
     }
     if (!ok) {
-        if (error) *error = SqlErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError(), Connection());
         conflict_ = conflict_ || IsConflict(q.lastError());
     }
     if (guard) {
@@ -286,7 +301,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
 bool DeviceDatabase::Begin(QString* error) {
     QSqlQuery q(Connection());
     if (!q.exec(config_.IsSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
-        if (error) *error = SqlErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError(), Connection());
         return false;
     }
     inTransaction_ = true;
@@ -297,7 +312,7 @@ bool DeviceDatabase::Commit(QString* error) {
     QSqlQuery q(Connection());
     inTransaction_ = false;
     if (q.exec(QStringLiteral("COMMIT"))) return true;
-    if (error) *error = SqlErrorText(q.lastError());
+    if (error) *error = SqlErrorText(q.lastError(), Connection());
     QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
     return false;
 }
@@ -315,7 +330,7 @@ bool DeviceDatabase::LockMeter(const QString& tablePrefix, QString* error) {
     lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
     lock.addBindValue(QStringLiteral("gathor meter ") + tablePrefix.toLower());
     if (lock.exec()) return true;
-    *error = SqlErrorText(lock.lastError());
+    *error = SqlErrorText(lock.lastError(), Connection());
     return false;
 }
 
@@ -356,7 +371,7 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC")
                     .arg(DeviceSelectList()))) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return rows;
     }
     while (q.next()) rows.push_back(RowFrom(q));
@@ -369,7 +384,7 @@ std::optional<DeviceRow> DeviceDatabase::FindDevice(const QString& deviceId) {
                   .arg(DeviceSelectList()));
     q.addBindValue(deviceId);
     if (!q.exec()) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return std::nullopt;
     }
     if (!q.next()) return std::nullopt;
@@ -385,6 +400,8 @@ DbOutcome DeviceDatabase::AddDevice(const DeviceRow& input) {
     };
     if (row.deviceId.trimmed().isEmpty())
         return refuse(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"));
+    if (const auto problem = NewDeviceIdProblem(row.deviceId))
+        return refuse(QStringLiteral("Недопустимый номер прибора: ") + *problem);
     if (const auto problem = TablePrefixProblem(row.tableName))
         return refuse(QStringLiteral("Недопустимый номер прибора: ") + *problem);
     // The row and its two tables come into being together or not at all; a station adding
@@ -502,7 +519,7 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
     q.addBindValue(SqlDateText(from));
     q.addBindValue(SqlDateText(through));
     if (!q.exec()) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return std::nullopt;
     }
     std::vector<DataRow> rows;
@@ -521,7 +538,7 @@ NewestRow DeviceDatabase::NewestCurrentRow(const QString& tablePrefix) {
                 QStringLiteral(", \"Data\" FROM ") +
                 QuoteIdentifier(CurrentTableName(tablePrefix)) +
                 QStringLiteral(" ORDER BY \"Date\" DESC LIMIT 1"))) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return {};
     }
     if (!q.next()) return {NewestRow::Status::TableEmpty, {}};
@@ -537,7 +554,7 @@ std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
                 QStringLiteral(", ") + DateAsText(QStringLiteral("MAX(\"Date\")")) +
                 QStringLiteral(" FROM ") + QuoteIdentifier(ArchiveTableName(tablePrefix))) ||
         !q.next()) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return std::nullopt;
     }
     const auto first = DateFromSql(q.value(0));
@@ -580,10 +597,6 @@ struct NoProgress final : StoreProgress {
     void Position(int) override {}
     void End() override {}
 };
-
-QString HexText(std::span<const std::uint8_t> bytes) {
-    return QString::fromLatin1(HexEncode(bytes.data(), bytes.size()));
-}
 
 // Every record of a polled image moves the bar; a dump's 4096 only every 32nd, so that the
 // window stays responsive without being flooded.
@@ -655,7 +668,7 @@ bool DeviceDatabase::DeviceWithPrefix(const QString& id, std::optional<QString>&
     lookup.addBindValue(static_cast<int>(id.size()));
     lookup.addBindValue(id);
     if (!lookup.exec()) {
-        *error = SqlErrorText(lookup.lastError());
+        *error = SqlErrorText(lookup.lastError(), Connection());
         conflict_ = conflict_ || IsConflict(lookup.lastError());
         return false;
     }
@@ -694,7 +707,7 @@ bool DeviceDatabase::StoreRows(const QString& table, const std::vector<DataTable
 bool DeviceDatabase::StoreCurrentRow(TimerImage timer, const QString& id) {
     Log(QStringLiteral("Добавление текущих показаний..."));
     std::vector<DataTableRow> rows;
-    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), HexText(timer)});
+    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), timer});
     return StoreRows(CurrentTableName(id), rows);
 }
 
@@ -709,7 +722,7 @@ bool DeviceDatabase::StoreArchive(ImageBuffer image, ImageForm form, const QStri
         if (k % ProgressStep(form) == 0) progress.Position(static_cast<int>(k));
         // Erased and empty slots fail the date check and are skipped.
         if (const auto record = RecordAt(image, form, k))
-            rows.push_back({SqlDateText(record->date), HexText(record->bytes)});
+            rows.push_back({SqlDateText(record->date), record->bytes});
     }
     const bool stored = StoreRows(ArchiveTableName(id), rows);
     progress.End();

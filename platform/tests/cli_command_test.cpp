@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 namespace platform::cli {
 namespace {
@@ -60,6 +62,27 @@ TEST(CommandTable, RunsTheNamedCommandWithTheRestOfTheArguments) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// What hostile input can still ask for: more memory than there is.
+int Greedy(const std::vector<std::string>& args, Io&) {
+    if (args.empty()) throw std::bad_alloc();
+    std::vector<char> v;
+    v.reserve(v.max_size() + 1);  // std::length_error
+    return 0;
+}
+
+TEST(CommandTable, OutOfMemoryEndsInAMessageAndAFailure) {
+    CommandTable table("teplix-cli");
+    const CommandRegistration greedy(table, "greedy", "greedy", Greedy);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"greedy"}, std::vector<std::string>{"greedy", "long"}}) {
+        const Outcome o = RunTable(table, args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err,
+                  "teplix-cli: недостаточно памяти: входные данные слишком велики или "
+                  "повреждены\n");
     }
 }
 

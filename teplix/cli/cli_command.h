@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,13 @@ std::string EscapeLineFeeds(const std::string& text);
 // delivered in its "reports" and "reports1" folders.
 std::string ProgramFolder();
 
-// Fonts and painting need a GUI application; without a display it runs offscreen.
-// Returns nothing when one exists already.
-std::unique_ptr<QGuiApplication> MakeGuiApplication();
+// Fonts and painting need a GUI application; without a display it runs offscreen. `make`
+// creates another kind of application (one for widgets). Returns nothing when one exists already.
+using GuiApplicationMaker = std::unique_ptr<QGuiApplication> (*)(int& argc, char** argv);
+std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make = nullptr);
+
+// A date as DD.MM.YY (two-digit years below 39 mean 20yy), at its 00:00; nothing otherwise.
+std::optional<DateTime> ParseDate(const std::string& text);
 
 }  // namespace teplix::cli
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli_command.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix::cli {
 
@@ -45,7 +46,7 @@ std::string ProgramFolder() {
     return exe.parent_path().string() + "/";
 }
 
-std::unique_ptr<QGuiApplication> MakeGuiApplication() {
+std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make) {
     if (QGuiApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Outside a desktop session there is no runtime folder; give Qt a private one, as it would
@@ -58,7 +59,20 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
     static int argc = 1;
     static char name[] = "teplix-cli";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return make ? make(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::optional<DateTime> ParseDate(const std::string& text) {
+    if (text.size() != 8 || text[2] != '.' || text[5] != '.') return std::nullopt;
+    int parts[3];
+    for (int k = 0; k < 3; ++k) {
+        const char a = text[3 * k], b = text[3 * k + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
+        parts[k] = (a - '0') * 10 + (b - '0');
+    }
+    const DateTime d{FullYear(parts[2]), parts[1], parts[0], 0, 0, 0};
+    if (!d.IsValid()) return std::nullopt;
+    return d;
 }
 
 }  // namespace teplix::cli

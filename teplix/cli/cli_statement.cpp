@@ -43,20 +43,6 @@ struct StatementArgs {
     std::string vst, pdf, png, templates;
 };
 
-// DD.MM.YY as the statistics view reads dates: two-digit years below 39 mean 20yy.
-std::optional<DateTime> ParseDate(const std::string& text) {
-    if (text.size() != 8 || text[2] != '.' || text[5] != '.') return std::nullopt;
-    int parts[3];
-    for (int k = 0; k < 3; ++k) {
-        const char a = text[3 * k], b = text[3 * k + 1];
-        if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
-        parts[k] = (a - '0') * 10 + (b - '0');
-    }
-    const DateTime d{FullYear(parts[2]), parts[1], parts[0], 0, 0, 0};
-    if (!d.IsValid()) return std::nullopt;
-    return d;
-}
-
 std::string Parse(const std::vector<std::string>& args, StatementArgs& r) {
     if (args.empty()) return "hourly or daily expected";
     if (args[0] == "daily")
@@ -192,15 +178,16 @@ int RunStatement(const std::vector<std::string>& args, Io& io) {
     if (r.vars)
         for (const auto& [name, text] : recorded.calls)
             io.out << name << "=" << EscapeLineFeeds(text) << "\n";
-    if (!r.vst.empty() && !statement->Doc().OnSaveDocument(r.vst)) return 1;
+    if (!r.vst.empty() && !statement->Doc().OnSaveDocument(r.vst, SpecialTarget::WriteThrough))
+        return 1;
     std::string error;
-    if (!r.pdf.empty() &&
-        !WriteReportPdf(statement->Report(), QString::fromStdString(r.pdf), 300, error)) {
+    if (!r.pdf.empty() && !WriteReportPdf(statement->Report(), QString::fromStdString(r.pdf), 300,
+                                          error, SpecialTarget::WriteThrough)) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;
     }
-    if (!r.png.empty() &&
-        !WriteReportPng(statement->Report(), QString::fromStdString(r.png), 96, 100, error)) {
+    if (!r.png.empty() && !WriteReportPng(statement->Report(), QString::fromStdString(r.png), 96,
+                                          100, error, SpecialTarget::WriteThrough)) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;
     }

@@ -4,7 +4,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "teplix/report/painter_device.h"
 
@@ -13,6 +12,10 @@ namespace {
 
 // Images beyond this many pixels are refused rather than allocated.
 constexpr qint64 kMaxImagePixels = qint64{20000} * 20000;
+
+std::string SaveError(const SaveFile& file) {
+    return ("не удалось записать " + file.Path() + ": " + file.ErrorText()).toStdString();
+}
 
 }  // namespace
 
@@ -62,16 +65,16 @@ bool PrintReportPage(CReport& report, QPaintDevice& device) {
     return painter.end();
 }
 
-bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error) {
+bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error,
+                    SpecialTarget special) {
     const QImage image = RenderReportImage(report, dpi, zoom);
     if (image.isNull()) {
         error = "страница слишком велика или пуста для этого разрешения";
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+    SaveFile file(path, special);
+    if (!file.Open() || !image.save(&file, "PNG") || !file.Commit()) {
+        error = SaveError(file);
         return false;
     }
     return true;
@@ -84,25 +87,23 @@ void ConfigurePdfWriter(QPdfWriter& writer, int dpi) {
                                      QMarginsF(0.5, 1.0, 0.5, 1.0), QPageLayout::Millimeter));
 }
 
-bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error,
+                    SpecialTarget special) {
+    SaveFile file(path, special);
+    if (!file.Open()) {
+        error = SaveError(file);
         return false;
     }
     {
         QPdfWriter writer(&file);
         ConfigurePdfWriter(writer, dpi);
         if (!PrintReportPage(report, writer)) {
-            error = "не удалось нарисовать страницу PDF";
-            file.cancelWriting();
+            error = file.Failed() ? SaveError(file) : "не удалось нарисовать страницу PDF";
             return false;
         }
     }
-    if (!file.commit()) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+    if (!file.Commit()) {
+        error = SaveError(file);
         return false;
     }
     return true;

@@ -2,69 +2,17 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPushButton>
 #include <vector>
 
+#include "platform/ui/qt_message_box.h"
+
 namespace gathor {
-namespace {
-
-QMessageBox::Icon BoxIcon(MsgIcon icon) {
-    switch (icon) {
-        case MsgIcon::Information:
-            return QMessageBox::Information;
-        case MsgIcon::Warning:
-            return QMessageBox::Warning;
-        case MsgIcon::Error:
-            return QMessageBox::Critical;
-        case MsgIcon::Question:
-            return QMessageBox::Question;
-        case MsgIcon::None:
-            break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-// The buttons of a box with the program's Russian texts, and the answer of each.
-struct BoxButton {
-    QMessageBox::StandardButton button;
-    const char* text;
-    MsgAnswer answer;
-};
-
-std::vector<BoxButton> ButtonsOf(MsgButtons buttons) {
-    const BoxButton ok{QMessageBox::Ok, "OK", MsgAnswer::Ok};
-    const BoxButton cancel{QMessageBox::Cancel, "Отмена", MsgAnswer::Cancel};
-    const BoxButton yes{QMessageBox::Yes, "Да", MsgAnswer::Yes};
-    const BoxButton no{QMessageBox::No, "Нет", MsgAnswer::No};
-    const BoxButton retry{QMessageBox::Retry, "Повтор", MsgAnswer::Retry};
-    switch (buttons) {
-        case MsgButtons::OkCancel:
-            return {ok, cancel};
-        case MsgButtons::YesNo:
-            return {yes, no};
-        case MsgButtons::YesNoCancel:
-            return {yes, no, cancel};
-        case MsgButtons::RetryCancel:
-            return {retry, cancel};
-        case MsgButtons::Ok:
-            break;
-    }
-    return {ok};
-}
-
-}  // namespace
 
 MsgAnswer WidgetMessages::ShowMessageBox(const std::string& text, const std::string& caption,
                                          MsgIcon icon, MsgButtons buttons) {
-    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::NoButton, parent_);
-    const std::vector<BoxButton> choices = ButtonsOf(buttons);
-    for (const BoxButton& b : choices) box.addButton(b.button)->setText(QString::fromUtf8(b.text));
-    box.exec();
-    for (const BoxButton& b : choices)
-        if (box.clickedButton() == box.button(b.button)) return b.answer;
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    return platform::ShowQtMessageBox(parent_, QString::fromStdString(caption), text, icon,
+                                      buttons);
 }
 
 bool WidgetMessages::AskYesNo(const std::string& text, const std::string& caption, MsgIcon icon) {
