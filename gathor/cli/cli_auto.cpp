@@ -11,9 +11,13 @@ namespace gathor::cli {
 namespace {
 
 constexpr const char* kUsage = "auto";
+constexpr const char* kHelp =
+    "Автоматический опрос всех приборов по их расписаниям, до сигнала SIGINT или SIGTERM.\n"
+    "Протокол идёт на стандартный вывод ошибок и сохраняется в папку logs; время запуска и\n"
+    "останова опроса берутся из раздела [Query] настроек.\n";
 
 int RunAuto(const std::vector<std::string>& args, Io& io) {
-    if (!args.empty()) return UsageError(io, kUsage, "unexpected argument '" + args[0] + "'");
+    if (!args.empty()) return UsageError(io, kUsage, "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     CatchStopSignals();
@@ -45,6 +49,6 @@ int RunAuto(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(auto, kUsage, RunAuto);
+GATHOR_CLI_COMMAND(auto, kUsage, kHelp, RunAuto);
 
 }  // namespace gathor::cli

@@ -5,7 +5,7 @@ namespace gathor::cli {
 namespace {
 
 int RunBackup(const std::vector<std::string>& args, Io& io) {
-    if (!args.empty()) return UsageError(io, "backup", "unexpected argument '" + args[0] + "'");
+    if (!args.empty()) return UsageError(io, "backup", "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     return env.db->Backup() ? 0 : 1;
@@ -13,6 +13,9 @@ int RunBackup(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(backup, "backup", RunBackup);
+GATHOR_CLI_COMMAND(backup, "backup",
+                   "Резервная копия базы данных в папку Backup (согласованная копия работающей "
+                   "базы).\n",
+                   RunBackup);
 
 }  // namespace gathor::cli

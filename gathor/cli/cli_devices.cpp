@@ -8,7 +8,7 @@ namespace gathor::cli {
 namespace {
 
 int RunDevices(const std::vector<std::string>& args, Io& io) {
-    if (!args.empty()) return UsageError(io, "devices", "unexpected argument '" + args[0] + "'");
+    if (!args.empty()) return UsageError(io, "devices", "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     io.out << "DeviceID\tAbonent\tAddress\tPort\tBaud\tLinkType\tPhone\tPulse\tLastChecked\tQueryHo"
@@ -29,6 +29,8 @@ int RunDevices(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(devices, "devices", RunDevices);
+GATHOR_CLI_COMMAND(devices, "devices",
+                   "Список приборов: по строке на прибор, поля через табуляцию, по номеру.\n",
+                   RunDevices);
 
 }  // namespace gathor::cli

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "gathor/core/database_config.h"
+#include "platform/program_paths.h"
 
 namespace gathor::cli {
 namespace {
@@ -68,8 +68,8 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
         log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath +
                      QStringLiteral(": ") + ini_->LoadError());
     QString warning;
-    DatabaseConfig config =
-        ReadDatabaseConfig(*ini_, home, QCoreApplication::applicationDirPath(), &warning);
+    DatabaseConfig config = ReadDatabaseConfig(
+        *ini_, home, platform::LocateProgramPaths(QStringLiteral("gathor")).shareFolder, &warning);
     if (!warning.isEmpty()) log->LogLine(QStringLiteral("!!!Внимание: ") + warning);
     db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log, *messages, *questions);
 }
@@ -86,13 +86,8 @@ bool CliEnvironment::OpenDatabase() {
     return db->Open();
 }
 
-std::optional<DateTime> ParseDate(const std::string& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
-    const auto m = pattern.match(QString::fromStdString(text));
-    if (!m.hasMatch()) return std::nullopt;
-    const DateTime t{m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), 0, 0, 0};
-    if (!t.IsValid()) return std::nullopt;
-    return t;
+std::string BadDate(const std::string& option, const std::string& text) {
+    return option + " — дата DD.MM.YY или DD.MM.YYYY, а не «" + text + "»";
 }
 
 }  // namespace gathor::cli

@@ -13,6 +13,7 @@
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
 #include "gathor/core/settings.h"
+#include "platform/cli_args.h"
 
 namespace gathor::cli {
 
@@ -38,7 +39,7 @@ class CliEnvironment {
     std::unique_ptr<StderrDisplay> display_;
 };
 
-// "DD.MM.YYYY" as a calendar date.
-std::optional<DateTime> ParseDate(const std::string& text);
+// The problem text of a date option that is not DD.MM.YY or DD.MM.YYYY.
+std::string BadDate(const std::string& option, const std::string& text);
 
 }  // namespace gathor::cli

@@ -7,7 +7,16 @@ namespace gathor::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "export --device ID --from DD.MM.YYYY --to DD.MM.YYYY [-o FILE.bin] [--no-start]";
+    "export --device ID --from DATE --to DATE [-o FILE.bin] [--no-start]";
+constexpr const char* kHelp =
+    "Экспорт в программу Teplix: архив прибора за дни с --from по --to включительно и его\n"
+    "новейшие текущие показания записываются дампом .bin, затем запускается Teplix с этим\n"
+    "файлом. Последний день берётся целиком, вместе с записью 00:00 следующего дня.\n"
+    "  --device ID             номер прибора в списке\n"
+    "  --from DATE, --to DATE  DD.MM.YY или DD.MM.YYYY\n"
+    "  -o FILE.bin             куда записать дамп (по умолчанию рядом с программой Teplix\n"
+    "                          из настроек или в папке данных Gathor)\n"
+    "  --no-start              только записать дамп, Teplix не запускать\n";
 
 int RunExport(const std::vector<std::string>& args, Io& io) {
     std::optional<std::string> device, from, to, output;
@@ -31,15 +40,15 @@ int RunExport(const std::vector<std::string>& args, Io& io) {
         } else if (a == "--no-start") {
             start = false;
         } else {
-            return UsageError(io, kUsage, "unknown argument '" + a + "'");
+            return UsageError(io, kUsage, "неизвестный параметр «" + a + "»");
         }
-        if (!ok) return UsageError(io, kUsage, a + " needs a value");
+        if (!ok) return UsageError(io, kUsage, "после " + a + " нужно значение");
     }
-    if (!device || !from || !to)
-        return UsageError(io, kUsage, "--device, --from and --to are required");
-    const auto fromDay = ParseDate(*from);
-    const auto toDay = ParseDate(*to);
-    if (!fromDay || !toDay) return UsageError(io, kUsage, "dates are written DD.MM.YYYY");
+    if (!device || !from || !to) return UsageError(io, kUsage, "нужны --device, --from и --to");
+    const auto fromDay = platform::cli::ParseDate(*from);
+    if (!fromDay) return UsageError(io, kUsage, BadDate("--from", *from));
+    const auto toDay = platform::cli::ParseDate(*to);
+    if (!toDay) return UsageError(io, kUsage, BadDate("--to", *to));
 
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
@@ -60,6 +69,6 @@ int RunExport(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(export, kUsage, RunExport);
+GATHOR_CLI_COMMAND(export, kUsage, kHelp, RunExport);
 
 }  // namespace gathor::cli

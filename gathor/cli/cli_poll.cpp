@@ -6,10 +6,15 @@ namespace gathor::cli {
 namespace {
 
 constexpr const char* kUsage = "poll --device ID";
+constexpr const char* kHelp =
+    "Опрос прибора, как кнопка «Опросить»: текущие показания и новейшие записи архива\n"
+    "читаются с контроллера по линии прибора (порт, скорость, модем из списка приборов)\n"
+    "и сохраняются в базу данных.\n"
+    "  --device ID  номер прибора в списке (gathor-cli devices)\n";
 
 int RunPoll(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "--device")
-        return UsageError(io, kUsage, "--device ID expected");
+        return UsageError(io, kUsage, "ожидается --device ID");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     const auto row = FindPolledDevice(env, args[1]);
@@ -21,6 +26,6 @@ int RunPoll(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(poll, kUsage, RunPoll);
+GATHOR_CLI_COMMAND(poll, kUsage, kHelp, RunPoll);
 
 }  // namespace gathor::cli

@@ -14,6 +14,8 @@ class QGuiApplication;
 namespace teplix::cli {
 
 using platform::cli::Io;
+using platform::cli::kExitFailed, platform::cli::kExitOk, platform::cli::kExitStopped,
+    platform::cli::kExitUsage;
 
 platform::cli::CommandTable& Commands();
 
@@ -38,8 +40,8 @@ class StderrMessages final : public Messages {
 // Texts printed one per line write their line feeds as "\n".
 std::string EscapeLineFeeds(const std::string& text);
 
-// The folder of the running program with a trailing separator: the report templates are
-// delivered in its "reports" and "reports1" folders.
+// The folder that holds the report templates in its "reports" and "reports1" folders, with a
+// trailing separator: the share folder when installed, else the program's own folder.
 std::string ProgramFolder();
 
 // Fonts and painting need a GUI application; without a display it runs offscreen.
@@ -48,7 +50,7 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication();
 
 }  // namespace teplix::cli
 
-// In one cli_*.cpp: TEPLIX_CLI_COMMAND(sta, "sta show FILE.sta", RunSta);
-#define TEPLIX_CLI_COMMAND(word, usage, fn)                                  \
+// In one cli_*.cpp: TEPLIX_CLI_COMMAND(sta, "sta show FILE.sta", kHelp, RunSta);
+#define TEPLIX_CLI_COMMAND(word, usage, help, fn)                            \
     static const ::platform::cli::CommandRegistration teplix_cli_reg_##word( \
-        ::teplix::cli::Commands(), #word, usage, fn)
+        ::teplix::cli::Commands(), #word, usage, help, fn)

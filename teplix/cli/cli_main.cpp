@@ -2,18 +2,20 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QSettings>
 #include <cerrno>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "cli_command.h"
+#include "platform/program_paths.h"
 
 namespace teplix::cli {
 
 platform::cli::CommandTable& Commands() {
-    static platform::cli::CommandTable commands("teplix-cli");
+    static platform::cli::CommandTable commands(
+        "teplix-cli", "",
+        "обмен данными с теплосчётчиком ЛУЧ-27Б и ведомости, без окна программы Teplix");
     return commands;
 }
 
@@ -39,11 +41,41 @@ std::string EscapeLineFeeds(const std::string& text) {
 }
 
 std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "./";
-    return exe.parent_path().string() + "/";
+    return platform::LocateProgramPaths(QStringLiteral("teplix")).shareFolder.toStdString() + "/";
 }
+
+namespace {
+
+constexpr const char* kPathsHelp =
+    "Где программа берёт шаблоны и справку и куда пишет свои файлы.\n"
+    "Установленная программа читает шаблоны из папки share, а пишет в папку данных\n"
+    "пользователя; запущенная из папки сборки или своей папки — всё рядом с собой.\n";
+
+int RunPaths(const std::vector<std::string>& args, Io& io) {
+    if (!args.empty()) return UsageError(io, "--paths", "лишний аргумент «" + args[0] + "»");
+    const platform::ProgramPaths paths = platform::LocateProgramPaths(QStringLiteral("teplix"));
+    auto line = [&](const char* what, const QString& where) {
+        io.out << what << where.toStdString() << "\n";
+    };
+    io.out << (paths.installed ? "Установленная программа\n" : "Программа в своей папке\n");
+    line("программа:          ", paths.programFolder);
+    line("шаблоны ведомостей: ", paths.ShareFile("reports") + ", " + paths.ShareFile("reports1"));
+    line("справка:            ", paths.ShareFile("help"));
+    line("данные:             ", paths.dataFolder);
+    line("список приборов:    ", paths.DataFile("devices.ini"));
+    line("временные файлы:    ", paths.DataFile("temp"));
+    line("statout.bin, memout.bin: ", paths.dataFolder);
+    // The program's registry stand-in: QSettings in native format, organisation Zel.
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Zel",
+                             "Обмен данными с теплосчетчиком");
+    line("настройки:          ", settings.fileName());
+    return io.out.good() ? kExitOk : kExitFailed;
+}
+
+const platform::cli::CommandRegistration pathsRegistration(Commands(), "--paths", "--paths",
+                                                           kPathsHelp, RunPaths);
+
+}  // namespace
 
 std::unique_ptr<QGuiApplication> MakeGuiApplication() {
     if (QGuiApplication::instance()) return nullptr;

@@ -10,10 +10,12 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage = "sta show FILE.sta";
+constexpr const char* kHelp =
+    "Файл статистики .sta: настройки прибора и каждая расшифрованная запись.\n";
 
 int RunSta(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
-        return UsageError(io, kUsage, "expected: show FILE.sta");
+        return UsageError(io, kUsage, "ожидается show FILE.sta");
     StderrMessages messages(io.err);
     CStatDoc doc(messages);
     if (!doc.OpenDocument(args[1])) return 1;
@@ -25,4 +27,4 @@ int RunSta(const std::vector<std::string>& args, Io& io) {
 }  // namespace
 }  // namespace teplix::cli
 
-TEPLIX_CLI_COMMAND(sta, "sta show FILE.sta", teplix::cli::RunSta);
+TEPLIX_CLI_COMMAND(sta, teplix::cli::kUsage, teplix::cli::kHelp, teplix::cli::RunSta);

@@ -85,20 +85,34 @@ void ConfigurePdfWriter(QPdfWriter& writer, int dpi) {
 }
 
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error) {
+    return WriteReportsPdf({&report}, path, dpi, error);
+}
+
+bool WriteReportsPdf(const std::vector<CReport*>& reports, const QString& path, int dpi,
+                     std::string& error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+    auto fail = [&](const std::string& why) {
+        error = why;
+        file.cancelWriting();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail("не удалось записать " + path.toStdString() + ": " +
+                    file.errorString().toStdString());
     {
         QPdfWriter writer(&file);
         ConfigurePdfWriter(writer, dpi);
-        if (!PrintReportPage(report, writer)) {
-            error = "не удалось нарисовать страницу PDF";
-            file.cancelWriting();
-            return false;
+        // One painter for the whole document: ending it ends the file.
+        QPainter painter;
+        if (reports.empty() || !painter.begin(&writer))
+            return fail("не удалось нарисовать страницу PDF");
+        PainterDevice repDevice(painter);
+        for (std::size_t k = 0; k < reports.size(); ++k) {
+            if (k > 0 && !writer.newPage()) return fail("не удалось начать страницу PDF");
+            PrintingScope scope(*reports[k]);
+            reports[k]->Draw(repDevice);
         }
+        if (!painter.end()) return fail("не удалось нарисовать страницу PDF");
     }
     if (!file.commit()) {
         error =

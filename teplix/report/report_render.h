@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "teplix/report/report.h"
 
@@ -38,5 +39,8 @@ bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std
 // An A4 page whose printable area is 209.0 by 295.0 mm, so that report units print true to size.
 void ConfigurePdfWriter(QPdfWriter& writer, int dpi);
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error);
+// One page per report, in order, in one file.
+bool WriteReportsPdf(const std::vector<CReport*>& reports, const QString& path, int dpi,
+                     std::string& error);
 
 }  // namespace teplix

@@ -111,13 +111,13 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
         int code;
         const char* text;
     } cases[] = {
-        {{"frobnicate"}, 2, "unknown command"},
-        {{"devices", "extra"}, 2, "unexpected argument"},
-        {{"import"}, 2, "one dump file expected"},
-        {{"export", "--device", "1"}, 2, "--device, --from and --to are required"},
+        {{"frobnicate"}, 2, "неизвестная команда"},
+        {{"devices", "extra"}, 2, "лишний аргумент"},
+        {{"import"}, 2, "ожидается один файл дампа"},
+        {{"export", "--device", "1"}, 2, "нужны --device, --from и --to"},
         {{"export", "--device", "1", "--from", "31.02.2026", "--to", "01.03.2026"},
          2,
-         "DD.MM.YYYY"},
+         "--from — дата DD.MM.YY или DD.MM.YYYY, а не «31.02.2026»"},
         {{"export", "--device", "nosuch", "--from", "01.03.2026", "--to", "01.03.2026",
           "--no-start"},
          1,

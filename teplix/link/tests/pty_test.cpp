@@ -165,7 +165,7 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
                                     "01.01.24", "--to", "02.01.24", "-o", "whole.sta"},
                                    dir.path());
     EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
-    EXPECT_TRUE(whole.err.contains("type 1 meters only")) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.contains("только для приборов типа 1")) << whole.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("whole.sta")));
     // Block 1 was never written: absent, so no document.
     const CliResult absent =
