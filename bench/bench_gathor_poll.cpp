@@ -23,7 +23,6 @@
 #include "gathor/core/auto_polling.h"
 #include "gathor/core/poll_session.h"
 #include "gathor/core/schema_sql.h"
-#include "gathor/link/byte_order.h"
 #include "gathor/link/pipe_line.h"
 #include "gathor/link/tests/sim_peer.h"
 #include "sim/controller/controller_sim.h"
@@ -73,7 +72,7 @@ struct NullHost final : SessionHost {
     void ProgressPosition(int) override {}
     void ProgressEnd() override {}
     void ProcessMessages() override {}
-    void StoreImage(const std::uint8_t*, ImageForm) override { ++stores; }
+    void StoreImage(ImageBuffer, ImageForm) override { ++stores; }
     std::optional<DateInterval> ChooseInterval(const DateTime&) override { return interval; }
     std::string ProgramFolder() const override { return "."; }
     std::optional<DateInterval> interval;
@@ -151,12 +150,12 @@ struct Meter {
     SimPeer peer;
 };
 
-// Counts the stores per meter number (bytes 1792..1794 of the polled timer image).
+// Counts the stores per meter number.
 struct CountingHost final : StandardSessionHost {
     using StandardSessionHost::StandardSessionHost;
-    void StoreImage(const std::uint8_t* buffer, ImageForm form) override {
-        ++stores[static_cast<int>(Le24(std::span<const std::uint8_t, 3>(buffer + 256 + 1792, 3)))];
-        StandardSessionHost::StoreImage(buffer, form);
+    void StoreImage(ImageBuffer image, ImageForm form) override {
+        ++stores[static_cast<int>(DeviceNumber(TimerImageOf(image, form)))];
+        StandardSessionHost::StoreImage(image, form);
     }
     std::map<int, int> stores;
 };
@@ -196,13 +195,12 @@ void BM_SimulatedDay200Meters(benchmark::State& state) {
         QTemporaryDir dir;
         MessageLog log(clock, dir.path());
         RecordingMessages messages;
-        RecordingQuestions questions;
         DatabaseConfig config;
         config.file = dir.filePath("data.db");
         config.patternFile = dir.filePath("data.dbk");
         config.backupFolder = dir.filePath("Backup");
-        DeviceDatabase db(config, clock, log, messages, questions);
-        if (!MakePattern(config.patternFile) || !db.Open()) {
+        DeviceDatabase db(config, clock, log);
+        if (!MakePattern(config.patternFile) || !db.Open().ok) {
             state.SkipWithError("no database");
             return;
         }

@@ -1,5 +1,6 @@
 // StoreImage of a full 4096-record dump: into empty tables, and again when every row is already
-// there. SQLite always; PostgreSQL too when gathor/core/tests/with_postgres.sh has started a
+// there; and of a polled image (48 records, the newest hour new) into a meter that holds a
+// dump. SQLite always; PostgreSQL too when gathor/core/tests/with_postgres.sh has started a
 // server (GATHOR_TEST_PG_* in the environment). Peak memory is reported as a counter (kB).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,29 +18,39 @@
 namespace gathor {
 namespace {
 
-using test::Bcd;
+const DateTime kFirst{2025, 6, 1, 0, 0, 0};
+
+void PutDate(std::uint8_t* at, const DateTime& t) {
+    at[0] = test::Bcd(t.hour);
+    at[1] = test::Bcd(t.day);
+    at[2] = test::Bcd(t.month);
+    at[3] = test::Bcd(t.year - 2000);
+}
+
+// An image of meter 12345 in `form` whose records are the hours from `first` on; the meter's
+// clock is the hour after the last record.
+std::vector<std::uint8_t> Image(ImageForm form, const DateTime& first) {
+    const ImageLayout& layout = LayoutOf(form);
+    std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
+    for (std::size_t k = 0; k < layout.recordCount; ++k) {
+        std::uint8_t* r = image.data() + layout.recordsOffset + 128 * k;
+        for (std::size_t i = 0; i < 128; ++i) r[i] = static_cast<std::uint8_t>(k * 31 + i);
+        PutDate(r, first.AddHours(static_cast<std::int64_t>(k)));
+    }
+    std::uint8_t* timer = image.data() + layout.timerOffset;
+    std::memset(timer, 0, 2048);
+    const DateTime clock = first.AddHours(static_cast<std::int64_t>(layout.recordCount));
+    timer[4] = test::Bcd(clock.hour);
+    timer[7] = test::Bcd(clock.day);
+    timer[8] = test::Bcd(clock.month);
+    timer[9] = test::Bcd(clock.year - 2000);
+    timer[kDeviceNumberOffset] = 0x39;  // 12345, little-endian
+    timer[kDeviceNumberOffset + 1] = 0x30;
+    return image;
+}
 
 std::vector<std::uint8_t> Dump() {
-    std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
-    const DateTime first{2025, 6, 1, 0, 0, 0};
-    for (int k = 0; k < 4096; ++k) {
-        std::uint8_t* r = image.data() + 128 * k;
-        const DateTime t = first.AddHours(k);
-        for (int i = 0; i < 128; ++i) r[i] = static_cast<std::uint8_t>(k * 31 + i);
-        r[0] = Bcd(t.hour);
-        r[1] = Bcd(t.day);
-        r[2] = Bcd(t.month);
-        r[3] = Bcd(t.year - 2000);
-    }
-    std::uint8_t* timer = image.data() + 0x80000;
-    std::memset(timer, 0, 2048);
-    timer[4] = Bcd(9);
-    timer[7] = Bcd(2);
-    timer[8] = Bcd(3);
-    timer[9] = Bcd(26);
-    timer[1792] = 0x39;
-    timer[1793] = 0x30;
-    return image;
+    return Image(ImageForm::Dump, kFirst);
 }
 
 long PeakKb() {
@@ -89,15 +100,13 @@ struct Bench {
             }
             QSqlDatabase::removeDatabase("bench-make");
         }
-        db = std::make_unique<DeviceDatabase>(config, clock, log, messages, questions);
-        return db->Open();
+        db = std::make_unique<DeviceDatabase>(config, clock, log);
+        return db->Open().ok;
     }
     QTemporaryDir dir;
     DatabaseConfig config;
     VirtualClock clock{{2026, 3, 7, 10, 0, 0}};
     MessageLog log{clock, dir.path()};
-    RecordingMessages messages;
-    RecordingQuestions questions;
     std::unique_ptr<DeviceDatabase> db;
 };
 
@@ -115,7 +124,7 @@ void BM_StoreDumpIntoEmptyTables(benchmark::State& state, DatabaseDriver driver)
         auto bench = std::make_unique<Bench>(driver);
         if (!bench->Open()) return state.SkipWithError("database did not open");
         state.ResumeTiming();
-        bench->db->StoreImage(image.data(), ImageForm::Dump, settings);
+        bench->db->StoreImage(ImageOf(image), ImageForm::Dump, settings);
         state.PauseTiming();
         if (bench->db->RowCount("012345_S") != 4096) return state.SkipWithError("store incomplete");
         bench.reset();
@@ -131,13 +140,36 @@ void BM_StoreDumpAllRowsPresent(benchmark::State& state, DatabaseDriver driver) 
     const Settings settings;
     Bench bench(driver);
     if (!bench.Open()) return state.SkipWithError("database did not open");
-    bench.db->StoreImage(image.data(), ImageForm::Dump, settings);
+    bench.db->StoreImage(ImageOf(image), ImageForm::Dump, settings);
     for (auto _ : state) {
-        bench.db->StoreImage(image.data(), ImageForm::Dump, settings);
+        bench.db->StoreImage(ImageOf(image), ImageForm::Dump, settings);
         bench.log.ClearLog();
     }
     if (bench.db->RowCount("012345_S") != 4096) state.SkipWithError("rows were added");
     state.counters["peak_rss_kB"] = static_cast<double>(PeakKb());
+}
+
+// A poll of a meter whose archive holds a dump: each polled image brings one new hour and a
+// new current row, as an hourly schedule does.
+void BM_StorePolledImage(benchmark::State& state, DatabaseDriver driver) {
+    if (!Available(driver))
+        return state.SkipWithError("no PostgreSQL server (run with with_postgres.sh)");
+    const Settings settings;
+    Bench bench(driver);
+    if (!bench.Open()) return state.SkipWithError("database did not open");
+    bench.db->StoreImage(ImageOf(Dump()), ImageForm::Dump, settings);
+    std::int64_t hour = 4096 - 47;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto image = Image(ImageForm::Polled, kFirst.AddHours(hour++));
+        state.ResumeTiming();
+        bench.db->StoreImage(ImageOf(image), ImageForm::Polled, settings);
+        state.PauseTiming();
+        bench.log.ClearLog();
+        state.ResumeTiming();
+    }
+    const auto rows = bench.db->RowCount("012345_S");
+    if (rows != 4096 + hour - (4096 - 47)) state.SkipWithError("new hours were not stored");
 }
 
 BENCHMARK_CAPTURE(BM_StoreDumpIntoEmptyTables, SQLite, DatabaseDriver::Sqlite)
@@ -150,6 +182,12 @@ BENCHMARK_CAPTURE(BM_StoreDumpIntoEmptyTables, PostgreSQL, DatabaseDriver::Postg
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoreDumpAllRowsPresent, PostgreSQL, DatabaseDriver::Postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_StorePolledImage, SQLite, DatabaseDriver::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_StorePolledImage, PostgreSQL, DatabaseDriver::Postgres)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -39,8 +39,8 @@ else()
   string(REGEX MATCHALL "--[a-z][a-z0-9-]*" options "${help}")
   list(REMOVE_DUPLICATES options)
   list(JOIN options " " words)
-  set(completion "# bash completion for ${NAME}, made from its --help\n"
-                 "complete -o default -W \"${words}\" ${NAME}\n")
+  string(CONCAT completion "# bash completion for ${NAME}, made from its --help\n"
+                "complete -o default -W \"${words}\" ${NAME}\n")
 endif()
 file(WRITE ${COMPLETION}.new "${completion}")
 file(RENAME ${COMPLETION}.new ${COMPLETION})

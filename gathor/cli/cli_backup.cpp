@@ -1,5 +1,6 @@
 // gathor-cli backup: a consistent copy of the working database into "Backup".
 #include "cli_environment.h"
+#include "gathor/core/database_maintenance.h"
 
 namespace gathor::cli {
 namespace {
@@ -8,7 +9,10 @@ int RunBackup(const std::vector<std::string>& args, Io& io) {
     if (!args.empty()) return UsageError(io, "backup", "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
-    return env.db->Backup() ? 0 : 1;
+    DatabaseMaintenance maintenance(*env.db, env.clock, *env.log);
+    const DbOutcome outcome = maintenance.Backup();
+    ShowNotices(*env.messages, outcome.notices);
+    return outcome.ok ? 0 : 1;
 }
 
 }  // namespace

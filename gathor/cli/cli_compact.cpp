@@ -1,5 +1,6 @@
 // gathor-cli compact: compacts the working database in place.
 #include "cli_environment.h"
+#include "gathor/core/database_maintenance.h"
 
 namespace gathor::cli {
 namespace {
@@ -8,7 +9,10 @@ int RunCompact(const std::vector<std::string>& args, Io& io) {
     if (!args.empty()) return UsageError(io, "compact", "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
-    return env.db->Compact() ? 0 : 1;
+    DatabaseMaintenance maintenance(*env.db, env.clock, *env.log);
+    const DbOutcome outcome = maintenance.Compact();
+    ShowNotices(*env.messages, outcome.notices);
+    return outcome.ok ? 0 : 1;
 }
 
 }  // namespace

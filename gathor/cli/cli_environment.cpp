@@ -37,12 +37,6 @@ class StreamMessages final : public Messages {
     std::ostream& err_;
 };
 
-// Nobody is there to answer: destructive questions are answered No.
-class NoQuestions final : public Questions {
-  public:
-    bool AskYesNo(const std::string&, const std::string&, MsgIcon) override { return false; }
-};
-
 }  // namespace
 
 class CliEnvironment::StderrDisplay final : public LogDisplay {
@@ -63,7 +57,6 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
     display_ = std::make_unique<StderrDisplay>(io.err);
     log->AddDisplay(display_.get());
     messages = std::make_unique<StreamMessages>(io.err);
-    questions = std::make_unique<NoQuestions>();
     if (!ini_->LoadError().isEmpty())
         log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath +
                      QStringLiteral(": ") + ini_->LoadError());
@@ -71,7 +64,7 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
     DatabaseConfig config = ReadDatabaseConfig(
         *ini_, home, platform::LocateProgramPaths(QStringLiteral("gathor")).shareFolder, &warning);
     if (!warning.isEmpty()) log->LogLine(QStringLiteral("!!!Внимание: ") + warning);
-    db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log, *messages, *questions);
+    db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log);
 }
 
 CliEnvironment::~CliEnvironment() {
@@ -83,7 +76,9 @@ CliEnvironment::~CliEnvironment() {
 }
 
 bool CliEnvironment::OpenDatabase() {
-    return db->Open();
+    const DbOutcome opened = db->Open();
+    ShowNotices(*messages, opened.notices);
+    return opened.ok;
 }
 
 std::string BadDate(const std::string& option, const std::string& text) {

@@ -29,7 +29,6 @@ class CliEnvironment {
     SystemClock clock;
     std::unique_ptr<MessageLog> log;
     std::unique_ptr<Messages> messages;
-    std::unique_ptr<Questions> questions;
     std::unique_ptr<DeviceDatabase> db;
 
   private:

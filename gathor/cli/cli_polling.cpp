@@ -27,9 +27,9 @@ void CliSessionHost::ShowMessage(const std::string& text, const std::string& cap
     StandardSessionHost::ShowMessage(text, caption, icon);
 }
 
-void CliSessionHost::StoreImage(const std::uint8_t* buffer, ImageForm form) {
+void CliSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
     ++stores_;
-    StandardSessionHost::StoreImage(buffer, form);
+    StandardSessionHost::StoreImage(image, form);
 }
 
 void CliSessionHost::ProcessMessages() {

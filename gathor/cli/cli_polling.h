@@ -27,7 +27,7 @@ class CliSessionHost final : public StandardSessionHost {
     CliSessionHost(CliEnvironment& env, OperatingState& state, std::string programFolder);
 
     void ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) override;
-    void StoreImage(const std::uint8_t* buffer, ImageForm form) override;
+    void StoreImage(ImageBuffer image, ImageForm form) override;
     void ProcessMessages() override;
 
     int Stores() const { return stores_; }

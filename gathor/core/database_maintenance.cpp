@@ -1,6 +1,5 @@
-// Backup, restore and compaction of the working database. SQLite copies are made online with
-// VACUUM INTO, so a backup is consistent even while the file is open; a PostgreSQL server is
-// backed up and maintained with the server's own tools.
+#include "gathor/core/database_maintenance.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,50 +8,22 @@
 #include <QUuid>
 #include <cstdio>
 
-#include "gathor/core/device_database.h"
 #include "gathor/core/sql_names.h"
 
 namespace gathor {
 namespace {
 
-constexpr const char* kServerTools =
-    "База данных находится на сервере PostgreSQL: %1 выполняется средствами сервера (%2).";
-
-}  // namespace
-
-QString DeviceDatabase::BackupFileName() const {
-    const DateTime t = Now();
-    return QDir(config_.backupFolder)
-        .filePath(QString::asprintf("backup-%.4d-%.2d-%.2d@%.2d-%.2d.db", t.year, t.month, t.day,
-                                    t.hour, t.minute));
+Notice Info(const QString& text) {
+    return {text.toStdString(), "Информация", MsgIcon::Information};
 }
 
-// The backup name of this minute, or with "-1", "-2"... when a copy of this minute exists.
-QString DeviceDatabase::FreeBackupName() const {
-    const QString base = BackupFileName();
-    if (!QFile::exists(base)) return base;
-    for (int n = 1;; ++n) {
-        QString candidate = base;
-        candidate.insert(candidate.size() - 3, QStringLiteral("-%1").arg(n));
-        if (!QFile::exists(candidate)) return candidate;
-    }
+Notice Error(const QString& text) {
+    return {text.toStdString(), "Ошибка", MsgIcon::Error};
 }
 
-bool DeviceDatabase::CopySqliteTo(const QString& target, QString* error) {
-    if (QFile::exists(target)) {
-        *error = QStringLiteral("файл ") + target + QStringLiteral(" уже существует");
-        return false;
-    }
-    QSqlQuery q(Connection());
-    q.prepare(QStringLiteral("VACUUM INTO ?"));
-    q.addBindValue(QDir::toNativeSeparators(target));
-    if (q.exec()) return true;
-    *error = SqlErrorText(q.lastError());
-    QFile::remove(target);  // VACUUM INTO may leave a partial file behind on a full disk
-    return false;
-}
-
-bool DeviceDatabase::ValidSqliteFile(const QString& path, QString* error) {
+// Reads a file back as a Gathor database before it may replace the working one: it opens, passes
+// SQLite's quick check and holds the meter list and the pattern table.
+bool ValidSqliteFile(const QString& path, QString* error) {
     const QString name =
         QStringLiteral("gathor-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
@@ -82,118 +53,144 @@ bool DeviceDatabase::ValidSqliteFile(const QString& path, QString* error) {
     return ok;
 }
 
-bool DeviceDatabase::Backup() {
-    if (!config_.IsSqlite()) {
-        const QString text =
-            QString::fromUtf8(kServerTools)
-                .arg(QStringLiteral("резервное копирование"), QStringLiteral("pg_dump"));
-        Show(text, "Информация", MsgIcon::Information);
-        Log(text);
+}  // namespace
+
+QString DatabaseMaintenance::BackupFileName() const {
+    const DateTime t = clock_.LocalNow();
+    return QDir(db_.Config().backupFolder)
+        .filePath(QString::asprintf("backup-%.4d-%.2d-%.2d@%.2d-%.2d.db", t.year, t.month, t.day,
+                                    t.hour, t.minute));
+}
+
+// The backup name of this minute, or with "-1", "-2"... when a copy of this minute exists.
+QString DatabaseMaintenance::FreeBackupName() const {
+    const QString base = BackupFileName();
+    if (!QFile::exists(base)) return base;
+    for (int n = 1;; ++n) {
+        QString candidate = base;
+        candidate.insert(candidate.size() - 3, QStringLiteral("-%1").arg(n));
+        if (!QFile::exists(candidate)) return candidate;
+    }
+}
+
+bool DatabaseMaintenance::CopySqliteTo(const QString& target, QString* error) {
+    if (QFile::exists(target)) {
+        *error = QStringLiteral("файл ") + target + QStringLiteral(" уже существует");
         return false;
     }
-    const QString target = BackupFileName();
-    QString error;
-    const bool ok = open_ && QDir().mkpath(config_.backupFolder) && CopySqliteTo(target, &error);
-    if (ok) {
-        Show(QStringLiteral("База данных сохранена в файл ") + target, "Информация",
-             MsgIcon::Information);
-        Log(QStringLiteral("Резервная копия базы данных сохранена в файл ") + target);
-        return true;
-    }
-    Show(QStringLiteral("Не удалось сохранить резервную копию базы данных"), "Ошибка",
-         MsgIcon::Error);
-    if (!error.isEmpty()) Log(QStringLiteral("Ошибка БД: ") + error);
-    Log(QStringLiteral("!!!ОШИБКА: Не удалось сохранить резервную копию базы данных"));
+    QSqlQuery q(db_.Connection());
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(QDir::toNativeSeparators(target));
+    if (q.exec()) return true;
+    *error = SqlErrorText(q.lastError());
+    QFile::remove(target);  // VACUUM INTO may leave a partial file behind on a full disk
     return false;
 }
 
-RestoreResult DeviceDatabase::Restore(const QString& chosenFile) {
-    if (!config_.IsSqlite()) {
-        const QString text =
-            QString::fromUtf8(kServerTools)
-                .arg(QStringLiteral("восстановление"), QStringLiteral("pg_restore"));
-        Show(text, "Информация", MsgIcon::Information);
-        Log(text);
-        return RestoreResult::Failed;
+DbOutcome DatabaseMaintenance::ServerTools(const QString& operation, const QString& tool) {
+    const QString text = QStringLiteral(
+                             "База данных находится на сервере PostgreSQL: %1 выполняется "
+                             "средствами сервера (%2).")
+                             .arg(operation, tool);
+    Log(text);
+    return {false, {Info(text)}};
+}
+
+DbOutcome DatabaseMaintenance::Backup() {
+    const DatabaseConfig& config = db_.Config();
+    if (!config.IsSqlite())
+        return ServerTools(QStringLiteral("резервное копирование"), QStringLiteral("pg_dump"));
+    const QString target = BackupFileName();
+    QString error;
+    if (db_.IsOpen() && QDir().mkpath(config.backupFolder) && CopySqliteTo(target, &error)) {
+        Log(QStringLiteral("Резервная копия базы данных сохранена в файл ") + target);
+        return {true, {Info(QStringLiteral("База данных сохранена в файл ") + target)}};
     }
+    if (!error.isEmpty()) Log(DbErrorLine(error));
+    Log(QStringLiteral("!!!ОШИБКА: Не удалось сохранить резервную копию базы данных"));
+    return {false, {Error(QStringLiteral("Не удалось сохранить резервную копию базы данных"))}};
+}
+
+RestoreOutcome DatabaseMaintenance::Restore(const QString& chosenFile) {
+    const DatabaseConfig& config = db_.Config();
+    if (!config.IsSqlite())
+        return {
+            RestoreResult::Failed,
+            ServerTools(QStringLiteral("восстановление"), QStringLiteral("pg_restore")).notices};
+    RestoreOutcome outcome;
     auto fail = [&](const QString& why) {
         Log(QStringLiteral("!!!ОШИБКА: Не удалось восстановить базу данных из ") + chosenFile +
             QStringLiteral(": ") + why);
-        Show(QStringLiteral("Не удалось восстановить базу данных"), "Ошибка", MsgIcon::Error);
+        outcome.notices.push_back(Error(QStringLiteral("Не удалось восстановить базу данных")));
     };
 
     // The safety copy comes first: without it nothing is replaced.
     QString error;
     const QString safety = FreeBackupName();
-    if (!open_ || !QDir().mkpath(config_.backupFolder) || !CopySqliteTo(safety, &error)) {
+    if (!db_.IsOpen() || !QDir().mkpath(config.backupFolder) || !CopySqliteTo(safety, &error)) {
         fail(QStringLiteral("не удалось сделать страховую копию ") + safety + QStringLiteral(" ") +
              error);
-        return RestoreResult::Failed;
+        return outcome;
     }
     Log(QStringLiteral("Резервная копия базы данных сохранена в файл ") + safety);
 
     // The chosen file is copied beside the working one and checked before anything is replaced.
-    const QString staged = config_.file + QStringLiteral(".restore");
+    const QString staged = config.file + QStringLiteral(".restore");
     QFile::remove(staged);
     if (!QFile::copy(chosenFile, staged)) {
         fail(QStringLiteral("файл не удалось скопировать"));
-        return RestoreResult::Failed;
+        return outcome;
     }
     QFile::setPermissions(staged,
                           QFile::permissions(staged) | QFile::WriteOwner | QFile::ReadOwner);
     if (!ValidSqliteFile(staged, &error)) {
         QFile::remove(staged);
         fail(error);
-        return RestoreResult::Failed;
+        return outcome;
     }
 
-    Close();
+    db_.Close();
     // A write-ahead log left by another program still attached to the old file would be
     // replayed onto the restored one.
-    const bool walLeft = QFile::exists(config_.file + QStringLiteral("-wal"));
+    const bool walLeft = QFile::exists(config.file + QStringLiteral("-wal"));
     const bool replaced = !walLeft && std::rename(QFile::encodeName(staged).constData(),
-                                                  QFile::encodeName(config_.file).constData()) == 0;
+                                                  QFile::encodeName(config.file).constData()) == 0;
     if (replaced) {
-        QFile::remove(config_.file + QStringLiteral("-shm"));
-        Show(QStringLiteral("База данных успешно восстановлена"), "Информация",
-             MsgIcon::Information);
+        QFile::remove(config.file + QStringLiteral("-shm"));
+        outcome.notices.push_back(Info(QStringLiteral("База данных успешно восстановлена")));
         Log(QStringLiteral("База данных успешно восстановлена из резервной копии ") + chosenFile);
     } else {
         QFile::remove(staged);
         fail(walLeft ? QStringLiteral("база данных открыта другой программой")
                      : QStringLiteral("файл не удалось заменить"));
-        if (!QFile::exists(config_.file)) QFile::copy(safety, config_.file);
+        if (!QFile::exists(config.file)) QFile::copy(safety, config.file);
     }
 
-    if (QFile::exists(config_.file) && Connect(&error)) {
-        view_->RefreshViews();  // the grids were on the closed connection
-        return replaced ? RestoreResult::Restored : RestoreResult::Failed;
+    if (QFile::exists(config.file) && db_.Reconnect(&error)) {
+        outcome.result = replaced ? RestoreResult::Restored : RestoreResult::Failed;
+        return outcome;
     }
-    Close();
-    Show(QStringLiteral("База данных повреждена - программа будет закрыта"), "Ошибка",
-         MsgIcon::Error);
-    return RestoreResult::ProgramMustEnd;
+    db_.Close();
+    outcome.notices.push_back(
+        Error(QStringLiteral("База данных повреждена - программа будет закрыта")));
+    outcome.result = RestoreResult::ProgramMustEnd;
+    return outcome;
 }
 
-bool DeviceDatabase::Compact() {
-    if (!config_.IsSqlite()) {
-        const QString text =
-            QString::fromUtf8(kServerTools).arg(QStringLiteral("сжатие"), QStringLiteral("VACUUM"));
-        Show(text, "Информация", MsgIcon::Information);
-        Log(text);
-        return false;
-    }
-    QSqlQuery q(Connection());
+DbOutcome DatabaseMaintenance::Compact() {
+    if (!db_.Config().IsSqlite())
+        return ServerTools(QStringLiteral("сжатие"), QStringLiteral("VACUUM"));
+    QSqlQuery q(db_.Connection());
     // VACUUM rewrites the file in place inside its own transaction: a failure (a full disk)
     // leaves the database as it was.
-    if (open_ && q.exec(QStringLiteral("VACUUM"))) {
+    if (db_.IsOpen() && q.exec(QStringLiteral("VACUUM"))) {
         Log(QStringLiteral("Сжатие базы данных успешно завершено"));
-        return true;
+        return {true, {}};
     }
-    Show(open_ ? SqlErrorText(q.lastError()) : QStringLiteral("база данных не открыта"), "Ошибка",
-         MsgIcon::Error);
     Log(QStringLiteral("Ошибка при сжатии базы данных"));
-    return false;
+    return {false,
+            {Error(db_.IsOpen() ? SqlErrorText(q.lastError())
+                                : QStringLiteral("база данных не открыта"))}};
 }
 
 }  // namespace gathor

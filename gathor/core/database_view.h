@@ -1,5 +1,5 @@
-// What the database operations show while they run: the window's progress bar, its data views
-// and its event loop. Every step does nothing by default (command line, tests).
+// What the window shows around a session's work on the database: the progress bar, the data
+// views and its event loop. Every step does nothing by default (command line, tests).
 #pragma once
 
 namespace gathor {

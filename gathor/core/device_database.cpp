@@ -9,12 +9,12 @@
 
 #include "gathor/core/schema_sql.h"
 #include "gathor/core/sql_names.h"
+#include "gathor/link/baud_rates.h"
+#include "gathor/link/hex_text.h"
 
 namespace gathor {
 namespace {
 
-constexpr const char* kDbError = "Ошибка БД: ";
-constexpr const char* kDbErrorSpaced = "Ошибка БД : ";
 constexpr const char* kDeviceColumns =
     "\"DeviceID\", \"Abonent\", \"Address\", \"Port\", \"Baud\", \"LinkType\", \"Phone\", "
     "\"Pulse\", "
@@ -62,14 +62,10 @@ QStringList SchemaStatements() {
 
 }  // namespace
 
-DeviceDatabase::DeviceDatabase(DatabaseConfig config, Clock& clock, MessageLog& log,
-                               Messages& messages, Questions& questions, DatabaseView* view)
+DeviceDatabase::DeviceDatabase(DatabaseConfig config, Clock& clock, MessageLog& log)
     : config_(std::move(config)),
       clock_(clock),
       log_(log),
-      messages_(messages),
-      questions_(questions),
-      view_(view ? view : &defaultView_),
       connectionName_(QStringLiteral("gathor-") +
                       QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
@@ -81,15 +77,16 @@ QSqlDatabase DeviceDatabase::Connection() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
-void DeviceDatabase::Show(const QString& text, const char* caption, MsgIcon icon) {
-    messages_.Show(text.toStdString(), caption, icon);
+void DeviceDatabase::LogDbError(const QString& error) {
+    Log(DbErrorLine(error));
 }
 
-bool DeviceDatabase::Ask(const QString& text, const char* caption, MsgIcon icon) {
-    return questions_.AskYesNo(text.toStdString(), caption, icon);
+DbOutcome DeviceDatabase::DbFailure(const QString& error) {
+    LogDbError(error);
+    return {false, {{DbErrorLine(error).toStdString(), "Ошибка", MsgIcon::Error}}};
 }
 
-bool DeviceDatabase::Open() {
+DbOutcome DeviceDatabase::Open() {
     if (config_.IsSqlite() && !QFile::exists(config_.file)) {
         // Copied through a temporary name so that a failed copy never leaves half a database.
         const QString partial = config_.file + QStringLiteral(".new");
@@ -100,18 +97,22 @@ bool DeviceDatabase::Open() {
             if (!QFile::rename(partial, config_.file)) QFile::remove(partial);
         }
     }
-    if (config_.IsSqlite() && !QFile::exists(config_.file)) {
-        Show(QStringLiteral("Ошибка - файл БД не найден"), "Ошибка", MsgIcon::Error);
-        return false;
-    }
-    Close();
+    if (config_.IsSqlite() && !QFile::exists(config_.file))
+        return {false, {{"Ошибка - файл БД не найден", "Ошибка", MsgIcon::Error}}};
     QString error;
-    if (!Connect(&error)) {
-        Close();
-        Show(QStringLiteral("Ошибка открытия БД: ") + error, "Ошибка", MsgIcon::Error);
-        return false;
+    if (!Reconnect(&error)) {
+        return {false,
+                {{(QStringLiteral("Ошибка открытия БД: ") + error).toStdString(), "Ошибка",
+                  MsgIcon::Error}}};
     }
-    return true;
+    return {true, {}};
+}
+
+bool DeviceDatabase::Reconnect(QString* error) {
+    Close();
+    if (Connect(error)) return true;
+    Close();
+    return false;
 }
 
 bool DeviceDatabase::Connect(QString* error) {
@@ -185,19 +186,32 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
 }
 
 bool DeviceDatabase::EnsureServerSchema(QString* error) {
-    QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
-        *error = SqlErrorText(q.lastError());
+    const auto devicesExist = [&](bool* exist) {
+        QSqlQuery q(Connection());
+        if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
+            *error = SqlErrorText(q.lastError());
+            return false;
+        }
+        *exist = q.value(0).toBool();
+        return true;
+    };
+    bool exist = false;
+    if (!devicesExist(&exist)) return false;
+    if (exist) return true;
+    // Two stations starting on an empty server at once: the second waits, then finds the tables.
+    if (!Begin(error) || !LockMeter(QStringLiteral("\"Devices\""), error) ||
+        !devicesExist(&exist)) {
+        if (inTransaction_) Rollback();
         return false;
     }
-    if (q.value(0).toBool()) return true;
-    Log(QStringLiteral("Создание таблиц базы данных на сервере ") + config_.Describe() +
-        QStringLiteral("..."));
-    if (!Begin(error)) return false;
-    for (const QString& statement : SchemaStatements()) {
-        if (!Exec(statement, {}, error)) {
-            Rollback();
-            return false;
+    if (!exist) {
+        Log(QStringLiteral("Создание таблиц базы данных на сервере ") + config_.Describe() +
+            QStringLiteral("..."));
+        for (const QString& statement : SchemaStatements()) {
+            if (!Exec(statement, {}, error)) {
+                Rollback();
+                return false;
+            }
         }
     }
     return Commit(error);
@@ -229,7 +243,10 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
         for (const QVariant& v : values) q.addBindValue(v);
         ok = q.exec();
     }
-    if (!ok && error) *error = SqlErrorText(q.lastError());
+    if (!ok) {
+        if (error) *error = SqlErrorText(q.lastError());
+        conflict_ = conflict_ || IsConflict(q.lastError());
+    }
     if (guard) {
         QSqlQuery g(db);
         g.exec(ok ? QStringLiteral("RELEASE SAVEPOINT gathor_statement")
@@ -262,6 +279,18 @@ void DeviceDatabase::Rollback() {
     QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
 }
 
+bool DeviceDatabase::LockMeter(const QString& tablePrefix, QString* error) {
+    if (config_.IsSqlite()) return true;  // BEGIN IMMEDIATE took the one write lock
+    // Table names differ by case on a server but the meter list refuses such twins: lock by
+    // the name in lower case. No savepoint: a failure here ends the transaction anyway.
+    QSqlQuery lock(Connection());
+    lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
+    lock.addBindValue(QStringLiteral("gathor meter ") + tablePrefix.toLower());
+    if (lock.exec()) return true;
+    *error = SqlErrorText(lock.lastError());
+    return false;
+}
+
 bool DeviceDatabase::CreateDataTable(const QString& table, QString* error) {
     const QString quoted = QuoteIdentifier(table);
     if (!Exec(QStringLiteral("CREATE TABLE ") + quoted +
@@ -292,7 +321,7 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC")
                     .arg(DeviceSelectList()))) {
-        Log(kDbError + SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError()));
         return rows;
     }
     while (q.next()) rows.push_back(RowFrom(q));
@@ -305,62 +334,59 @@ std::optional<DeviceRow> DeviceDatabase::FindDevice(const QString& deviceId) {
                   .arg(DeviceSelectList()));
     q.addBindValue(deviceId);
     if (!q.exec()) {
-        Log(kDbError + SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     if (!q.next()) return std::nullopt;
     return RowFrom(q);
 }
 
-bool DeviceDatabase::AddDevice(const DeviceRow& input) {
-    if (!open_) return false;
+DbOutcome DeviceDatabase::AddDevice(const DeviceRow& input) {
+    if (!open_) return {};
     DeviceRow row = input;
     row.tableName = row.deviceId;
-    if (row.deviceId.trimmed().isEmpty()) {
-        Show(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"), "Ошибка",
-             MsgIcon::Error);
-        return false;
-    }
-    if (const auto problem = TablePrefixProblem(row.tableName)) {
-        Show(QStringLiteral("Недопустимый номер прибора: ") + *problem, "Ошибка", MsgIcon::Error);
-        return false;
+    const auto refuse = [](const QString& text) {
+        return DbOutcome{false, {{text.toStdString(), "Ошибка", MsgIcon::Error}}};
+    };
+    if (row.deviceId.trimmed().isEmpty())
+        return refuse(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"));
+    if (const auto problem = TablePrefixProblem(row.tableName))
+        return refuse(QStringLiteral("Недопустимый номер прибора: ") + *problem);
+    // The row and its two tables come into being together or not at all; a station adding
+    // the same meter at the same time waits and then finds it.
+    QString error;
+    if (!Begin(&error) || !LockMeter(row.tableName, &error)) {
+        if (inTransaction_) Rollback();
+        return DbFailure(error);
     }
     // Table names do not differ by case in every database: two meters must not share tables.
     for (const DeviceRow& other : Devices()) {
         if (other.deviceId.compare(row.deviceId, Qt::CaseInsensitive) == 0 ||
             other.tableName.compare(row.tableName, Qt::CaseInsensitive) == 0) {
-            Show(QStringLiteral("Прибор №") + other.deviceId + QStringLiteral(" уже есть в списке"),
-                 "Ошибка", MsgIcon::Error);
-            return false;
+            Rollback();
+            return refuse(QStringLiteral("Прибор №") + other.deviceId +
+                          QStringLiteral(" уже есть в списке"));
         }
     }
-    // The row and its two tables come into being together or not at all.
-    QString error;
-    bool ok = Begin(&error);
-    ok = ok &&
-         Exec(QStringLiteral(
-                  "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(QLatin1String(kDeviceColumns)),
-              {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone,
-               row.pulse, DateValue(row.lastChecked), row.queryHour, row.queryMinute,
-               row.queryRetry, row.tableName},
-              &error);
+    bool ok =
+        Exec(QStringLiteral(
+                 "INSERT INTO \"Devices\" (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(QLatin1String(kDeviceColumns)),
+             {row.deviceId, row.abonent, row.address, row.port, row.baud, row.linkType, row.phone,
+              row.pulse, DateValue(row.lastChecked), row.queryHour, row.queryMinute, row.queryRetry,
+              row.tableName},
+             &error);
     if (ok) Log(QStringLiteral("Добавлен прибор №") + row.deviceId);
     ok = ok && CreateDataTable(ArchiveTableName(row.tableName), &error);
     ok = ok && CreateDataTable(CurrentTableName(row.tableName), &error);
     ok = ok && Commit(&error);
-    if (!ok) {
-        if (inTransaction_) Rollback();
-        Log(kDbError + error);
-        Show(kDbError + error, "Ошибка", MsgIcon::Error);
-        return false;
-    }
-    view_->RefreshViews();
-    return true;
+    if (ok) return {true, {}};
+    if (inTransaction_) Rollback();
+    return DbFailure(error);
 }
 
-bool DeviceDatabase::EditDevice(const DeviceRow& row) {
-    if (!open_) return false;
+DbOutcome DeviceDatabase::EditDevice(const DeviceRow& row) {
+    if (!open_) return {};
     QString error;
     // DeviceID and TableName are fixed once the row exists.
     if (!Exec(QStringLiteral("UPDATE \"Devices\" SET \"Abonent\" = ?, \"Address\" = ?, \"Port\" = "
@@ -370,96 +396,78 @@ bool DeviceDatabase::EditDevice(const DeviceRow& row) {
                              "\"QueryRetry\" = ? WHERE \"DeviceID\" = ?"),
               {row.abonent, row.address, row.port, row.baud, row.linkType, row.phone, row.pulse,
                row.queryHour, row.queryMinute, row.queryRetry, row.deviceId},
-              &error)) {
-        Log(kDbError + error);
-        Show(kDbError + error, "Ошибка", MsgIcon::Error);
-        return false;
-    }
-    view_->RefreshViews();
-    return true;
+              &error))
+        return DbFailure(error);
+    return {true, {}};
 }
 
 bool DeviceDatabase::DeleteDevice(const DeviceRow& row) {
     if (!open_) return false;
-    if (!Ask(QStringLiteral("Вы действительно хотите удалить всю информацию о текущем приборе?"),
-             "Предупреждение", MsgIcon::Question))
-        return false;
     Log(QStringLiteral("Удаление прибора №") + row.deviceId + QStringLiteral("..."));
     QString error;
     if (!TablePrefixProblem(row.tableName)) {
-        if (!DropDataTable(ArchiveTableName(row.tableName), &error)) Log(kDbErrorSpaced + error);
-        if (!DropDataTable(CurrentTableName(row.tableName), &error)) Log(kDbErrorSpaced + error);
+        if (!DropDataTable(ArchiveTableName(row.tableName), &error)) Log(DbErrorLineSpaced(error));
+        if (!DropDataTable(CurrentTableName(row.tableName), &error)) Log(DbErrorLineSpaced(error));
     }
     if (!Exec(QStringLiteral("DELETE FROM \"Devices\" WHERE \"DeviceID\" = ?"), {row.deviceId},
               &error)) {
-        Log(kDbError + error);
+        LogDbError(error);
         return false;
     }
     Log(QStringLiteral("Прибор удален."));
-    view_->RefreshViews();
     return true;
 }
 
 bool DeviceDatabase::PurgeData(const DeviceRow& row) {
-    if (!open_) return false;
-    if (!Ask(QStringLiteral("Все данные (текущие и статистика) будут удалены! Продолжить?"),
-             "ВНИМАНИЕ", MsgIcon::Warning))
-        return false;
-    if (row.tableName.isEmpty()) return false;
+    if (!open_ || row.tableName.isEmpty()) return false;
     if (const auto problem = TablePrefixProblem(row.tableName)) {
-        Log(kDbError + *problem);
+        LogDbError(*problem);
         return false;
     }
     // One transaction: a failure or a crash midway never leaves the meter without its tables.
     QString error;
-    if (!Begin(&error)) {
-        Log(kDbError + error);
+    if (!Begin(&error) || !LockMeter(row.tableName, &error)) {
+        LogDbError(error);
+        if (inTransaction_) Rollback();
         return false;
     }
-    if (!DropDataTable(ArchiveTableName(row.tableName), &error)) Log(kDbErrorSpaced + error);
-    if (!DropDataTable(CurrentTableName(row.tableName), &error)) Log(kDbErrorSpaced + error);
-    bool ok = CreateDataTable(CurrentTableName(row.tableName), &error) &&
-              CreateDataTable(ArchiveTableName(row.tableName), &error);
-    if (!ok) Log(kDbError + error);
-    if (ok && !SetLastChecked(row.deviceId, Now().AddDays(-3652), &error)) {
-        Log(kDbError + error);
-        ok = false;
-    }
+    if (!DropDataTable(ArchiveTableName(row.tableName), &error)) Log(DbErrorLineSpaced(error));
+    if (!DropDataTable(CurrentTableName(row.tableName), &error)) Log(DbErrorLineSpaced(error));
+    const bool ok = CreateDataTable(CurrentTableName(row.tableName), &error) &&
+                    CreateDataTable(ArchiveTableName(row.tableName), &error) &&
+                    SetLastChecked(row.deviceId, Now().AddDays(-3652), &error);
     if (!ok) {
+        LogDbError(error);
         Rollback();
         return false;
     }
     if (!Commit(&error)) {
-        Log(kDbError + error);
+        LogDbError(error);
         return false;
     }
-    view_->RefreshViews();
     return true;
 }
 
 std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& tablePrefix,
-                                                                const DateTime& fromDay,
-                                                                const DateTime& toDay, int limit) {
+                                                                const DateTime& from,
+                                                                const DateTime& through,
+                                                                int limit) {
     if (const auto problem = TablePrefixProblem(tablePrefix)) {
-        Log(kDbError + *problem);
+        LogDbError(*problem);
         return std::nullopt;
     }
-    // Whole days from the start day up to the end day, both included: the same rows as a
-    // comparison of the date parts, and the Date index still serves.
     QString sql = QStringLiteral("SELECT ") + DateAsText(QStringLiteral("\"Date\"")) +
                   QStringLiteral(", \"Data\" FROM ") +
                   QuoteIdentifier(ArchiveTableName(tablePrefix)) +
-                  QStringLiteral(" WHERE \"Date\" >= ? AND \"Date\" < ? ORDER BY \"Date\" ASC");
+                  QStringLiteral(" WHERE \"Date\" >= ? AND \"Date\" <= ? ORDER BY \"Date\" ASC");
     if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    const DateTime from{fromDay.year, fromDay.month, fromDay.day, 0, 0, 0};
-    const DateTime next = DateTime{toDay.year, toDay.month, toDay.day, 0, 0, 0}.AddDays(1);
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     q.prepare(sql);
     q.addBindValue(SqlDateText(from));
-    q.addBindValue(SqlDateText(next));
+    q.addBindValue(SqlDateText(through));
     if (!q.exec()) {
-        Log(kDbError + SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     std::vector<DataRow> rows;
@@ -468,22 +476,22 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
     return rows;
 }
 
-std::optional<std::optional<DataRow>> DeviceDatabase::NewestCurrentRow(const QString& tablePrefix) {
+NewestRow DeviceDatabase::NewestCurrentRow(const QString& tablePrefix) {
     if (const auto problem = TablePrefixProblem(tablePrefix)) {
-        Log(kDbError + *problem);
-        return std::nullopt;
+        LogDbError(*problem);
+        return {};
     }
     QSqlQuery q(Connection());
     if (!q.exec(QStringLiteral("SELECT ") + DateAsText(QStringLiteral("\"Date\"")) +
                 QStringLiteral(", \"Data\" FROM ") +
                 QuoteIdentifier(CurrentTableName(tablePrefix)) +
                 QStringLiteral(" ORDER BY \"Date\" DESC LIMIT 1"))) {
-        Log(kDbError + SqlErrorText(q.lastError()));
-        return std::nullopt;
+        LogDbError(SqlErrorText(q.lastError()));
+        return {};
     }
-    if (!q.next()) return std::optional<DataRow>{};
-    return std::optional<DataRow>{
-        DataRow{DateFromSql(q.value(0)).value_or(DateTime{}), q.value(1).toString()}};
+    if (!q.next()) return {NewestRow::Status::TableEmpty, {}};
+    return {NewestRow::Status::Found,
+            {DateFromSql(q.value(0)).value_or(DateTime{}), q.value(1).toString()}};
 }
 
 std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
@@ -494,7 +502,7 @@ std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
                 QStringLiteral(", ") + DateAsText(QStringLiteral("MAX(\"Date\")")) +
                 QStringLiteral(" FROM ") + QuoteIdentifier(ArchiveTableName(tablePrefix))) ||
         !q.next()) {
-        Log(kDbError + SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError()));
         return std::nullopt;
     }
     const auto first = DateFromSql(q.value(0));
@@ -513,7 +521,7 @@ DataPageState DeviceDatabase::DataPage(const std::optional<DeviceRow>& current) 
         if (!RowCount(table)) {
             const QString problem =
                 TablePrefixProblem(page.tableName).value_or(QStringLiteral("нет таблицы ") + table);
-            Log(kDbError + problem);
+            LogDbError(problem);
             return page;
         }
     }
@@ -527,6 +535,148 @@ std::optional<int> DeviceDatabase::RowCount(const QString& table) {
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteIdentifier(table)) || !q.next())
         return std::nullopt;
     return q.value(0).toInt();
+}
+
+namespace {
+
+// Progress for a store nobody watches.
+struct NoProgress final : StoreProgress {
+    void Start(int) override {}
+    void Position(int) override {}
+    void End() override {}
+};
+
+QString HexText(std::span<const std::uint8_t> bytes) {
+    return QString::fromLatin1(HexEncode(bytes.data(), bytes.size()));
+}
+
+// Every record of a polled image moves the bar; a dump's 4096 only every 32nd, so that the
+// window stays responsive without being flooded.
+std::size_t ProgressStep(ImageForm form) {
+    return form == ImageForm::Polled ? 1 : 32;
+}
+
+}  // namespace
+
+void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
+                                StoreProgress* progress) {
+    const TimerImage timer = TimerImageOf(image, form);
+    Log(QStringLiteral("Добавление данных в базу..."));
+    const QString id = QString::asprintf("%.6u", DeviceNumber(timer));
+    Log(QStringLiteral("Прибор ЛУЧ-27Б №") + id);
+    if (!open_) {
+        LogDbError(QStringLiteral("база данных не открыта"));
+        return;
+    }
+    NoProgress unwatched;
+    // A deadlock or serialization failure against another station is tried once more; the
+    // log shows only the attempt that counts.
+    std::vector<QString> lines;
+    for (int attempt = 1;; ++attempt) {
+        lines.clear();
+        held_ = &lines;
+        conflict_ = false;
+        StoreOnce(image, form, id, settings, progress ? *progress : unwatched);
+        held_ = nullptr;
+        if (!conflict_ || attempt == 2) break;
+    }
+    for (const QString& line : lines) Log(line);
+}
+
+// One transaction: a store cut short (a crash, a full disk) leaves the database as it was,
+// and storing the same image again completes it.
+void DeviceDatabase::StoreOnce(ImageBuffer image, ImageForm form, const QString& id,
+                               const Settings& settings, StoreProgress& progress) {
+    QString error;
+    std::optional<QString> known;
+    if (!Begin(&error) || !LockMeter(id, &error) || !DeviceWithPrefix(id, known, &error)) {
+        LogDbError(error);
+        if (inTransaction_) Rollback();
+        return;
+    }
+    if (known) {
+        if (!SetLastChecked(*known, Now(), &error)) LogDbError(error);
+    } else {
+        AddStoredDevice(id, settings);
+    }
+    // After a conflict the attempt is rolled back: nothing more to write.
+    const bool complete = StoreCurrentRow(TimerImageOf(image, form), id) && !conflict_ &&
+                          StoreArchive(image, form, id, progress);
+    if (conflict_) {
+        Rollback();
+        return;
+    }
+    if (!Commit(&error)) LogDbError(error);
+    if (complete) Log(QStringLiteral("Все операции с базой данных завершены"));
+}
+
+bool DeviceDatabase::DeviceWithPrefix(const QString& id, std::optional<QString>& found,
+                                      QString* error) {
+    QSqlQuery lookup(Connection());
+    lookup.setForwardOnly(true);
+    lookup.prepare(QStringLiteral(
+        "SELECT \"DeviceID\" FROM \"Devices\" WHERE lower(substr(\"DeviceID\", 1, ?)) = lower(?) "
+        "ORDER BY \"DeviceID\" ASC LIMIT 1"));
+    lookup.addBindValue(static_cast<int>(id.size()));
+    lookup.addBindValue(id);
+    if (!lookup.exec()) {
+        *error = SqlErrorText(lookup.lastError());
+        conflict_ = conflict_ || IsConflict(lookup.lastError());
+        return false;
+    }
+    if (lookup.next()) found = lookup.value(0).toString();
+    return true;
+}
+
+void DeviceDatabase::AddStoredDevice(const QString& id, const Settings& settings) {
+    Log(QStringLiteral("Добавление таблиц..."));
+    QString error;
+    if (!CreateDataTable(CurrentTableName(id), &error)) LogDbError(error);
+    if (!CreateDataTable(ArchiveTableName(id), &error)) LogDbError(error);
+    if (!Exec(QStringLiteral("INSERT INTO \"Devices\" (\"DeviceID\", \"TableName\", \"Port\", "
+                             "\"Baud\", \"LinkType\", \"LastChecked\") VALUES (?, ?, ?, ?, ?, ?)"),
+              {id, id, QStringLiteral("COM%1").arg(settings.port),
+               QString::number(BaudRateOfIndex(settings.baud)), QStringLiteral("SERIAL"),
+               SqlDateText(Now())},
+              &error))
+        LogDbError(error);
+}
+
+bool DeviceDatabase::StoreRows(const QString& table, const std::vector<DataTableRow>& rows) {
+    DataTableWriter writer(Connection(), table, !config_.IsSqlite());
+    if (!writer.Ok()) {
+        LogDbError(writer.Error());
+        return false;
+    }
+    const WriteResult written = writer.Store(rows);
+    conflict_ = conflict_ || written.conflict;
+    for (const QString& failure : written.failures) Log(DbErrorLineSpaced(failure));
+    return true;
+}
+
+bool DeviceDatabase::StoreCurrentRow(TimerImage timer, const QString& id) {
+    Log(QStringLiteral("Добавление текущих показаний..."));
+    std::vector<DataTableRow> rows;
+    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), HexText(timer)});
+    return StoreRows(CurrentTableName(id), rows);
+}
+
+bool DeviceDatabase::StoreArchive(ImageBuffer image, ImageForm form, const QString& id,
+                                  StoreProgress& progress) {
+    Log(QStringLiteral("Добавление статистики..."));
+    const std::size_t count = LayoutOf(form).recordCount;
+    progress.Start(static_cast<int>(count) - 1);
+    std::vector<DataTableRow> rows;
+    rows.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k % ProgressStep(form) == 0) progress.Position(static_cast<int>(k));
+        // Erased and empty slots fail the date check and are skipped.
+        if (const auto record = RecordAt(image, form, k))
+            rows.push_back({SqlDateText(record->date), HexText(record->bytes)});
+    }
+    const bool stored = StoreRows(ArchiveTableName(id), rows);
+    progress.End();
+    return stored;
 }
 
 }  // namespace gathor

@@ -233,7 +233,7 @@ Outcome TLuchThread::Store(PollTask& task) {
     const bool ran = dispatcher_.RunSync(
         [&] {
             try {
-                host_.StoreImage(sharedBuffer_.data(), ImageForm::Polled);
+                host_.StoreImage(ImageOf(sharedBuffer_), ImageForm::Polled);
             } catch (const std::exception& e) {
                 error = e.what();
             }

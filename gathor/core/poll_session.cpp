@@ -182,7 +182,7 @@ void PollSession::RunManualPoll() {
         WriteDebugDump(host_, host_.ProgramFolder(), "7188_dump.bin",
                        std::span(buffer_).first(kPolledClear));
     host_.ProgressEnd();
-    host_.StoreImage(buffer_.data(), ImageForm::Polled);
+    host_.StoreImage(ImageOf(buffer_), ImageForm::Polled);
 }
 
 bool PollSession::Reconnect(int& left) {
@@ -261,7 +261,7 @@ bool PollSession::ReadFlash(const FlashRange& range) {
             ReadFailed(text);
             // What was read so far; stored while still busy, as on success, so that no other
             // session can start on the buffer while the store lets the window handle events.
-            host_.StoreImage(buffer_.data(), ImageForm::Dump);
+            host_.StoreImage(ImageOf(buffer_), ImageForm::Dump);
             return false;
         }
         for (std::size_t half = 0; half < 2; ++half) {
@@ -298,7 +298,7 @@ void PollSession::RunIntervalRead() {
     if (!range || !ReadFlash(*range)) return;
     Finish();
     host_.ProgressEnd();
-    host_.StoreImage(buffer_.data(), ImageForm::Dump);
+    host_.StoreImage(ImageOf(buffer_), ImageForm::Dump);
 }
 
 }  // namespace gathor

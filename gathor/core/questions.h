@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gathor/base/platform_names.h"
+#include "gathor/core/notice.h"
 
 namespace gathor {
 
@@ -15,6 +15,7 @@ class Questions {
     virtual ~Questions() = default;
     // True when the user answers Yes (UTF-8 texts).
     virtual bool AskYesNo(const std::string& text, const std::string& caption, MsgIcon icon) = 0;
+    bool Ask(const Question& q) { return AskYesNo(q.text, q.caption, q.icon); }
 };
 
 // Records every question; answers with queued answers, then Yes.

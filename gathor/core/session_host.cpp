@@ -7,6 +7,21 @@ DateTime DayOf(const DateTime& t) {
     return {t.year, t.month, t.day, 0, 0, 0};
 }
 
+// A store's progress on the host's bar; the window handles its events at every step.
+class HostProgress final : public StoreProgress {
+  public:
+    explicit HostProgress(SessionHost& host) : host_(host) {}
+    void Start(int maximum) override { host_.ProgressStart(maximum); }
+    void Position(int position) override {
+        host_.ProgressPosition(position);
+        host_.ProcessMessages();
+    }
+    void End() override { host_.ProgressEnd(); }
+
+  private:
+    SessionHost& host_;
+};
+
 }  // namespace
 
 StandardSessionHost::StandardSessionHost(MessageLog& log, Messages& messages, DeviceDatabase& db,
@@ -45,8 +60,10 @@ void StandardSessionHost::ProcessMessages() {
     view_->ProcessMessages();
 }
 
-void StandardSessionHost::StoreImage(const std::uint8_t* buffer, ImageForm form) {
-    db_.StoreImage(buffer, form, settings_);
+void StandardSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
+    HostProgress progress(*this);
+    db_.StoreImage(image, form, settings_, &progress);
+    view_->RefreshViews();
 }
 
 std::optional<DateInterval> StandardSessionHost::ChooseInterval(const DateTime& now) {

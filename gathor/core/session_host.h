@@ -11,6 +11,7 @@
 
 #include "gathor/base/log_sink.h"
 #include "gathor/base/platform_names.h"
+#include "gathor/core/database_view.h"
 #include "gathor/core/device_database.h"
 
 namespace gathor {
@@ -33,8 +34,8 @@ class SessionHost : public LogSink {
     virtual void ProgressEnd() = 0;
     // Lets the window handle pending events (the stop button among them).
     virtual void ProcessMessages() = 0;
-    // StoreImage on a session buffer of kImageBufferSize bytes.
-    virtual void StoreImage(const std::uint8_t* buffer, ImageForm form) = 0;
+    // StoreImage on the session buffer; the window then shows the meter's data anew.
+    virtual void StoreImage(ImageBuffer image, ImageForm form) = 0;
     // The dialog "Выбор интервала"; nothing when the operator cancels.
     virtual std::optional<DateInterval> ChooseInterval(const DateTime& now) = 0;
     // The busy picture of automatic polling (frames 0..6).
@@ -61,7 +62,7 @@ class StandardSessionHost : public SessionHost {
     void ProgressPosition(int position) override;
     void ProgressEnd() override;
     void ProcessMessages() override;
-    void StoreImage(const std::uint8_t* buffer, ImageForm form) override;
+    void StoreImage(ImageBuffer image, ImageForm form) override;
     std::optional<DateInterval> ChooseInterval(const DateTime& now) override;
     std::string ProgramFolder() const override { return programFolder_; }
 

@@ -13,6 +13,19 @@ QString SqlErrorText(const QSqlError& error) {
     return text;
 }
 
+bool IsConflict(const QSqlError& error) {
+    const QString state = error.nativeErrorCode();
+    return state == QLatin1String("40001") || state == QLatin1String("40P01");
+}
+
+QString DbErrorLine(const QString& error) {
+    return QStringLiteral("Ошибка БД: ") + error;
+}
+
+QString DbErrorLineSpaced(const QString& error) {
+    return QStringLiteral("Ошибка БД : ") + error;
+}
+
 QString QuoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));

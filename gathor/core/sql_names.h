@@ -15,6 +15,14 @@ namespace gathor {
 // adds something.
 QString SqlErrorText(const QSqlError& error);
 
+// A deadlock or serialization failure of PostgreSQL: the transaction may simply be run again.
+bool IsConflict(const QSqlError& error);
+
+// The log lines of a database error: "Ошибка БД: " + text, and the form with a space before
+// the colon that failed inserts and drops are logged with.
+QString DbErrorLine(const QString& error);
+QString DbErrorLineSpaced(const QString& error);
+
 // Wraps the name in double quotes and doubles every embedded one (SQLite and PostgreSQL alike).
 QString QuoteIdentifier(const QString& name);
 

@@ -4,11 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 
 #include "gathor/link/hex_text.h"
 
 namespace gathor {
+namespace {
+
+constexpr int kDumpSlots = static_cast<int>(kDumpLayout.recordCount);
+
+}  // namespace
 
 QString TeplixExport::ProgramPath(const QString& teplixPath) {
 #ifdef Q_OS_WIN
@@ -29,15 +35,21 @@ std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow
                                                                  const DateTime& fromDay,
                                                                  const DateTime& toDay,
                                                                  int* rowCount) {
-    // One row more than fits tells whether the interval holds too many.
-    const auto rows = db_.ArchiveRows(device.tableName, fromDay, toDay, kDumpSlots + 1);
+    // Whole days, and the record that closes the last of them: a day's statement runs up to
+    // the next day's 00:00, which Teplix would otherwise count as a missing hour.
+    const DateTime from{fromDay.year, fromDay.month, fromDay.day, 0, 0, 0};
+    const DateTime closing = DateTime{toDay.year, toDay.month, toDay.day, 0, 0, 0}.AddDays(1);
+    // Two rows more than fit tell whether the interval itself holds too many.
+    const auto rows = db_.ArchiveRows(device.tableName, from, closing, kDumpSlots + 2);
     if (!rows) return std::nullopt;
-    if (rows->empty()) {
+    const auto inInterval = std::count_if(rows->begin(), rows->end(),
+                                          [&](const DataRow& row) { return row.date < closing; });
+    if (inInterval == 0) {
         Show(QStringLiteral("Нет данных за выбранный период"), "Ошибка", MsgIcon::Warning);
         Log(QStringLiteral("!!!ОШИБКА:Нет данных за выбранный период"));
         return std::nullopt;
     }
-    if (rows->size() > static_cast<std::size_t>(kDumpSlots)) {
+    if (inInterval > kDumpSlots) {
         Log(QStringLiteral(
             "!!!Внимание: число записей статистики за выбранный интервал превышает 4096, будут "
             "обработаны только первые 4096 записей!"));
@@ -56,12 +68,12 @@ std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow
     }
     if (rowCount) *rowCount = slot;
 
-    const auto current = db_.NewestCurrentRow(device.tableName);
-    if (current && *current && !(*current)->data.isEmpty() &&
-        !HexDecode(image.data() + kDumpTimerOffset, (*current)->data.toStdString(),
+    const NewestRow current = db_.NewestCurrentRow(device.tableName);
+    if (current.status == NewestRow::Status::Found && !current.row.data.isEmpty() &&
+        !HexDecode(image.data() + kDumpLayout.timerOffset, current.row.data.toStdString(),
                    kTimerImageSize)) {
         Log(QStringLiteral("!!!ОШИБКА: текущие показания за ") +
-            FormatPcDateTime((*current)->date) +
+            FormatPcDateTime(current.row.date) +
             QStringLiteral(" повреждены (неверный шестнадцатеричный текст)"));
     }
     return image;
@@ -114,7 +126,7 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         return false;
     }
     file.close();
-    db_.StoreImage(buffer.data(), ImageForm::Dump, settings);
+    db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
     return true;
 }
 

@@ -15,9 +15,6 @@
 
 namespace gathor {
 
-inline constexpr int kDumpSlots = 4096;
-inline constexpr std::size_t kDumpTimerOffset = 0x80000;
-
 struct ExportResult {
     bool written = false;
     QString file;  // the dump written (absolute path)
@@ -36,7 +33,8 @@ class TeplixExport {
     static QString ProgramPath(const QString& teplixPath);
 
     // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both
-    // included). `output` replaces the file next to Teplix; `startTeplix` false only writes.
+    // included), with the next day's 00:00 record when there is one and a slot is left. `output`
+    // replaces the file next to Teplix; `startTeplix` false only writes.
     ExportResult Export(const DeviceRow& device, const DateTime& fromDay, const DateTime& toDay,
                         const Settings& settings,
                         const std::optional<QString>& output = std::nullopt,

@@ -2,13 +2,12 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QSettings>
 #include <cerrno>
 #include <iostream>
 #include <string>
 
 #include "cli_command.h"
-#include "platform/program_paths.h"
+#include "teplix/shell/program_files.h"
 
 namespace teplix::cli {
 
@@ -41,7 +40,7 @@ std::string EscapeLineFeeds(const std::string& text) {
 }
 
 std::string ProgramFolder() {
-    return platform::LocateProgramPaths(QStringLiteral("teplix")).shareFolder.toStdString() + "/";
+    return TeplixPaths().shareFolder.toStdString() + "/";
 }
 
 namespace {
@@ -53,22 +52,7 @@ constexpr const char* kPathsHelp =
 
 int RunPaths(const std::vector<std::string>& args, Io& io) {
     if (!args.empty()) return UsageError(io, "--paths", "лишний аргумент «" + args[0] + "»");
-    const platform::ProgramPaths paths = platform::LocateProgramPaths(QStringLiteral("teplix"));
-    auto line = [&](const char* what, const QString& where) {
-        io.out << what << where.toStdString() << "\n";
-    };
-    io.out << (paths.installed ? "Установленная программа\n" : "Программа в своей папке\n");
-    line("программа:          ", paths.programFolder);
-    line("шаблоны ведомостей: ", paths.ShareFile("reports") + ", " + paths.ShareFile("reports1"));
-    line("справка:            ", paths.ShareFile("help"));
-    line("данные:             ", paths.dataFolder);
-    line("список приборов:    ", paths.DataFile("devices.ini"));
-    line("временные файлы:    ", paths.DataFile("temp"));
-    line("statout.bin, memout.bin: ", paths.dataFolder);
-    // The program's registry stand-in: QSettings in native format, organisation Zel.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Zel",
-                             "Обмен данными с теплосчетчиком");
-    line("настройки:          ", settings.fileName());
+    io.out << DescribeTeplixFiles(TeplixPaths());
     return io.out.good() ? kExitOk : kExitFailed;
 }
 

@@ -20,6 +20,7 @@
 #include "teplix/link/line_transcript.h"
 #include "teplix/link/meter_protocol.h"
 #include "teplix/link/termios_line.h"
+#include "teplix/shell/settings_store.h"
 #include "teplix/stats/archive_record.h"
 #include "teplix/stats/stat_doc.h"
 
@@ -136,18 +137,6 @@ class FileUi final : public ExchangeUi {
     const ExchangeChains*& chains_;
 };
 
-// COMn through the [Ports] section of Teplix's settings (organisation Zel, the application
-// title), so the command line reaches the same device as the program.
-ComPortResolver SettingsResolver() {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Zel",
-                       "Обмен данными с теплосчетчиком");
-    settings.beginGroup("Ports");
-    std::map<std::string, std::string> entries;
-    for (const QString& key : settings.childKeys())
-        entries[key.toStdString()] = settings.value(key).toString().toStdString();
-    return ComPortResolver::FromEntries(entries);
-}
-
 std::optional<unsigned> ParseBlocks(const std::string& text) {
     unsigned mask = 0;
     std::size_t pos = 0;
@@ -227,7 +216,8 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     int portNumber = 1;
     if (const auto n = ComPortResolver::ParsePortName(o.port)) {
         portNumber = *n;
-        resolver = SettingsResolver();
+        // The program's [Ports] section, so the command line reaches the same device.
+        resolver = ReadPortMapping(*OpenTeplixSettings());
     } else {
         resolver.Map(portNumber, o.port);
     }

@@ -328,22 +328,40 @@ void ExchangeChains::OnCurrentRead() {
             ResetExchange();
         return;
     }
-    if (!absent) {
-        if (!cyclic_) {
-            ui_.OpenCurrent(current_);
-        } else if (!ui_.RefreshCurrent(cyclicTitle_, current_)) {
-            if (!cyclicTitle_.empty()) {
-                // The user closed the refreshed window: cyclic reading ends.
-                StopCyclic();
-                return;
-            }
-            cyclicTitle_ = ui_.OpenCurrent(current_);
-        }
+    if (!absent && !ShowCurrent()) {
+        // The user closed the refreshed window: cyclic reading ends.
+        StopCyclic();
+        return;
     }
     if (multiBlock_)
         MoveToNextBlock(false, false);
     else
         EndChain();
+}
+
+bool ExchangeChains::ShowCurrent() {
+    if (!cyclic_) {
+        ui_.OpenCurrent(current_);
+        return true;
+    }
+    if (ui_.RefreshCurrent(cyclicTitle_, current_)) return true;
+    if (!cyclicTitle_.empty()) return false;
+    cyclicTitle_ = ui_.OpenCurrent(current_);
+    return true;
+}
+
+void ExchangeChains::CurrentValuesStep(const CurrentRecord& record) {
+    current_ = record;
+    // An import while the refreshed window is gone still shows what it read.
+    if (!ShowCurrent()) ui_.OpenCurrent(current_);
+}
+
+void ExchangeChains::StatisticsStep(const CurrentRecord& record, const StatSettings& settings,
+                                    std::vector<StatRecord> records) {
+    current_ = record;
+    settings_ = settings;
+    SortByTime(records, records.size());
+    ui_.OpenStatistics(settings_, records);
 }
 
 void ExchangeChains::ArchiveStep() {

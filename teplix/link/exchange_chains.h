@@ -65,6 +65,13 @@ class ExchangeChains {
     // Set by a modem command that dialled; the reset ends the connection.
     void SetModemConnection(bool phoneNumberSet);
 
+    // The steps a live read ends in, also entered by the imports: the frame keeps the record
+    // (and the settings) as after a read, and the data reach a document (in cyclic reading the
+    // refreshed current-values document; statistics sorted by time).
+    void CurrentValuesStep(const CurrentRecord& record);
+    void StatisticsStep(const CurrentRecord& record, const StatSettings& settings,
+                        std::vector<StatRecord> records);
+
     // The frame's message handler.
     void OnMessage(const ExchangeMessage& message);
     // Drains the queue until no worker runs (the command line and tests).
@@ -93,6 +100,9 @@ class ExchangeChains {
     void OnDone(int operation, bool ok);
     void OnTypeDetected();
     void OnCurrentRead();
+    // The current-values document: new, or in cyclic reading the refreshed one (new the first
+    // time); false when the refreshed window has been closed.
+    bool ShowCurrent();
     void ArchiveStep();
     void OnRecordsRead();
     void OnCancel();

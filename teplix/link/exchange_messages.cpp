@@ -24,11 +24,19 @@ const char* ExchangeFailureText(int operation) {
 }
 
 void MessageQueue::Post(ExchangeMessage message) {
+    std::function<void()> wakeUp;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(message));
+        wakeUp = wakeUp_;
     }
     ready_.notify_one();
+    if (wakeUp) wakeUp();
+}
+
+void MessageQueue::SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = std::move(wakeUp);
 }
 
 std::optional<ExchangeMessage> MessageQueue::TryTake() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,9 +43,13 @@ class MessageQueue {
     // Waits up to the given real time for a message.
     std::optional<ExchangeMessage> WaitTake(std::chrono::milliseconds timeout);
     void Clear();
+    // Called on the posting thread after every post, so the user-interface side can drain the
+    // queue from its event loop instead of polling it. It must be safe to call from any thread.
+    void SetWakeUp(std::function<void()> wakeUp);
 
   private:
     std::mutex mutex_;
+    std::function<void()> wakeUp_;
     std::condition_variable ready_;
     std::deque<ExchangeMessage> queue_;
 };

@@ -3,10 +3,6 @@
 #include <cstdio>
 
 namespace teplix {
-namespace {
-constexpr const char* kPortBusy = "Порт занят!";
-}
-
 std::string PortCommands::SpeedPaneText(std::uint32_t speed) {
     switch (speed) {
         case 9600:
@@ -20,11 +16,14 @@ std::string PortCommands::SpeedPaneText(std::uint32_t speed) {
     }
 }
 
+bool PortCommands::RefuseWhileBusy() {
+    if (!Busy()) return false;
+    messages_.Show("Порт занят!", MsgIcon::Error);
+    return true;
+}
+
 void PortCommands::OpenSelectedPort(int portNumber) {
-    if (Busy()) {
-        messages_.Show(kPortBusy, MsgIcon::Error);
-        return;
-    }
+    if (RefuseWhileBusy()) return;
     port_.Close();
     portNumber_ = 0;
     portOpen_ = false;
@@ -38,11 +37,7 @@ void PortCommands::OpenSelectedPort(int portNumber) {
 }
 
 void PortCommands::ApplyBaud(std::uint32_t speed) {
-    if (!portOpen_) return;
-    if (Busy()) {
-        messages_.Show(kPortBusy, MsgIcon::Error);
-        return;
-    }
+    if (!portOpen_ || RefuseWhileBusy()) return;
     if (!port_.SetBaud(speed)) {
         messages_.Show("Ошибка установки скорости!", MsgIcon::Error);
         return;

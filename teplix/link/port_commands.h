@@ -34,6 +34,9 @@ class PortCommands {
     void ApplyBaud(std::uint32_t speed);
     void ApplyDeviceAddress(int address);
 
+    // While an exchange owns the port: shows "Порт занят!" and answers true.
+    bool RefuseWhileBusy();
+
     bool PortOpen() const { return portOpen_; }
     int PortNumber() const { return portNumber_; }
     std::uint32_t Speed() const { return speed_; }

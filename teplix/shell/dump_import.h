@@ -111,6 +111,8 @@ class FileChooser {
     virtual ~FileChooser() = default;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> ChooseFileToOpen(const OpenFileRequest& request) = 0;
+    // A name to save under; a chooser that only opens files answers as a cancel.
+    virtual std::optional<QString> ChooseFileToSave(const OpenFileRequest&) { return std::nullopt; }
 };
 
 // The three commands and the command-line import. Each ends in at most one message and

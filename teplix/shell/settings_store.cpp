@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
+
+#include "teplix/link/meter_port.h"
+#include "teplix/shell/program_files.h"
 
 namespace teplix {
 namespace {
@@ -47,10 +51,10 @@ void Write(QSettings& settings, const QString& group, const QString& name, const
 
 }  // namespace
 
-void SettingsStore::ReadProfileSettings(QSettings& settings) {
+void SettingsStore::ReadProfileSettings(QSettings& settings, CMeterPort& port) {
     abon485 = ReadInt(settings, "Settings", "ABON_485", 0);
     abonNum = ReadInt(settings, "Settings", "ABON_NUM", 0);
-    palmMode = ReadInt(settings, "Settings", "ADDR_TYPE", 0);
+    port.SetPalmMode(ReadInt(settings, "Settings", "ADDR_TYPE", 0) == 1);
     com = ReadInt(settings, "Port", "COM", 2, 0, 255);
     baudRate = ReadInt(settings, "Port", "BaudRate", 9600);
     devNum = ReadInt(settings, "Port", "DEVNUM", 0, 0, 65535);
@@ -63,7 +67,7 @@ void SettingsStore::ReadProfileSettings(QSettings& settings) {
     pulseDialing = true;
 }
 
-bool SettingsStore::WriteProfileSettings(QSettings& settings) const {
+bool SettingsStore::WriteProfileSettings(QSettings& settings, const CMeterPort& port) const {
     Write(settings, "Port", "COM", com);
     Write(settings, "Port", "BAUDRATE", baudRate);
     Write(settings, "Port", "DEVNUM", networkAddress);
@@ -71,11 +75,72 @@ bool SettingsStore::WriteProfileSettings(QSettings& settings) const {
     Write(settings, "Settings", "TELNOMER", QString::fromStdString(telNomer));
     Write(settings, "Settings", "ABON_485", abon485);
     Write(settings, "Settings", "ABON_NUM", abonNum);
-    Write(settings, "Settings", "ADDR_TYPE", palmMode);
+    Write(settings, "Settings", "ADDR_TYPE", port.PalmMode() ? 1 : 0);
     Write(settings, "Settings", "VID_P1P2", vidP1P2);
     Write(settings, "Settings", "VID_TIME", vidTime);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+void SettingsStore::ReadFrameworkSettings(QSettings& settings) {
+    recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const std::string file =
+            ReadString(settings, "Recent File List", ("File" + std::to_string(i)).c_str(), "");
+        if (!file.empty()) recentFiles.push_back(file);
+    }
+    previewPages = ReadInt(settings, "Settings", "PreviewPages", 0, 0, 2);
+    window.left = ReadInt(settings, "Window", "Left", 0);
+    window.top = ReadInt(settings, "Window", "Top", 0);
+    window.right = ReadInt(settings, "Window", "Right", 0);
+    window.bottom = ReadInt(settings, "Window", "Bottom", 0);
+    window.zoom = ReadInt(settings, "Window", "Zoom", 0) == 1;
+    controlBars = settings.value("Window/ControlBars/State").toByteArray();
+    statusBarShown = settings.value("Window/ControlBars/StatusBar", true).toBool();
+    deviceList.left = ReadInt(settings, "Window", "AllSet_Left", 0);
+    deviceList.top = ReadInt(settings, "Window", "AllSet_Top", 0);
+    deviceList.width = ReadInt(settings, "Window", "AllSet_Width", 328, 1);
+    deviceList.height = ReadInt(settings, "Window", "AllSet_Height", 340, 1);
+}
+
+bool SettingsStore::WriteFrameworkSettings(QSettings& settings) const {
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString name = "File" + QString::number(i);
+        if (i <= static_cast<int>(recentFiles.size()))
+            Write(settings, "Recent File List", name,
+                  QString::fromStdString(recentFiles[static_cast<std::size_t>(i - 1)]));
+        else
+            settings.remove("Recent File List/" + name);
+    }
+    Write(settings, "Settings", "PreviewPages", previewPages);
+    Write(settings, "Window", "Left", window.left);
+    Write(settings, "Window", "Top", window.top);
+    Write(settings, "Window", "Right", window.right);
+    Write(settings, "Window", "Bottom", window.bottom);
+    Write(settings, "Window", "Zoom", window.zoom ? 1 : 0);
+    settings.setValue("Window/ControlBars/State", controlBars);
+    settings.setValue("Window/ControlBars/StatusBar", statusBarShown);
+    Write(settings, "Window", "AllSet_Left", deviceList.left);
+    Write(settings, "Window", "AllSet_Top", deviceList.top);
+    Write(settings, "Window", "AllSet_Width", deviceList.width);
+    Write(settings, "Window", "AllSet_Height", deviceList.height);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+void SettingsStore::AddRecentFile(const std::string& path) {
+    std::erase(recentFiles, path);
+    recentFiles.insert(recentFiles.begin(), path);
+    if (recentFiles.size() > kRecentFileCount) recentFiles.resize(kRecentFileCount);
+}
+
+ComPortResolver ReadPortMapping(QSettings& settings) {
+    settings.beginGroup("Ports");
+    std::map<std::string, std::string> entries;
+    for (const QString& key : settings.childKeys())
+        entries[key.toStdString()] = settings.value(key).toString().toStdString();
+    settings.endGroup();
+    return ComPortResolver::FromEntries(entries);
 }
 
 std::unique_ptr<QSettings> OpenTeplixSettings() {
@@ -86,9 +151,11 @@ std::unique_ptr<QSettings> OpenTeplixSettings() {
 SettingsStore& TeplixSettings() {
     static SettingsStore store = [] {
         SettingsStore s;
-        if (QCoreApplication::instance())
-            s.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/")
-                                  .toStdString();
+        if (QCoreApplication::instance()) {
+            const platform::ProgramPaths paths = TeplixPaths();
+            s.programFolder = QDir::toNativeSeparators(paths.shareFolder + "/").toStdString();
+            s.dataFolder = QDir::toNativeSeparators(paths.dataFolder + "/").toStdString();
+        }
         return s;
     }();
     return store;

@@ -218,7 +218,6 @@ struct Road {
     const char* name;
     QStringList archive;         // gen-archive options: the meter the controller serves
     QDate from, to;              // the range read by Gathor and exported
-    QDate statementTo;           // the daily statement runs from `from` to this day
     QDate hourlyDay;             // a day of the range for an hourly statement
     std::size_t recordsInRange;  // what the generated archive holds for the range
 };
@@ -248,13 +247,19 @@ TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
     ASSERT_EQ(gotInRange.size(), expectedInRange.size());
     for (std::size_t i = 0; i < gotInRange.size(); ++i)
         ASSERT_EQ(gotInRange[i], expectedInRange[i]) << "record " << i << " of the range";
-    // Nothing dated outside the range came along but the timer image's records.
+    // Nothing dated outside the range came along but the record that closes its last day and
+    // the timer image's records.
     std::vector<StatRecordBytes> outside;
     for (const StatRecordBytes& r : road.records) {
         const QDate day = RecordDay(r);
         if (day.isValid() && (day < param.from || day > param.to)) outside.push_back(r);
     }
-    EXPECT_EQ(outside, TimerRecords());
+    std::vector<StatRecordBytes> expectedOutside;
+    for (const StatRecordBytes& r : RecordsOfDays(meter, param.to.addDays(1), param.to.addDays(1)))
+        if (r[0] == 0) expectedOutside.push_back(r);  // hour 0
+    const auto timer = TimerRecords();
+    expectedOutside.insert(expectedOutside.end(), timer.begin(), timer.end());
+    EXPECT_EQ(outside, expectedOutside);
 
     // The statements of the import are the statements of the generated archive.
     const auto sameStatement = [&](const QString& kind, const QStringList& dates) {
@@ -266,13 +271,12 @@ TEST_P(RoadTest, ControllerToStatementKeepsEveryRecordOfTheRange) {
         ASSERT_FALSE(fromMeter.out.isEmpty());
         EXPECT_EQ(fromGathor.out, fromMeter.out) << kind.toStdString();
     };
-    sameStatement("daily",
-                  {"--date", TeplixDate(param.from), "--to", TeplixDate(param.statementTo)});
+    sameStatement("daily", {"--date", TeplixDate(param.from), "--to", TeplixDate(param.to)});
     sameStatement("hourly", {"--date", TeplixDate(param.hourlyDay)});
 }
 
-// A day's statement closes with the next day's 00:00 record, which an export of whole days
-// leaves out: the statements are compared up to the day before the range's last.
+// The export brings the next day's 00:00 record that closes the range's last day, so the
+// statements are compared over the whole range.
 INSTANTIATE_TEST_SUITE_P(
     Meters, RoadTest,
     ::testing::Values(
@@ -283,7 +287,6 @@ INSTANTIATE_TEST_SUITE_P(
               "130:20:150", "--erase", "200"},
              QDate(2025, 3, 5),
              QDate(2025, 3, 11),
-             QDate(2025, 3, 10),
              QDate(2025, 3, 6),
              7 * 24 - 2 - 1},
         // Three days across the end of the ring of 4096 slots: FLASH blocks 2047 and 0 are
@@ -292,7 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
              {"--scheme", "9", "--days", "180", "--start", "01.06.24", "--seed", "5"},
              QDate(2024, 11, 17),
              QDate(2024, 11, 19),
-             QDate(2024, 11, 18),
              QDate(2024, 11, 18),
              3 * 24}),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
@@ -318,6 +320,30 @@ TEST_F(ProgramsTest, PolledHoursReachTeplixUnchanged) {
             << "record " << i << " is not the meter's, or out of order";
         ++next;
     }
+}
+
+// A month read and exported by Gathor gives Teplix a daily statement whose last day has its
+// 24 hours: the next month's first 00:00 record closes it.
+TEST_F(ProgramsTest, MonthlyStatementOfAnExportEndsWithAWholeDay) {
+    ASSERT_NO_FATAL_FAILURE(StartMeter(
+        {"--scheme", "3", "--days", "40", "--start", "01.03.25", "--seed", "7", "--no-faults"}));
+    ASSERT_NO_FATAL_FAILURE(AddAndPollMeter());
+    const QDate from(2025, 3, 1), to(2025, 3, 31);
+    const Outcome read =
+        Gathor({"read", "--device", kDevice, "--from", GathorDate(from), "--to", GathorDate(to)});
+    ASSERT_EQ(read.code, 0) << Describe("read", read);
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport(from, to));
+
+    const QStringList args = {"--vars", "--date", TeplixDate(from), "--to", TeplixDate(to)};
+    const Outcome statement = Teplix(QStringList{"statement", "daily", Path("road.sta")} + args);
+    ASSERT_EQ(statement.code, 0) << Describe("statement of the import", statement);
+    const QStringList lines = statement.out.split(u'\n');
+    EXPECT_TRUE(lines.contains("DATE[32]=31/03")) << statement.out.toStdString();
+    EXPECT_TRUE(lines.contains("Tnarab1[32]=24:00")) << statement.out.toStdString();
+    EXPECT_TRUE(lines.contains("Tnarab2[32]=24:00")) << statement.out.toStdString();
+    EXPECT_TRUE(lines.contains("Tall=744:00")) << statement.out.toStdString();
+    const Outcome fromMeter = Teplix(QStringList{"statement", "daily", Path("meter.sta")} + args);
+    EXPECT_EQ(statement.out, fromMeter.out);
 }
 
 }  // namespace

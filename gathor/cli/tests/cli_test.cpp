@@ -91,8 +91,9 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     ASSERT_EQ(bytes.size(), 526336);
-    EXPECT_EQ(bytes.left(128 * 24), SampleDump().left(128 * 24));  // the 24 hours of 1 March
-    EXPECT_EQ(bytes.mid(128 * 24, 128), QByteArray(128, '\0'));
+    // The 24 hours of 1 March and the 00:00 of 2 March that closes the day.
+    EXPECT_EQ(bytes.left(128 * 25), SampleDump().left(128 * 25));
+    EXPECT_EQ(bytes.mid(128 * 25, 128), QByteArray(128, '\0'));
     EXPECT_EQ(bytes.mid(0x80000), SampleDump().mid(0x80000));
 
     // Importing the export again adds nothing.

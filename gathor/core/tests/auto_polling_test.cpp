@@ -19,7 +19,7 @@ struct ToggleHost final : StandardSessionHost {
 class AutoPollingTest : public ::testing::Test {
   protected:
     AutoPollingTest() {
-        EXPECT_TRUE(db->Open());
+        EXPECT_TRUE(db->Open().ok);
         bench.settings.threadInterval = 30;
         bench.clock.SetLocalNow({2024, 11, 5, 11, 10, 0});
     }
@@ -29,7 +29,7 @@ class AutoPollingTest : public ::testing::Test {
         config.file = dir.filePath("data.db");
         config.patternFile = QStringLiteral(GATHOR_PATTERN_DB);
         config.backupFolder = dir.filePath("Backup");
-        return std::make_unique<DeviceDatabase>(config, bench.clock, log, messages, questions);
+        return std::make_unique<DeviceDatabase>(config, bench.clock, log);
     }
     DeviceRow Row(const char* id, const char* port, const char* link = "SERIAL",
                   const char* phone = "") {
@@ -46,7 +46,7 @@ class AutoPollingTest : public ::testing::Test {
         return row;
     }
     void AddDevices(const std::vector<DeviceRow>& rows) {
-        for (const DeviceRow& row : rows) ASSERT_TRUE(db->AddDevice(row));
+        for (const DeviceRow& row : rows) ASSERT_TRUE(db->AddDevice(row).ok);
         log.ClearLog();
     }
     AutoPolling& Auto() {
@@ -68,7 +68,6 @@ class AutoPollingTest : public ::testing::Test {
     QTemporaryDir dir;
     MessageLog log{bench.clock, dir.path()};
     RecordingMessages messages;
-    RecordingQuestions questions;
     std::unique_ptr<DeviceDatabase> db = MakeDatabase();
     ToggleHost host{log, messages, *db, bench.settings, dir.path().toStdString()};
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kImageBufferSize, 0);

@@ -43,9 +43,8 @@ inline void PutTimer(std::uint8_t* timer, std::uint32_t number,
         timer[8] = Bcd(clock->month);
         timer[9] = Bcd(clock->year - 2000);
     }
-    timer[1792] = number & 0xFF;
-    timer[1793] = number >> 8 & 0xFF;
-    timer[1794] = number >> 16 & 0xFF;
+    for (std::size_t i = 0; i < 3; ++i)
+        timer[kDeviceNumberOffset + i] = static_cast<std::uint8_t>(number >> (8 * i));
 }
 
 // A polled image: timer at 256, records 0..45 hourly from `first`, slots 46 and 47 erased.
@@ -53,9 +52,9 @@ inline std::vector<std::uint8_t> PolledImage(std::uint32_t number,
                                              const std::optional<DateTime>& clock,
                                              const DateTime& first, int records = 46) {
     std::vector<std::uint8_t> image(kImageBufferSize, 0);
-    PutTimer(image.data() + 256, number, clock);
+    PutTimer(image.data() + kPolledLayout.timerOffset, number, clock);
     for (int k = 0; k < 48; ++k) {
-        std::uint8_t* record = image.data() + 2304 + 128 * k;
+        std::uint8_t* record = image.data() + kPolledLayout.recordsOffset + 128 * k;
         if (k < records) {
             PutRecord(record, first.AddHours(k), static_cast<std::uint8_t>(k));
         } else {
@@ -70,21 +69,19 @@ inline std::vector<std::uint8_t> DumpImage(std::uint32_t number,
                                            const std::optional<DateTime>& clock,
                                            const DateTime& first, int records) {
     std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
-    PutTimer(image.data() + 0x80000, number, clock);
+    PutTimer(image.data() + kDumpLayout.timerOffset, number, clock);
     for (int k = 0; k < records; ++k)
         PutRecord(image.data() + 128 * k, first.AddHours(k), static_cast<std::uint8_t>(k));
     return image;
 }
 
-struct RecordingView final : DatabaseView {
-    void ProgressStart(int maximum) override { starts.push_back(maximum); }
-    void ProgressPosition(int position) override { positions.push_back(position); }
-    void ProgressEnd() override { ++ends; }
-    void RefreshViews() override { ++refreshes; }
+struct RecordingProgress final : StoreProgress {
+    void Start(int maximum) override { starts.push_back(maximum); }
+    void Position(int position) override { positions.push_back(position); }
+    void End() override { ++ends; }
     std::vector<int> starts;
     std::vector<int> positions;
     int ends = 0;
-    int refreshes = 0;
 };
 
 inline bool PostgresConfigured() {
@@ -131,9 +128,20 @@ class DbTest : public ::testing::TestWithParam<DatabaseDriver> {
 
     void Reopen() {
         db.reset();
-        db = std::make_unique<DeviceDatabase>(config, clock, log, messages, questions, &view);
-        ASSERT_TRUE(db->Open()) << (messages.shown.empty() ? "" : messages.shown.back().text);
+        db = std::make_unique<DeviceDatabase>(config, clock, log);
+        const DbOutcome opened = db->Open();
+        ASSERT_TRUE(opened.ok) << (opened.notices.empty() ? "" : opened.notices.back().text);
         log.ClearLog();  // a server logs the creation of its tables
+    }
+
+    void Store(const std::vector<std::uint8_t>& image, ImageForm form) {
+        db->StoreImage(ImageOf(image), form, settings, &progress);
+    }
+
+    // An operation's notices go to the recorded messages, as a window would show them.
+    bool Shown(const DbOutcome& outcome) {
+        ShowNotices(messages, outcome.notices);
+        return outcome.ok;
     }
 
     bool IsSqlite() const { return GetParam() == DatabaseDriver::Sqlite; }
@@ -153,8 +161,7 @@ class DbTest : public ::testing::TestWithParam<DatabaseDriver> {
     VirtualClock clock{{2026, 3, 7, 10, 15, 30}};
     MessageLog log{clock, dir.path()};
     RecordingMessages messages;
-    RecordingQuestions questions;
-    RecordingView view;
+    RecordingProgress progress;
     Settings settings;
     DatabaseConfig config;
     std::unique_ptr<DeviceDatabase> db;

@@ -2,6 +2,7 @@
 #include <QSqlQuery>
 
 #include "db_fixture.h"
+#include "gathor/core/questions.h"
 
 namespace gathor::test {
 namespace {
@@ -44,7 +45,7 @@ TEST_P(DeviceOpsTest, HostileIdsNameExactlyTheirOwnTables) {
         QStringLiteral("Template"),  // its tables are Template_T and Template_S, not the pattern
         QStringLiteral("Котельная №5"),
     };
-    for (const QString& id : ids) ASSERT_TRUE(db->AddDevice(Row(id))) << id.toStdString();
+    for (const QString& id : ids) ASSERT_TRUE(db->AddDevice(Row(id)).ok) << id.toStdString();
     EXPECT_EQ(db->Devices().size(), std::size(ids));
     for (const QString& id : ids) {
         EXPECT_EQ(Count(id + "_T"), 0) << id.toStdString();
@@ -66,7 +67,7 @@ TEST_P(DeviceOpsTest, HostileIdsNameExactlyTheirOwnTables) {
 }
 
 TEST_P(DeviceOpsTest, AddRefusesEmptyTooLongAndClashingIdsWithoutChanges) {
-    ASSERT_TRUE(db->AddDevice(Row("Abc")));
+    ASSERT_TRUE(db->AddDevice(Row("Abc")).ok);
     EXPECT_EQ(LogTexts(), QStringList({"Добавлен прибор №Abc"}));
     const struct {
         QString id;
@@ -79,19 +80,19 @@ TEST_P(DeviceOpsTest, AddRefusesEmptyTooLongAndClashingIdsWithoutChanges) {
     };
     for (const auto& c : cases) {
         messages.shown.clear();
-        EXPECT_FALSE(db->AddDevice(Row(c.id))) << c.id.toStdString();
+        EXPECT_FALSE(Shown(db->AddDevice(Row(c.id)))) << c.id.toStdString();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].caption, "Ошибка");
         EXPECT_TRUE(messages.shown[0].text.starts_with(c.message)) << messages.shown[0].text;
     }
     EXPECT_EQ(db->Devices().size(), 1u);
-    EXPECT_TRUE(db->AddDevice(Row(QString(61, u'x'))));
+    EXPECT_TRUE(db->AddDevice(Row(QString(61, u'x'))).ok);
 }
 
 TEST_P(DeviceOpsTest, AddIsAllOrNothingWhenATableCannotBeMade) {
     QSqlQuery(db->Connection()).exec(QStringLiteral("CREATE TABLE \"m1_T\" (\"x\" INTEGER)"));
     messages.shown.clear();
-    EXPECT_FALSE(db->AddDevice(Row("m1")));
+    EXPECT_FALSE(Shown(db->AddDevice(Row("m1"))));
     EXPECT_FALSE(db->FindDevice("m1"));
     EXPECT_FALSE(TableExists("m1_S"));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -99,7 +100,7 @@ TEST_P(DeviceOpsTest, AddIsAllOrNothingWhenATableCannotBeMade) {
 }
 
 TEST_P(DeviceOpsTest, EditChangesTheRowButNeverItsIdOrTables) {
-    ASSERT_TRUE(db->AddDevice(Row("e1")));
+    ASSERT_TRUE(db->AddDevice(Row("e1")).ok);
     DeviceRow row = *db->FindDevice("e1");
     row.address = QStringLiteral("ул. Ленина, 1");
     row.linkType = QStringLiteral("MODEM");
@@ -107,7 +108,7 @@ TEST_P(DeviceOpsTest, EditChangesTheRowButNeverItsIdOrTables) {
     row.pulse = 1;
     row.queryHour = 25;
     row.tableName = QStringLiteral("other");
-    ASSERT_TRUE(db->EditDevice(row));
+    ASSERT_TRUE(db->EditDevice(row).ok);
     const DeviceRow stored = *db->FindDevice("e1");
     EXPECT_EQ(stored.address, row.address);
     EXPECT_EQ(stored.linkType, QStringLiteral("MODEM"));
@@ -116,13 +117,11 @@ TEST_P(DeviceOpsTest, EditChangesTheRowButNeverItsIdOrTables) {
     EXPECT_EQ(stored.tableName, QStringLiteral("e1"));
 }
 
-TEST_P(DeviceOpsTest, DeleteAndPurgeAskFirstAndDoNothingOnNo) {
-    const auto image = PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0});
-    db->StoreImage(image.data(), ImageForm::Polled, settings);
-    const DeviceRow row = *db->FindDevice("000042");
-    questions.answers = {false, false};
-    EXPECT_FALSE(db->PurgeData(row));
-    EXPECT_FALSE(db->DeleteDevice(row));
+TEST(DeviceQuestions, DeleteAndPurgeAreAskedWithTheProgramsTexts) {
+    RecordingQuestions questions;
+    questions.answers = {false, true};
+    EXPECT_FALSE(questions.Ask(kPurgeDataQuestion));
+    EXPECT_TRUE(questions.Ask(kDeleteDeviceQuestion));
     ASSERT_EQ(questions.asked.size(), 2u);
     EXPECT_EQ(questions.asked[0].text,
               "Все данные (текущие и статистика) будут удалены! Продолжить?");
@@ -132,26 +131,22 @@ TEST_P(DeviceOpsTest, DeleteAndPurgeAskFirstAndDoNothingOnNo) {
               "Вы действительно хотите удалить всю информацию о текущем приборе?");
     EXPECT_EQ(questions.asked[1].caption, "Предупреждение");
     EXPECT_EQ(questions.asked[1].icon, MsgIcon::Question);
-    EXPECT_EQ(Count("000042_S"), 46);
-    EXPECT_TRUE(db->FindDevice("000042"));
 }
 
 TEST_P(DeviceOpsTest, PurgeEmptiesBothTablesAndSetsLastChecked3652DaysBack) {
     const auto image = PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0});
-    db->StoreImage(image.data(), ImageForm::Polled, settings);
-    const int refreshes = view.refreshes;
+    Store(image, ImageForm::Polled);
     ASSERT_TRUE(db->PurgeData(*db->FindDevice("000042")));
     EXPECT_EQ(Count("000042_T"), 0);
     EXPECT_EQ(Count("000042_S"), 0);
     EXPECT_EQ(db->FindDevice("000042")->lastChecked, clock.LocalNow().AddDays(-3652));
-    EXPECT_EQ(view.refreshes, refreshes + 1);
     // The tables work as before: the same image goes in again in full.
-    db->StoreImage(image.data(), ImageForm::Polled, settings);
+    Store(image, ImageForm::Polled);
     EXPECT_EQ(Count("000042_S"), 46);
 }
 
 TEST_P(DeviceOpsTest, DeleteGoesOnWhenTheTablesAreAlreadyGone) {
-    ASSERT_TRUE(db->AddDevice(Row("d1")));
+    ASSERT_TRUE(db->AddDevice(Row("d1")).ok);
     QSqlQuery(db->Connection()).exec(QStringLiteral("DROP TABLE \"d1_S\""));
     log.ClearLog();
     ASSERT_TRUE(db->DeleteDevice(*db->FindDevice("d1")));
@@ -166,8 +161,7 @@ TEST_P(DeviceOpsTest, DeleteGoesOnWhenTheTablesAreAlreadyGone) {
 TEST_P(DeviceOpsTest, DataPageFollowsTheCurrentRow) {
     EXPECT_FALSE(db->DataPage(std::nullopt).open);
     EXPECT_EQ(db->DataPage(std::nullopt).caption, QStringLiteral(" Прибор № 000000 "));
-    db->StoreImage(PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0}).data(),
-                   ImageForm::Polled, settings);
+    Store(PolledImage(42, DateTime{2026, 3, 7, 9, 0, 0}, {2026, 3, 5, 0, 0, 0}), ImageForm::Polled);
     const DataPageState page = db->DataPage(db->FindDevice("000042"));
     EXPECT_TRUE(page.open);
     EXPECT_EQ(page.caption, QStringLiteral(" Прибор № 000042 "));
@@ -176,7 +170,7 @@ TEST_P(DeviceOpsTest, DataPageFollowsTheCurrentRow) {
     EXPECT_EQ(page.exportRange->first, (DateTime{2026, 3, 5, 0, 0, 0}));
     EXPECT_EQ(page.exportRange->second, (DateTime{2026, 3, 6, 21, 0, 0}));
 
-    ASSERT_TRUE(db->AddDevice(Row("empty")));
+    ASSERT_TRUE(db->AddDevice(Row("empty")).ok);
     const DataPageState empty = db->DataPage(db->FindDevice("empty"));
     EXPECT_TRUE(empty.open);
     EXPECT_FALSE(empty.exportRange);  // no archive rows: the date fields stay as they are

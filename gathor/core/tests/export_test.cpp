@@ -39,7 +39,7 @@ class ExportTest : public DbTest {
     }
     void StoreDump(std::uint32_t number, const DateTime& first, int records,
                    const std::optional<DateTime>& clock = kClock) {
-        db->StoreImage(DumpImage(number, clock, first, records).data(), ImageForm::Dump, settings);
+        Store(DumpImage(number, clock, first, records), ImageForm::Dump);
     }
     // Adds archive rows by hand (for intervals bigger than one dump).
     void AddRows(const QString& table, const DateTime& first, int count) {
@@ -61,29 +61,32 @@ class ExportTest : public DbTest {
     std::unique_ptr<TeplixExport> exporter;
 };
 
-TEST_P(ExportTest, ThreeRowsGoToSlotsZeroToTwoAndTheRestIsZero) {
-    // Rows inside the interval are the 3 hours of 10 March; hours on other days stay out.
+TEST_P(ExportTest, ThreeRowsAndTheClosingRecordGoToSlotsZeroToThreeAndTheRestIsZero) {
+    // The 3 hours of 10 March are inside; the next day's 00:00 closes the day and comes
+    // along; other hours stay out.
     StoreDump(1234, {2026, 3, 9, 22, 0, 0}, 2);
     StoreDump(1234, {2026, 3, 10, 21, 0, 0}, 3);
-    StoreDump(1234, {2026, 3, 11, 0, 0, 0}, 1);
+    StoreDump(1234, {2026, 3, 11, 0, 0, 0}, 2);
     log.ClearLog();
     const ExportResult r = exporter->Export(Device("001234"), {2026, 3, 10, 0, 0, 0},
                                             {2026, 3, 10, 0, 0, 0}, settings);
     ASSERT_TRUE(r.written);
-    EXPECT_EQ(r.rows, 3);
+    EXPECT_EQ(r.rows, 4);
     const QString expectedFile = dir.filePath("Teplix/Teplix.bin");
     EXPECT_EQ(r.file, expectedFile);
     const QByteArray bytes = ReadFile(expectedFile);
     ASSERT_EQ(bytes.size(), 526336);
-    for (int slot = 0; slot < 3; ++slot) {
+    const auto slotOf = [](const DateTime& t, int fill) {
         std::uint8_t record[128];
-        PutRecord(record, DateTime{2026, 3, 10, 21, 0, 0}.AddHours(slot),
-                  static_cast<std::uint8_t>(slot));
+        PutRecord(record, t, static_cast<std::uint8_t>(fill));
+        return QByteArray(reinterpret_cast<const char*>(record), 128);
+    };
+    for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(bytes.mid(128 * slot, 128),
-                  QByteArray(reinterpret_cast<const char*>(record), 128))
+                  slotOf(DateTime{2026, 3, 10, 21, 0, 0}.AddHours(slot), slot))
             << slot;
-    }
-    EXPECT_EQ(bytes.mid(384, 0x80000 - 384), QByteArray(0x80000 - 384, '\0'));
+    EXPECT_EQ(bytes.mid(384, 128), slotOf({2026, 3, 11, 0, 0, 0}, 0));
+    EXPECT_EQ(bytes.mid(512, 0x80000 - 512), QByteArray(0x80000 - 512, '\0'));
     // The newest timer image (of the last store) closes the file.
     std::vector<std::uint8_t> timer(2048);
     PutTimer(timer.data(), 1234, kClock);
@@ -96,10 +99,40 @@ TEST_P(ExportTest, ThreeRowsGoToSlotsZeroToTwoAndTheRestIsZero) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_P(ExportTest, TheClosingRecordNeverMakesAnIntervalAndNeverTakesAnIntervalsSlot) {
+    DeviceRow row;
+    row.deviceId = "edge";
+    ASSERT_TRUE(db->AddDevice(row).ok);
+    const DateTime first{2025, 1, 1, 0, 0, 0};
+    const DateTime lastHour = first.AddHours(4095);  // 20 June 15:00
+    AddRows("edge_S", first, 4096);
+    AddRows("edge_S", {2025, 6, 21, 0, 0, 0}, 1);
+    const struct {
+        DateTime from, to;
+        bool written;
+        int rows;
+    } cases[] = {
+        {first, lastHour, true, 4096},                              // no slot left for it
+        {{2025, 6, 20, 0, 0, 0}, lastHour, true, 16 + 1},           // the last day and its 00:00
+        {{2025, 6, 21, 0, 0, 0}, {2025, 6, 30, 0, 0, 0}, true, 1},  // a day that holds it
+        {{2025, 6, 22, 0, 0, 0}, {2025, 6, 30, 0, 0, 0}, false, 0},
+    };
+    for (const auto& c : cases) {
+        log.ClearLog();
+        messages.shown.clear();
+        const ExportResult r =
+            exporter->Export(Device("edge"), c.from, c.to, settings, std::nullopt, false);
+        EXPECT_EQ(r.written, c.written) << c.from.ToString();
+        EXPECT_EQ(r.rows, c.rows) << c.from.ToString();
+        EXPECT_TRUE(LogTexts().filter("4096").isEmpty()) << c.from.ToString();
+    }
+    EXPECT_EQ(messages.shown.back().text, "Нет данных за выбранный период");
+}
+
 TEST_P(ExportTest, MoreThan4096RowsWarnsAndWritesTheFirst4096ByDate) {
     DeviceRow row;
     row.deviceId = "big";
-    ASSERT_TRUE(db->AddDevice(row));
+    ASSERT_TRUE(db->AddDevice(row).ok);
     const DateTime first{2025, 1, 1, 0, 0, 0};
     AddRows("big_S", first.AddHours(2500),
             2500);  // the later half first: the order comes from Date

@@ -14,7 +14,6 @@
 #include "gathor/core/message_log.h"
 #include "gathor/core/operating_state.h"
 #include "gathor/core/poll_session.h"
-#include "gathor/core/questions.h"
 #include "gathor/core/session_host.h"
 #include "gathor/link/block_crc.h"
 #include "gathor/link/kvx_i7188.h"
@@ -49,8 +48,8 @@ struct RecordingHost : SessionHost {
         ++events;
         if (onEvents) onEvents();
     }
-    void StoreImage(const std::uint8_t* buffer, ImageForm form) override {
-        stored.push_back({form, std::vector<std::uint8_t>(buffer, buffer + kImageBufferSize)});
+    void StoreImage(ImageBuffer buffer, ImageForm form) override {
+        stored.push_back({form, std::vector<std::uint8_t>(buffer.begin(), buffer.end())});
     }
     std::optional<DateInterval> ChooseInterval(const DateTime& now) override {
         ++intervalAsked;
@@ -159,9 +158,8 @@ class OverridePeer final : public LinePeer {
 // A fresh SQLite database made from the shipped pattern, with the log beside it, in a folder of
 // its own; open when made.
 struct TestDatabase {
-    explicit TestDatabase(Clock& clock)
-        : log(clock, dir.path()), db(Config(dir), clock, log, messages, questions) {
-        EXPECT_TRUE(db.Open());
+    explicit TestDatabase(Clock& clock) : log(clock, dir.path()), db(Config(dir), clock, log) {
+        EXPECT_TRUE(db.Open().ok);
     }
     static DatabaseConfig Config(const QTemporaryDir& dir) {
         DatabaseConfig config;
@@ -173,8 +171,7 @@ struct TestDatabase {
 
     QTemporaryDir dir;
     MessageLog log;
-    RecordingMessages messages;
-    RecordingQuestions questions;
+    RecordingMessages messages;  // for the session host
     DeviceDatabase db;
 };
 

@@ -115,7 +115,7 @@ TEST_F(SessionTest, ManualPollStoresTheNewestArchiveRecordsIntoTheDatabase) {
     // The controller's 48 newest records end on 5 November 2024 at 12:00 (its clock: 13:00).
     EXPECT_EQ(db.RowCount(QStringLiteral("654321_S")).value_or(0), 48);
     const auto rows = db.ArchiveRows(QStringLiteral("654321"), {2024, 11, 5, 0, 0, 0},
-                                     {2024, 11, 5, 0, 0, 0}, -1);
+                                     {2024, 11, 5, 23, 0, 0}, -1);
     ASSERT_TRUE(rows && !rows->empty());
     EXPECT_EQ(rows->back().date, (DateTime{2024, 11, 5, 12, 0, 0}));
     const std::vector<std::size_t> newest = bench.controller.Image().NewestSlots(2);

@@ -47,7 +47,7 @@ TEST(PtyPolling, ThreeControllersOneBehindAModemEndUpInTheDatabase) {
         row.baud = QStringLiteral("115200");
         row.linkType = id[5] == '3' ? QStringLiteral("MODEM") : QStringLiteral("SERIAL");
         row.phone = QStringLiteral("5550103");
-        ASSERT_TRUE(db.AddDevice(row));
+        ASSERT_TRUE(db.AddDevice(row).ok);
     }
 
     Settings settings;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "teplix/link/meter_port.h"
 #include "teplix/shell/ui/statement_options_dialog.h"
 
 namespace teplix {
@@ -24,12 +25,18 @@ class SettingsStoreTest : public ::testing::Test {
         static QApplication app(argc, argv);
     }
 
+    struct NoPorts final : SerialLineOpener {
+        std::unique_ptr<SerialLine> Open(int) override { return nullptr; }
+    };
+
     std::unique_ptr<QSettings> Open() {
         return std::make_unique<QSettings>(path_, QSettings::IniFormat);
     }
 
     QTemporaryDir dir_;
     QString path_ = dir_.filePath("teplix.ini");
+    NoPorts opener_;
+    CMeterPort port_{opener_};
 };
 
 TEST_F(SettingsStoreTest, FirstStartTakesTheDefaults) {
@@ -37,12 +44,13 @@ TEST_F(SettingsStoreTest, FirstStartTakesTheDefaults) {
     store.com = 7;
     store.abonNum = 3;
     store.pulseDialing = false;
-    store.ReadProfileSettings(*Open());
+    port_.SetPalmMode(true);
+    store.ReadProfileSettings(*Open(), port_);
     EXPECT_EQ(store.com, 2);
     EXPECT_EQ(store.baudRate, 9600);
     EXPECT_EQ(store.devNum, 0);
     EXPECT_EQ(store.networkAddress, 0);
-    EXPECT_EQ(store.palmMode, 0);
+    EXPECT_FALSE(port_.PalmMode());
     EXPECT_EQ(store.telNomer, "");
     EXPECT_EQ(store.abon485, 0);
     EXPECT_EQ(store.abonNum, 0);
@@ -68,14 +76,14 @@ TEST_F(SettingsStoreTest, WriteThenReadKeepsEveryValue) {
     written.com = 5;
     written.baudRate = 38400;
     written.networkAddress = 1234;
-    written.palmMode = 1;
     written.telNomer = "8-343-123-45-67";
     written.abon485 = 0;
     written.abonNum = 99999999;
     written.tnarabotki = 1;
     written.vidP1P2 = 1;
     written.vidTime = 1;
-    ASSERT_TRUE(written.WriteProfileSettings(*Open()));
+    port_.SetPalmMode(true);
+    ASSERT_TRUE(written.WriteProfileSettings(*Open(), port_));
 
     {
         auto s = Open();
@@ -84,12 +92,13 @@ TEST_F(SettingsStoreTest, WriteThenReadKeepsEveryValue) {
         EXPECT_EQ(s->value("Settings/ADDR_TYPE").toInt(), 1);
     }
     SettingsStore read;
-    read.ReadProfileSettings(*Open());
+    port_.SetPalmMode(false);
+    read.ReadProfileSettings(*Open(), port_);
     EXPECT_EQ(read.com, 5);
     EXPECT_EQ(read.baudRate, 38400);
     EXPECT_EQ(read.devNum, 1234);
     EXPECT_EQ(read.networkAddress, 1234);
-    EXPECT_EQ(read.palmMode, 1);
+    EXPECT_TRUE(port_.PalmMode());
     EXPECT_EQ(read.telNomer, "8-343-123-45-67");
     EXPECT_EQ(read.abonNum, 99999999);
     EXPECT_EQ(read.tnarabotki, 1);
@@ -106,17 +115,17 @@ TEST_F(SettingsStoreTest, NamesInAnyCaseAndOneValueAfterWriting) {
         s->setValue("Settings/vid_time", 1);
     }
     SettingsStore store;
-    store.ReadProfileSettings(*Open());
+    store.ReadProfileSettings(*Open(), port_);
     EXPECT_TRUE(store.baudRate == 19200 || store.baudRate == 1);
     EXPECT_EQ(store.vidTime, 1);
     store.baudRate = 19200;
-    ASSERT_TRUE(store.WriteProfileSettings(*Open()));
+    ASSERT_TRUE(store.WriteProfileSettings(*Open(), port_));
     auto s = Open();
     s->beginGroup("Port");
     EXPECT_EQ(s->childKeys().filter("baud", Qt::CaseInsensitive), QStringList{"BAUDRATE"});
     s->endGroup();
     SettingsStore again;
-    again.ReadProfileSettings(*Open());
+    again.ReadProfileSettings(*Open(), port_);
     EXPECT_EQ(again.baudRate, 19200);
 }
 
@@ -128,7 +137,7 @@ TEST_F(SettingsStoreTest, SubscriberNumberFollowsTheAddressAndBadValuesFallBack)
         s->setValue("Port/DEVNUM", 57);
     }
     SettingsStore store;
-    store.ReadProfileSettings(*Open());
+    store.ReadProfileSettings(*Open(), port_);
     EXPECT_EQ(store.abonNum, 57);
     EXPECT_EQ(store.AbonNum(), 57);
     EXPECT_EQ(store.NetworkAddress(), 57);
@@ -139,7 +148,8 @@ TEST_F(SettingsStoreTest, SubscriberNumberFollowsTheAddressAndBadValuesFallBack)
         s->setValue("Port/DEVNUM", 70000);
         s->setValue("Settings/VID_P1P2", "");
     }
-    store.ReadProfileSettings(*Open());
+    port_.SetPalmMode(true);
+    store.ReadProfileSettings(*Open(), port_);
     EXPECT_EQ(store.com, 2);
     EXPECT_EQ(store.devNum, 0);
     EXPECT_EQ(store.vidP1P2, 0);
@@ -149,7 +159,7 @@ TEST_F(SettingsStoreTest, WritingToAnUnwritableStoreFails) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("dir"));
     QSettings s(dir_.filePath("dir"), QSettings::IniFormat);  // a folder where the file should be
     SettingsStore store;
-    EXPECT_FALSE(store.WriteProfileSettings(s));
+    EXPECT_FALSE(store.WriteProfileSettings(s, port_));
 }
 
 TEST_F(SettingsStoreTest, StatementOptionsDialog) {
@@ -177,9 +187,9 @@ TEST_F(SettingsStoreTest, StatementOptionsDialog) {
     EXPECT_EQ(store.tnarabotki, 0);
     EXPECT_EQ(store.vidTime, 1);
     // After a restart the option is still on.
-    ASSERT_TRUE(store.WriteProfileSettings(*Open()));
+    ASSERT_TRUE(store.WriteProfileSettings(*Open(), port_));
     SettingsStore restarted;
-    restarted.ReadProfileSettings(*Open());
+    restarted.ReadProfileSettings(*Open(), port_);
     EXPECT_EQ(restarted.vidTime, 1);
 }
 
