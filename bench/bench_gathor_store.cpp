@@ -11,46 +11,17 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/gathor_dump.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/sql_names.h"
-#include "gathor/link/tests/bcd.h"
 
 namespace gathor {
 namespace {
 
 const DateTime kFirst{2025, 6, 1, 0, 0, 0};
 
-void PutDate(std::uint8_t* at, const DateTime& t) {
-    at[0] = test::Bcd(t.hour);
-    at[1] = test::Bcd(t.day);
-    at[2] = test::Bcd(t.month);
-    at[3] = test::Bcd(t.year - 2000);
-}
-
-// An image of meter 12345 in `form` whose records are the hours from `first` on; the meter's
-// clock is the hour after the last record.
-std::vector<std::uint8_t> Image(ImageForm form, const DateTime& first) {
-    const ImageLayout& layout = LayoutOf(form);
-    std::vector<std::uint8_t> image(kImageBufferSize, 0xFF);
-    for (std::size_t k = 0; k < layout.recordCount; ++k) {
-        std::uint8_t* r = image.data() + layout.recordsOffset + 128 * k;
-        for (std::size_t i = 0; i < 128; ++i) r[i] = static_cast<std::uint8_t>(k * 31 + i);
-        PutDate(r, first.AddHours(static_cast<std::int64_t>(k)));
-    }
-    std::uint8_t* timer = image.data() + layout.timerOffset;
-    std::memset(timer, 0, 2048);
-    const DateTime clock = first.AddHours(static_cast<std::int64_t>(layout.recordCount));
-    timer[4] = test::Bcd(clock.hour);
-    timer[7] = test::Bcd(clock.day);
-    timer[8] = test::Bcd(clock.month);
-    timer[9] = test::Bcd(clock.year - 2000);
-    timer[kDeviceNumberOffset] = 0x39;  // 12345, little-endian
-    timer[kDeviceNumberOffset + 1] = 0x30;
-    return image;
-}
-
 std::vector<std::uint8_t> Dump() {
-    return Image(ImageForm::Dump, kFirst);
+    return bench::MeterImage(ImageForm::Dump, kFirst, 12345);
 }
 
 long PeakKb() {
@@ -161,7 +132,7 @@ void BM_StorePolledImage(benchmark::State& state, DatabaseDriver driver) {
     std::int64_t hour = 4096 - 47;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto image = Image(ImageForm::Polled, kFirst.AddHours(hour++));
+        const auto image = bench::MeterImage(ImageForm::Polled, kFirst.AddHours(hour++), 12345);
         state.ResumeTiming();
         bench.db->StoreImage(ImageOf(image), ImageForm::Polled, settings);
         state.PauseTiming();

@@ -90,8 +90,8 @@ void CommandTable::PrintUsageLines(std::ostream& os, const std::string& usage) c
     bool first = true;
     for (const std::string& line : Lines(usage)) {
         const bool continuation = !line.empty() && line[0] == ' ';
-        os << (first ? "использование: " : "               ")
-           << (continuation ? std::string(prefix_.size(), ' ') : prefix_) << line << "\n";
+        os << (first ? "использование: " : "               ") << (continuation ? "" : prefix_)
+           << line << "\n";
         first = false;
     }
 }
@@ -176,8 +176,8 @@ int CommandTable::Run(const std::vector<std::string>& args, Io& io) const {
     const std::string& name = helpWanted ? args[1] : word;
     const auto it = commands_.find(name);
     if (it == commands_.end()) {
-        io.err << program_ << ": неизвестная команда «" << name << "»\n\n";
-        PrintOverview(io.err);
+        io.err << program_ << ": неизвестная команда «" << name << "»\nСписок команд: " << program_
+               << " --help\n";
         return kExitUsage;
     }
     const bool helpAsked =

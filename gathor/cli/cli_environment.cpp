@@ -4,32 +4,18 @@
 #include <QFileInfo>
 
 #include "gathor/core/database_config.h"
-#include "platform/program_paths.h"
+#include "gathor/core/program_files.h"
 
 namespace gathor::cli {
 namespace {
 
-const char* IconName(MsgIcon icon) {
-    switch (icon) {
-        case MsgIcon::Error:
-            return "ошибка";
-        case MsgIcon::Warning:
-            return "предупреждение";
-        case MsgIcon::Question:
-            return "вопрос";
-        case MsgIcon::Information:
-            return "информация";
-        default:
-            return "сообщение";
-    }
-}
-
 class StreamMessages final : public Messages {
   public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon,
                              MsgButtons buttons) override {
-        err_ << "gathor-cli: " << caption << " (" << IconName(icon) << "): " << text << "\n";
+        // The caption already says what kind of message it is ("Ошибка", "Информация").
+        err_ << "gathor-cli: " << (caption.empty() ? "" : caption + ": ") << text << "\n";
         return platform::FirstButton(buttons);
     }
 
@@ -61,8 +47,7 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
         log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath +
                      QStringLiteral(": ") + ini_->LoadError());
     QString warning;
-    DatabaseConfig config = ReadDatabaseConfig(
-        *ini_, home, platform::LocateProgramPaths(QStringLiteral("gathor")).shareFolder, &warning);
+    DatabaseConfig config = ReadDatabaseConfig(*ini_, home, GathorPaths().shareFolder, &warning);
     if (!warning.isEmpty()) log->LogLine(QStringLiteral("!!!Внимание: ") + warning);
     db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log);
 }

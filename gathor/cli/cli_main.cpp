@@ -1,12 +1,9 @@
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <iostream>
 #include <string>
 
 #include "cli_command.h"
-#include "gathor/core/database_config.h"
-#include "platform/program_paths.h"
+#include "gathor/core/program_files.h"
 
 namespace gathor::cli {
 
@@ -28,21 +25,7 @@ constexpr const char* kPathsHelp =
 
 int RunPaths(const std::vector<std::string>& args, Io& io) {
     if (!args.empty()) return UsageError(io, "--paths", "лишний аргумент «" + args[0] + "»");
-    const platform::ProgramPaths paths = platform::LocateProgramPaths(QStringLiteral("gathor"));
-    const QString ini = QFileInfo(QString::fromStdString(io.iniPath)).absoluteFilePath();
-    const QDir home = QFileInfo(ini).dir();
-    auto line = [&](const char* what, const QString& where) {
-        io.out << what << where.toStdString() << "\n";
-    };
-    io.out << (paths.installed ? "Установленная программа\n" : "Программа в своей папке\n");
-    line("программа:        ", paths.programFolder);
-    line("образец базы:     ", paths.ShareFile(kPatternDatabaseName));
-    line("справка:          ", paths.ShareFile("help"));
-    line("настройки:        ", ini);
-    line("база данных:      ",
-         home.filePath(kWorkingDatabaseName) + " (или сервер из раздела [Database] настроек)");
-    line("протоколы:        ", home.filePath("logs"));
-    line("резервные копии:  ", home.filePath("Backup"));
+    io.out << DescribeGathorFiles(GathorPaths(), QString::fromStdString(io.iniPath));
     return io.out.good() ? kExitOk : kExitFailed;
 }
 
@@ -59,8 +42,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // The settings file, and with it the database, logs and backups: beside the program, or in
     // the user's data folder when installed.
-    const platform::ProgramPaths paths = platform::LocateProgramPaths(QStringLiteral("gathor"));
-    Io io{std::cout, std::cerr, paths.DataFile(QStringLiteral("gathor.ini")).toStdString()};
+    const platform::ProgramPaths paths = gathor::GathorPaths();
+    Io io{std::cout, std::cerr, gathor::DefaultSettingsPath(paths).toStdString()};
     const bool iniGiven = !args.empty() && args[0] == "--ini";
     if (iniGiven && args.size() < 2) {
         std::cerr << "gathor-cli: после --ini нужно имя файла\n";

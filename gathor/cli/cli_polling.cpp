@@ -30,6 +30,7 @@ void CliSessionHost::ShowMessage(const std::string& text, const std::string& cap
 void CliSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
     ++stores_;
     StandardSessionHost::StoreImage(image, form);
+    if (LastStoreFailed()) ++failedStores_;
 }
 
 void CliSessionHost::ProcessMessages() {
@@ -79,7 +80,15 @@ int RunSession(CliPolling& polling, const std::function<void(PollSession&)>& run
     PollSession session(port, i7188, polling.env.settings, polling.state, polling.host,
                         polling.env.clock, polling.buffer);
     run(session);
-    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? 0 : 1;
+    if (StopSignalled()) return kExitStopped;
+    if (polling.host.FailedStores() > 0) {
+        polling.env.messages->Show(
+            "данные прибора не сохранены в базу данных: ошибка базы "
+            "данных в протоколе выше",
+            "Ошибка", MsgIcon::Error);
+        return kExitFailed;
+    }
+    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? kExitOk : kExitFailed;
 }
 
 }  // namespace gathor::cli

@@ -31,11 +31,13 @@ class CliSessionHost final : public StandardSessionHost {
     void ProcessMessages() override;
 
     int Stores() const { return stores_; }
+    int FailedStores() const { return failedStores_; }
     bool ErrorShown() const { return errorShown_; }
 
   private:
     OperatingState& state_;
     int stores_ = 0;
+    int failedStores_ = 0;
     bool errorShown_ = false;
 };
 
@@ -66,7 +68,8 @@ struct CliPolling {
 std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId);
 
 // Runs one session of a polling command on its own port and controller; exit code 0 when
-// something was stored and no error was shown.
+// something was stored, every store succeeded and no error was shown; 3 when a stop signal
+// ended it.
 int RunSession(CliPolling& polling, const std::function<void(PollSession&)>& run);
 
 }  // namespace gathor::cli

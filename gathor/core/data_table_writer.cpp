@@ -4,13 +4,15 @@
 #include <algorithm>
 
 #include "gathor/core/sql_names.h"
+#include "gathor/link/hex_text.h"
 
 namespace gathor {
 namespace {
 
-// Up to this many rows (a poll's) go straight to the insert; more (a dump) are first matched
-// against the dates already stored, so that a repeated dump never travels to the database.
-constexpr std::size_t kRowsInsertedUnfiltered = 64;
+// Rows are first matched against the dates already stored, so that a repeated dump never
+// travels to the database. On a server that costs round trips, which a poll's few rows
+// (up to this many) are spared: they go straight to the insert.
+constexpr std::size_t kServerRowsInsertedUnfiltered = 64;
 
 // INSERT ... SELECT over the rows bound as one JSON array of [Date, Data] pairs, with the
 // duplicate rule in the statement. The two databases differ only in how they unpack JSON.
@@ -28,17 +30,24 @@ QString InsertStatement(const QString& table, bool server) {
         .arg(quoted, date, data, rows);
 }
 
-// A JSON string. Dates and hex digits need no escapes, but nothing else may break the array.
+// A JSON string. A date needs no escapes, but nothing else may break the array.
 void AppendJsonString(QString& json, const QString& text) {
     json += u'"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\') {
-            json += u'\\';
-            json += c;
-        } else if (c.unicode() < 0x20) {
-            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            json += c;
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c != u'"' && c != u'\\';
+    });
+    if (plain) {
+        json += text;
+    } else {
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\') {
+                json += u'\\';
+                json += c;
+            } else if (c.unicode() < 0x20) {
+                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+            } else {
+                json += c;
+            }
         }
     }
     json += u'"';
@@ -53,7 +62,10 @@ QString JsonOf(const std::vector<const DataTableRow*>& rows) {
         json += u'[';
         AppendJsonString(json, row->date);
         json += u',';
-        AppendJsonString(json, row->data);
+        // Hex digits need no escapes.
+        json += u'"';
+        json += QLatin1String(HexEncode(row->bytes.data(), row->bytes.size()));
+        json += u'"';
         json += u']';
     }
     json += u']';
@@ -98,13 +110,11 @@ QSet<QString> DataTableWriter::DatesPresent(const QString& first, const QString&
     return dates;
 }
 
-bool DataTableWriter::Insert(const std::vector<const DataTableRow*>& rows, int* added) {
+bool DataTableWriter::Insert(const std::vector<const DataTableRow*>& rows) {
     Guard("gathor_rows");
     insert_.bindValue(0, JsonOf(rows));
     const bool ok = insert_.exec();
-    if (ok) {
-        *added += insert_.numRowsAffected();
-    } else {
+    if (!ok) {
         error_ = SqlErrorText(insert_.lastError());
         conflict_ = conflict_ || IsConflict(insert_.lastError());
     }
@@ -117,7 +127,7 @@ WriteResult DataTableWriter::Store(const std::vector<DataTableRow>& rows) {
     WriteResult result;
     if (rows.empty()) return result;
     QSet<QString> skipped;
-    if (rows.size() > kRowsInsertedUnfiltered) {
+    if (!server_ || rows.size() > kServerRowsInsertedUnfiltered) {
         const auto [first, last] = std::minmax_element(
             rows.begin(), rows.end(),
             [](const DataTableRow& a, const DataTableRow& b) { return a.date < b.date; });
@@ -130,11 +140,12 @@ WriteResult DataTableWriter::Store(const std::vector<DataTableRow>& rows) {
             skipped.insert(row.date);
             distinct.push_back(&row);
         }
-    if (distinct.empty() || Insert(distinct, &result.added)) return result;
-    // One by one, so that every row that can go in does.
-    for (const DataTableRow* row : distinct) {
-        if (conflict_) break;
-        if (!Insert({row}, &result.added)) result.failures << error_;
+    if (!distinct.empty() && !Insert(distinct)) {
+        // One by one, so that every row that can go in does.
+        for (const DataTableRow* row : distinct) {
+            if (conflict_) break;
+            if (!Insert({row})) result.failures << error_;
+        }
     }
     result.conflict = conflict_;
     return result;

@@ -9,18 +9,20 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace gathor {
 
-// A row for a data table: its Date in SqlDateText form and its Data as hex text.
+// A row for a data table: its Date in SqlDateText form and the bytes its Data holds as hex
+// text (encoded only when the row goes in).
 struct DataTableRow {
     QString date;
-    QString data;
+    std::span<const std::uint8_t> bytes;
 };
 
 struct WriteResult {
-    int added = 0;
     QStringList failures;   // one error text per row that could not be added
     bool conflict = false;  // a deadlock or serialization failure: the whole store is retried
 };
@@ -44,7 +46,7 @@ class DataTableWriter {
     // still skips them).
     QSet<QString> DatesPresent(const QString& first, const QString& last);
     // Runs the statement on `rows`; false with error_ set and the savepoint rolled back.
-    bool Insert(const std::vector<const DataTableRow*>& rows, int* added);
+    bool Insert(const std::vector<const DataTableRow*>& rows);
     void Guard(const char* savepoint);
     void EndGuard(const char* savepoint, bool failed);
 

@@ -78,6 +78,7 @@ QSqlDatabase DeviceDatabase::Connection() const {
 }
 
 void DeviceDatabase::LogDbError(const QString& error) {
+    ++dbErrors_;
     Log(DbErrorLine(error));
 }
 
@@ -546,10 +547,6 @@ struct NoProgress final : StoreProgress {
     void End() override {}
 };
 
-QString HexText(std::span<const std::uint8_t> bytes) {
-    return QString::fromLatin1(HexEncode(bytes.data(), bytes.size()));
-}
-
 // Every record of a polled image moves the bar; a dump's 4096 only every 32nd, so that the
 // window stays responsive without being flooded.
 std::size_t ProgressStep(ImageForm form) {
@@ -558,7 +555,7 @@ std::size_t ProgressStep(ImageForm form) {
 
 }  // namespace
 
-void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
+bool DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
                                 StoreProgress* progress) {
     const TimerImage timer = TimerImageOf(image, form);
     Log(QStringLiteral("Добавление данных в базу..."));
@@ -566,21 +563,25 @@ void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Setting
     Log(QStringLiteral("Прибор ЛУЧ-27Б №") + id);
     if (!open_) {
         LogDbError(QStringLiteral("база данных не открыта"));
-        return;
+        return false;
     }
     NoProgress unwatched;
     // A deadlock or serialization failure against another station is tried once more; the
     // log shows only the attempt that counts.
     std::vector<QString> lines;
+    bool failed = false;
     for (int attempt = 1;; ++attempt) {
         lines.clear();
+        const int errorsBefore = dbErrors_;
         held_ = &lines;
         conflict_ = false;
         StoreOnce(image, form, id, settings, progress ? *progress : unwatched);
         held_ = nullptr;
+        failed = dbErrors_ != errorsBefore;
         if (!conflict_ || attempt == 2) break;
     }
     for (const QString& line : lines) Log(line);
+    return !failed;
 }
 
 // One transaction: a store cut short (a crash, a full disk) leaves the database as it was,
@@ -657,7 +658,7 @@ bool DeviceDatabase::StoreRows(const QString& table, const std::vector<DataTable
 bool DeviceDatabase::StoreCurrentRow(TimerImage timer, const QString& id) {
     Log(QStringLiteral("Добавление текущих показаний..."));
     std::vector<DataTableRow> rows;
-    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), HexText(timer)});
+    if (const auto clock = MeterClock(timer)) rows.push_back({SqlDateText(*clock), timer});
     return StoreRows(CurrentTableName(id), rows);
 }
 
@@ -672,7 +673,7 @@ bool DeviceDatabase::StoreArchive(ImageBuffer image, ImageForm form, const QStri
         if (k % ProgressStep(form) == 0) progress.Position(static_cast<int>(k));
         // Erased and empty slots fail the date check and are skipped.
         if (const auto record = RecordAt(image, form, k))
-            rows.push_back({SqlDateText(record->date), HexText(record->bytes)});
+            rows.push_back({SqlDateText(record->date), record->bytes});
     }
     const bool stored = StoreRows(ArchiveTableName(id), rows);
     progress.End();

@@ -65,6 +65,8 @@ class StandardSessionHost : public SessionHost {
     void StoreImage(ImageBuffer image, ImageForm form) override;
     std::optional<DateInterval> ChooseInterval(const DateTime& now) override;
     std::string ProgramFolder() const override { return programFolder_; }
+    // Whether the last StoreImage logged a database error.
+    bool LastStoreFailed() const { return lastStoreFailed_; }
 
     void SetIntervalChooser(IntervalChooser chooser) { chooser_ = std::move(chooser); }
 
@@ -74,6 +76,7 @@ class StandardSessionHost : public SessionHost {
     DeviceDatabase& db_;
     const Settings& settings_;
     std::string programFolder_;
+    bool lastStoreFailed_ = false;
     DatabaseView defaultView_;
     DatabaseView* view_;
     IntervalChooser chooser_;

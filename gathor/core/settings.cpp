@@ -74,13 +74,15 @@ void ReadKey(const ProfileFile& file, const KeyDef& def, Settings& s) {
 
 void ReadModemProfiles(const ProfileFile& file, Settings& s) {
     for (int n = 1; n <= 9; ++n) {
-        ModemProfile& p = s.modemProfiles[n - 1];
+        TModemInit& p = s.modemProfiles[n - 1];
         p.enabled = file.ReadBool(kModemInit, QStringLiteral("E%1").arg(n), p.enabled);
-        p.name = file.ReadString(kModemInit, QStringLiteral("T%1").arg(n), p.name);
-        for (int k = 1; k <= 9; ++k) {
-            p.commands[k - 1] = file.ReadString(kModemInit, QStringLiteral("S%1%2").arg(n).arg(k),
-                                                p.commands[k - 1]);
-        }
+        p.name = file.ReadString(kModemInit, QStringLiteral("T%1").arg(n),
+                                 QString::fromStdString(p.name))
+                     .toStdString();
+        for (int k = 1; k <= 9; ++k)
+            p.commands[k - 1] =
+                file.ReadString(kModemInit, QStringLiteral("S%1%2").arg(n).arg(k), {})
+                    .toStdString();
     }
 }
 
@@ -103,11 +105,11 @@ bool ApplyModemKey(Settings& s, const QString& key, const QString& value) {
     if ((k.size() == 2) && (k[0] == u'E' || k[0] == u'T')) {
         const int n = k.mid(1).toInt(&ok);
         if (!ok || n < 1 || n > 9) return false;
-        ModemProfile& p = s.modemProfiles[n - 1];
+        TModemInit& p = s.modemProfiles[n - 1];
         if (k[0] == u'E') {
             p.enabled = value.trimmed().toInt() != 0;
         } else {
-            p.name = value.trimmed();
+            p.name = value.trimmed().toStdString();
         }
         return true;
     }
@@ -115,7 +117,7 @@ bool ApplyModemKey(Settings& s, const QString& key, const QString& value) {
         const int n = k[1].digitValue();
         const int c = k[2].digitValue();
         if (n < 1 || c < 1) return false;
-        s.modemProfiles[n - 1].commands[c - 1] = value.trimmed();
+        s.modemProfiles[n - 1].commands[c - 1] = value.trimmed().toStdString();
         return true;
     }
     return false;
@@ -183,6 +185,47 @@ bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section,
                   bool value, QString* error) {
     return StoreSetting(settings, file, section, key,
                         value ? QStringLiteral("1") : QStringLiteral("0"), error);
+}
+
+std::vector<SettingKey> SettingKeys() {
+    std::vector<SettingKey> keys;
+    std::vector<const KeyDef*> defs;
+    for (const KeyDef& d : kHeadKeys) defs.push_back(&d);
+    for (const KeyDef& d : kTailKeys) defs.push_back(&d);
+    for (const KeyDef* def : defs) {
+        const KeyDef& d = *def;
+        keys.push_back(
+            {QString::fromLatin1(d.section), QString::fromLatin1(d.key),
+             std::visit(
+                 [](auto member) {
+                     using T = std::remove_reference_t<decltype(std::declval<Settings&>().*member)>;
+                     if constexpr (std::is_same_v<T, QString>)
+                         return SettingKind::Text;
+                     else if constexpr (std::is_same_v<T, bool>)
+                         return SettingKind::Boolean;
+                     else
+                         return SettingKind::Integer;
+                 },
+                 d.member)});
+    }
+    return keys;
+}
+
+std::optional<QString> SettingText(const Settings& settings, const QString& section,
+                                   const QString& key) {
+    const KeyDef* def = FindKey(section, key);
+    if (!def) return std::nullopt;
+    return std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(settings.*member)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return settings.*member;
+            else if constexpr (std::is_same_v<T, bool>)
+                return QString::number(settings.*member ? 1 : 0);
+            else
+                return QString::number(static_cast<int>(settings.*member));
+        },
+        def->member);
 }
 
 QString SettingsPathFor(const QString& executablePath) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
 
@@ -16,7 +17,10 @@ constexpr int kDumpSlots = static_cast<int>(kDumpLayout.recordCount);
 
 }  // namespace
 
-QString TeplixExport::ProgramPath(const QString& teplixPath) {
+namespace {
+
+// The configured path with Windows separators read as this system's.
+QString LocalPath(const QString& teplixPath) {
 #ifdef Q_OS_WIN
     return teplixPath;
 #else
@@ -25,10 +29,47 @@ QString TeplixExport::ProgramPath(const QString& teplixPath) {
 #endif
 }
 
+}  // namespace
+
+QString TeplixExport::ProgramPath(const QString& teplixPath) {
+    const QString path = LocalPath(teplixPath);
+#ifndef Q_OS_WIN
+    // Settings written on Windows name Teplix.exe; here the program beside it is "teplix".
+    const QFileInfo info(path);
+    if (info.fileName().compare(QLatin1String("Teplix.exe"), Qt::CaseInsensitive) == 0)
+        return path.left(path.size() - info.fileName().size()) + QStringLiteral("teplix");
+#endif
+    return path;
+}
+
 QString TeplixExport::DumpFileFor(const QString& teplixPath) {
-    const QString path = ProgramPath(teplixPath);
+    const QString path = LocalPath(teplixPath);
     const QString suffix = QFileInfo(path).suffix();
     return (suffix.isEmpty() ? path : path.chopped(suffix.size() + 1)) + QStringLiteral(".bin");
+}
+
+QString TeplixExport::TeplixProgram(const Settings& settings) const {
+    const QString configured = ProgramPath(settings.teplix);
+#ifndef Q_OS_WIN
+    if (!programFolder_.isEmpty() && settings.teplix == Settings{}.teplix &&
+        !QFileInfo(configured).isExecutable()) {
+        const QString beside = QDir(programFolder_).filePath(QStringLiteral("teplix"));
+        if (QFileInfo(beside).isExecutable()) return beside;
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("teplix"));
+        if (!onPath.isEmpty()) return onPath;
+    }
+#endif
+    return configured;
+}
+
+QString TeplixExport::DumpTarget(const Settings& settings) const {
+    const QString program = TeplixProgram(settings);
+    const QString besideTeplix = program == ProgramPath(settings.teplix)
+                                     ? DumpFileFor(settings.teplix)
+                                     : DumpFileFor(program);
+    const QFileInfo folder(QFileInfo(besideTeplix).absolutePath());
+    if (dataFolder_.isEmpty() || (folder.isDir() && folder.isWritable())) return besideTeplix;
+    return QDir(dataFolder_).filePath(QFileInfo(besideTeplix).fileName());
 }
 
 std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow& device,
@@ -86,7 +127,7 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
     const auto image = BuildDump(device, fromDay, toDay, &result.rows);
     if (!image) return result;
 
-    const QString target = output.value_or(DumpFileFor(settings.teplix));
+    const QString target = output.value_or(DumpTarget(settings));
     result.file = QFileInfo(target).absoluteFilePath();
     QSaveFile file(target);
     const auto size = static_cast<qint64>(image->size());
@@ -100,10 +141,13 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
     result.written = true;
     if (!startTeplix) return result;
 
-    Log(QStringLiteral("Запуск ") + settings.teplix + QStringLiteral("..."));
+    const QString program = TeplixProgram(settings);
+    Log(QStringLiteral("Запуск ") + program + QStringLiteral("..."));
     // The path is one argument of the list: no shell, so no quotes of our own around it.
-    result.started = starter_.StartDetached(ProgramPath(settings.teplix), {result.file});
-    if (!result.started) Log(QStringLiteral("!!!ОШИБКА: Не удалось запустить ") + settings.teplix);
+    result.started = starter_.StartDetached(program, {result.file}, &result.startError);
+    if (!result.started)
+        Log(QStringLiteral("!!!ОШИБКА: Не удалось запустить ") + program + QStringLiteral(": ") +
+            result.startError);
     return result;
 }
 
@@ -126,8 +170,7 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         return false;
     }
     file.close();
-    db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
-    return true;
+    return db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
 }
 
 }  // namespace gathor

@@ -132,49 +132,17 @@ void ModemControl::HangUp() {
     if (mode_ == Mode::Session) log_.LogLine(TrimText(port_.ReadString()));
 }
 
-bool SettingBool(const std::optional<std::string>& value, bool defaultValue) {
-    if (!value) return defaultValue;
-    const std::string text = TrimText(*value);
-    long long number = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    int base = 10;
-    if (text.size() > 1 && text[0] == '$') {
-        begin += 1;
-        base = 16;
-    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        begin += 2;
-        base = 16;
-    }
-    const auto r = std::from_chars(begin, end, number, base);
-    if (r.ec != std::errc() || r.ptr != end || begin == end) return defaultValue;
-    return number != 0;
-}
-
-std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read) {
-    std::array<TModemInit, 9> profiles;
-    for (int n = 1; n <= 9; ++n) {
-        TModemInit& p = profiles[static_cast<std::size_t>(n - 1)];
-        const std::string digit = std::to_string(n);
-        p.enabled = SettingBool(read("ModemInit", "E" + digit), false);
-        if (const auto name = read("ModemInit", "T" + digit)) p.name = *name;
-        for (int k = 1; k <= 9; ++k)
-            p.commands[static_cast<std::size_t>(k - 1)] =
-                read("ModemInit", "S" + digit + std::to_string(k)).value_or("");
-    }
-    return profiles;
+bool OpenPortNumber(TkvxCustomComPort& port, int portNumber, std::uint32_t baudRate) {
+    if (portNumber < 1 || portNumber > 255) return false;
+    port.SetComPort(static_cast<std::uint8_t>(portNumber));
+    port.SetBaudRate(baudRate);
+    return port.Open();
 }
 
 void InitModemProfile(TkvxCustomComPort& port, const TModemInit& profile, int portNumber,
                       std::uint32_t baudRate, LogSink& log, Messages& messages, WaitWatch& watch) {
     log.LogLine("Инициализация " + profile.name + "...");
-    // A number outside the port numbers would wrap round to another port: not opened at all.
-    const bool known = portNumber >= 1 && portNumber <= 255;
-    if (known) {
-        port.SetComPort(static_cast<std::uint8_t>(portNumber));
-        port.SetBaudRate(baudRate);
-    }
-    if (!known || !port.Open()) {
+    if (!OpenPortNumber(port, portNumber, baudRate)) {
         const std::string number = std::to_string(portNumber);
         messages.Show("Невозможно открыть порт COM" + number, "Ошибка", MsgIcon::Error);
         log.LogLine("Ошибка: Невозможно открыть порт COM" + number + "!");

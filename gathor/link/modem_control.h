@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,22 +78,17 @@ class ModemControl {
 // followed in the same turn by the answer (a fast modem) leaves the answer.
 std::string DialAnswerOf(const std::string& upperTurnText);
 
-// A user-defined modem initialisation profile, numbered 1..9 in the settings section ModemInit.
+// A user-defined modem initialisation profile, numbered 1..9 in the settings section ModemInit
+// (read with the other settings).
 struct TModemInit {
     bool enabled = false;
     std::string name = "Без имени";
     std::array<std::string, 9> commands;  // empty lines are skipped
 };
 
-// Looks up a raw value of the settings file: nothing when the key is missing.
-using SettingReader =
-    std::function<std::optional<std::string>(std::string_view section, std::string_view key)>;
-
-// The nine profiles of section "ModemInit": E<n> (boolean), T<n> (name), S<n><k> (lines).
-std::array<TModemInit, 9> LoadModemProfiles(const SettingReader& read);
-// A settings boolean as the profile files hold it: an integer, non-zero for true; anything
-// that is not an integer gives the default.
-bool SettingBool(const std::optional<std::string>& value, bool defaultValue);
+// Points the port at COM<portNumber> and `baudRate` and opens it. A number outside 1..255 would
+// wrap round to another port: false, and the port is left as it was.
+bool OpenPortNumber(TkvxCustomComPort& port, int portNumber, std::uint32_t baudRate);
 
 // Sends a profile's lines on the manual-poll port: opens it, sends each non-empty line, waits
 // 700 ms for an answer each, closes it. The messages and log lines of the menu item.

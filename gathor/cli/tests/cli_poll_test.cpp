@@ -88,6 +88,18 @@ TEST_F(CliPollTest, PollAndReadStoreTheMetersDataHeadless) {
     EXPECT_EQ(QFile(dir.filePath("out.bin")).size(), 0x80800);
 }
 
+TEST_F(CliPollTest, AStoreThatFailsMakesThePollFail) {
+    // The meter's archive table is gone: the poll reads everything and cannot store it.
+    QProcess sqlite;
+    sqlite.start("sqlite3", {dir.filePath("data.db"), "DROP TABLE \"001234_S\";"});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    const Run poll = Cli({"poll", "--device", "001234"});
+    EXPECT_EQ(poll.code, 1) << poll.err.toStdString();
+    EXPECT_TRUE(poll.err.contains("no such table")) << poll.err.toStdString();
+    EXPECT_TRUE(poll.err.contains("данные прибора не сохранены в базу данных"));
+}
+
 TEST_F(CliPollTest, BadArgumentsUnknownMetersAndPortsThatDoNotOpen) {
     EXPECT_EQ(Cli({"poll"}).code, 2);
     EXPECT_EQ(Cli({"read", "--device", "001234", "--from", "1.1.2024", "--to", "02.01.2024"}).code,

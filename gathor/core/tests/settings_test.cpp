@@ -56,7 +56,7 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefaultAndIsNotCreated) {
     EXPECT_FALSE(s.queryStop);
     EXPECT_EQ(s.startHour + s.startMinute + s.stopHour + s.stopMinute, 0);
     EXPECT_FALSE(s.modemProfiles[0].enabled);
-    EXPECT_EQ(s.modemProfiles[8].name, QStringLiteral("Без имени"));
+    EXPECT_EQ(s.modemProfiles[8].name, "Без имени");
     EXPECT_FALSE(QFile::exists(Ini()));
 }
 
@@ -78,7 +78,8 @@ TEST_F(SettingsTest, ReadsKeysCaseInsensitivelyWithCyrillicValuesAndKeepsMissing
              "; comment\r\n[settings]\r\nteplix = C:\\Prog\\Teplix.exe \r\nQCOUNT=260\r\nAuto=1\r\n"
              "[Modem]\r\nPhone=\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF\r\nUse=7\r\n"
              "[Timings]\r\nSerialTimeout=abc\r\nModemDials=9\r\n"
-             "[ModemInit]\r\nE2=1\r\nT2=\xCC\xEE\xE4\xE5\xEC\r\nS21=ATZ\r\nS29=AT&F\r\n");
+             "[ModemInit]\r\nE2=1\r\nT2=\xCC\xEE\xE4\xE5\xEC\r\nS21=ATZ\r\nS29=AT&F\r\n"
+             "E3=yes\r\nS35=ATE0\r\nE9=1\r\nS99=ATZ\r\n");
     const Settings s = LoadSettings(ProfileFile(Ini()));
     EXPECT_EQ(s.teplix, QStringLiteral("C:\\Prog\\Teplix.exe"));
     EXPECT_EQ(s.qCount, 4);  // 260 kept in 8 bits
@@ -89,10 +90,15 @@ TEST_F(SettingsTest, ReadsKeysCaseInsensitivelyWithCyrillicValuesAndKeepsMissing
     EXPECT_EQ(s.modemDials, 9);
     EXPECT_EQ(s.modemWait, 40);  // missing key
     EXPECT_TRUE(s.modemProfiles[1].enabled);
-    EXPECT_EQ(s.modemProfiles[1].name, QStringLiteral("Модем"));
-    EXPECT_EQ(s.modemProfiles[1].commands[0], QStringLiteral("ATZ"));
-    EXPECT_EQ(s.modemProfiles[1].commands[8], QStringLiteral("AT&F"));
-    EXPECT_TRUE(s.modemProfiles[1].commands[4].isEmpty());
+    EXPECT_EQ(s.modemProfiles[1].name, "Модем");
+    EXPECT_EQ(s.modemProfiles[1].commands[0], "ATZ");
+    EXPECT_EQ(s.modemProfiles[1].commands[8], "AT&F");
+    EXPECT_TRUE(s.modemProfiles[1].commands[4].empty());
+    EXPECT_FALSE(s.modemProfiles[2].enabled);  // not an integer: the default
+    EXPECT_EQ(s.modemProfiles[2].name, "Без имени");
+    EXPECT_EQ(s.modemProfiles[2].commands[4], "ATE0");
+    EXPECT_TRUE(s.modemProfiles[8].enabled);
+    EXPECT_EQ(s.modemProfiles[8].commands[8], "ATZ");
 }
 
 TEST_F(SettingsTest, StoreSettingCreatesTheFileAndKeepsOrderSpellingAndOtherLines) {
@@ -113,12 +119,12 @@ TEST_F(SettingsTest, StoreSettingCreatesTheFileAndKeepsOrderSpellingAndOtherLine
     EXPECT_EQ(s.baud, 5);
     EXPECT_FALSE(s.clearOnSave);
     EXPECT_EQ(s.phone, QStringLiteral("123"));
-    EXPECT_EQ(s.modemProfiles[2].commands[3], QStringLiteral("ATM0"));
+    EXPECT_EQ(s.modemProfiles[2].commands[3], "ATM0");
 
     const Settings reread = LoadSettings(ProfileFile(Ini()));
     EXPECT_EQ(reread.port, 3);
     EXPECT_FALSE(reread.clearOnSave);
-    EXPECT_EQ(reread.modemProfiles[2].commands[3], QStringLiteral("ATM0"));
+    EXPECT_EQ(reread.modemProfiles[2].commands[3], "ATM0");
 }
 
 TEST_F(SettingsTest, StoreSettingRefusesBadInputAndChangesNothing) {

@@ -232,27 +232,6 @@ TEST_F(ModemLink, HangUpLeavesTheDataModeAndLogsTheAnswer) {
     EXPECT_EQ(watch.idles, 30);  // the window stays alive through the 3 s
 }
 
-TEST(ModemProfiles, LoadedFromTheModemInitSection) {
-    const std::map<std::string, std::string> ini = {{"E1", "1"},     {"T1", "GSM"}, {"S12", "AT&F"},
-                                                    {"S15", "ATE0"}, {"E2", "0"},   {"E3", "yes"},
-                                                    {"E9", "$1"},    {"S99", "ATZ"}};
-    const auto profiles = LoadModemProfiles([&](std::string_view section, std::string_view key) {
-        EXPECT_EQ(section, "ModemInit");
-        const auto it = ini.find(std::string(key));
-        return it == ini.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
-    EXPECT_TRUE(profiles[0].enabled);
-    EXPECT_EQ(profiles[0].name, "GSM");
-    EXPECT_EQ(profiles[0].commands[1], "AT&F");
-    EXPECT_EQ(profiles[0].commands[4], "ATE0");
-    EXPECT_EQ(profiles[0].commands[0], "");
-    EXPECT_FALSE(profiles[1].enabled);
-    EXPECT_FALSE(profiles[2].enabled);  // not an integer: the default
-    EXPECT_EQ(profiles[2].name, "Без имени");
-    EXPECT_TRUE(profiles[8].enabled);
-    EXPECT_EQ(profiles[8].commands[8], "ATZ");
-}
-
 TEST(ModemProfiles, InitialisationSendsOnlyTheFilledLines) {
     sim::ModemSim modem;
     SimPeer peer(modem);

@@ -1,4 +1,5 @@
-// Every test of this folder runs with one offscreen QApplication, and a Qt warning fails it.
+// A test executable that links this runs with one offscreen QApplication and a temporary home
+// for the standard paths, and a Qt warning fails the test that caused it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,16 +9,19 @@
 namespace {
 
 void FailOnQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) ADD_FAILURE() << "Qt: " << message.toStdString();
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    // The offscreen platform says so of every dialog it sizes; it is not the program's fault.
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    ADD_FAILURE() << "Qt: " << message.toStdString();
 }
 
-class QtEnvironment : public ::testing::Environment {
+class QtEnvironment final : public ::testing::Environment {
   public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         static int argc = 1;
-        static char name[] = "teplix_report_tests";
+        static char name[] = "tests";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(FailOnQtWarnings);

@@ -1,0 +1,20 @@
+// The program-information window: the program's title and version, its terms of use and the
+// two links of the settings Url and Mail (a link is left out when its setting is empty).
+#pragma once
+
+#include <QDialog>
+
+#include "gathor/core/settings.h"
+
+namespace gathor {
+
+inline constexpr const char* kProgramCaption = "Gathor v0.60b";
+inline constexpr const char* kApplicationTitle = "Сбор данных с ЛУЧ-27Б";
+
+class TAboutBox final : public QDialog {
+    Q_OBJECT
+  public:
+    TAboutBox(const Settings& settings, QWidget* parent = nullptr);
+};
+
+}  // namespace gathor
