@@ -27,11 +27,17 @@ class StreamMessages final : public Messages {
 
 class CliEnvironment::StderrDisplay final : public LogDisplay {
   public:
-    explicit StderrDisplay(std::ostream& err) : err_(err) {}
-    void LineAdded(const QString& line) override { err_ << line.toStdString() << "\n"; }
+    StderrDisplay(std::ostream& err, const CliEnvironment& env) : err_(err), env_(env) {}
+    void LineAdded(const QString& line) override {
+        if (env_.progress)
+            env_.progress->PrintLine(line.toStdString());
+        else
+            err_ << line.toStdString() << "\n";
+    }
 
   private:
     std::ostream& err_;
+    const CliEnvironment& env_;
 };
 
 CliEnvironment::CliEnvironment(Io& io) : io_(io) {
@@ -40,7 +46,7 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
     ini_ = std::make_unique<ProfileFile>(iniPath);
     settings = LoadSettings(*ini_);
     log = std::make_unique<MessageLog>(clock, home);
-    display_ = std::make_unique<StderrDisplay>(io.err);
+    display_ = std::make_unique<StderrDisplay>(io.err, *this);
     log->AddDisplay(display_.get());
     messages = std::make_unique<StreamMessages>(io.err);
     if (!ini_->LoadError().isEmpty())

@@ -14,6 +14,7 @@
 #include "gathor/core/message_log.h"
 #include "gathor/core/settings.h"
 #include "platform/cli_args.h"
+#include "platform/cli_progress.h"
 
 namespace gathor::cli {
 
@@ -30,6 +31,8 @@ class CliEnvironment {
     std::unique_ptr<MessageLog> log;
     std::unique_ptr<Messages> messages;
     std::unique_ptr<DeviceDatabase> db;
+    // The progress bar of a long exchange; log lines are printed around it.
+    std::unique_ptr<platform::cli::ProgressReporter> progress;
 
   private:
     class StderrDisplay;

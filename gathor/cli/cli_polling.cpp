@@ -19,6 +19,7 @@ extern "C" void NoteStopSignal(int) {
 CliSessionHost::CliSessionHost(CliEnvironment& env, OperatingState& state,
                                std::string programFolder)
     : StandardSessionHost(*env.log, *env.messages, *env.db, env.settings, std::move(programFolder)),
+      env_(env),
       state_(state) {}
 
 void CliSessionHost::ShowMessage(const std::string& text, const std::string& caption,
@@ -31,6 +32,21 @@ void CliSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
     ++stores_;
     StandardSessionHost::StoreImage(image, form);
     if (LastStoreFailed()) ++failedStores_;
+}
+
+void CliSessionHost::ProgressStart(int maximum) {
+    StandardSessionHost::ProgressStart(maximum);
+    env_.progress->Start(maximum);
+}
+
+void CliSessionHost::ProgressPosition(int position) {
+    StandardSessionHost::ProgressPosition(position);
+    env_.progress->Position(position);
+}
+
+void CliSessionHost::ProgressEnd() {
+    StandardSessionHost::ProgressEnd();
+    env_.progress->End();
 }
 
 void CliSessionHost::ProcessMessages() {
@@ -59,12 +75,15 @@ bool StopSignalled() {
     return stopSignal != 0;
 }
 
-CliPolling::CliPolling(CliEnvironment& environment, Io& io)
+CliPolling::CliPolling(CliEnvironment& environment, Io& io, bool jsonProgress)
     : env(environment),
       resolver(ResolverFromSettings(io.iniPath)),
       state(environment.settings),
       host(environment, state, HomeFolder(io.iniPath)),
-      buffer(kImageBufferSize, 0) {}
+      buffer(kImageBufferSize, 0) {
+    env.progress = std::make_unique<platform::cli::ProgressReporter>(
+        io.err, platform::cli::ChooseProgressMode(jsonProgress), env.clock, "блоков");
+}
 
 std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId) {
     auto row = env.db->FindDevice(QString::fromStdString(deviceId));

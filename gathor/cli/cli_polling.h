@@ -29,12 +29,16 @@ class CliSessionHost final : public StandardSessionHost {
     void ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) override;
     void StoreImage(ImageBuffer image, ImageForm form) override;
     void ProcessMessages() override;
+    void ProgressStart(int maximum) override;
+    void ProgressPosition(int position) override;
+    void ProgressEnd() override;
 
     int Stores() const { return stores_; }
     int FailedStores() const { return failedStores_; }
     bool ErrorShown() const { return errorShown_; }
 
   private:
+    CliEnvironment& env_;
     OperatingState& state_;
     int stores_ = 0;
     int failedStores_ = 0;
@@ -53,7 +57,8 @@ bool StopSignalled();
 
 // The session buffer, the ports and the session of a polling command.
 struct CliPolling {
-    explicit CliPolling(CliEnvironment& env, Io& io);
+    // `jsonProgress`: --progress=json was given.
+    CliPolling(CliEnvironment& env, Io& io, bool jsonProgress = false);
 
     CliEnvironment& env;
     ComPortResolver resolver;

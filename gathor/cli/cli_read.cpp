@@ -5,15 +5,19 @@
 namespace gathor::cli {
 namespace {
 
-constexpr const char* kUsage = "read --device ID --from DATE --to DATE";
+constexpr const char* kUsage = "read --device ID --from DATE --to DATE [--progress=json]";
 constexpr const char* kHelp =
     "Чтение статистики за интервал, как кнопка «Читать стат.»: текущие показания и архив\n"
     "прибора за указанные дни читаются с контроллера и сохраняются в базу данных.\n"
     "  --device ID             номер прибора в списке\n"
     "  --from DATE, --to DATE  первый и последний день, DD.MM.YY или DD.MM.YYYY; конец не\n"
-    "                          раньше начала и не позже сегодняшнего дня\n";
+    "                          раньше начала и не позже сегодняшнего дня\n"
+    "  --progress=json         ход чтения строками JSON на стандартный вывод ошибок (в\n"
+    "                          терминале по умолчанию показывается полоса хода)\n";
 
-int RunRead(const std::vector<std::string>& args, Io& io) {
+int RunRead(const std::vector<std::string>& given, Io& io) {
+    std::vector<std::string> args = given;
+    const bool json = platform::cli::TakeProgressJson(args);
     std::optional<std::string> device, from, to;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
@@ -43,7 +47,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     const auto row = FindPolledDevice(env, *device);
     if (!row) return 1;
     CatchStopSignals();
-    CliPolling polling(env, io);
+    CliPolling polling(env, io, json);
     polling.host.SetIntervalChooser([&](const DateTime&) { return interval; });
     return RunSession(polling, [&](PollSession& session) { session.ReadSelectedDevice(*row); });
 }

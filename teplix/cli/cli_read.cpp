@@ -14,6 +14,7 @@
 
 #include "cli_command.h"
 #include "platform/cli_args.h"
+#include "platform/cli_progress.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/current/record_docs.h"
 #include "teplix/link/exchange_chains.h"
@@ -59,6 +60,7 @@ struct ReadOptions {
     std::optional<DateTime> from, to;
     std::string out;
     std::string transcript;  // every byte on the line, as hex lines
+    bool jsonProgress = false;
 };
 
 struct NoPanes final : StatusPanes {
@@ -69,15 +71,38 @@ struct NoPanes final : StatusPanes {
 // the block number before the extension.
 class FileUi final : public ExchangeUi {
   public:
-    FileUi(const ReadOptions& o, Messages& messages, Io& io, const ExchangeChains*& chains)
-        : o_(o), messages_(messages), io_(io), chains_(chains) {}
+    FileUi(const ReadOptions& o, Messages& messages, Io& io, const ExchangeChains*& chains,
+           platform::cli::ProgressReporter& progress)
+        : o_(o), messages_(messages), io_(io), chains_(chains), progress_(progress) {}
 
     std::optional<unsigned> ChooseBlocks() override { return o_.blocks; }
     std::optional<DateRangeChoice> ChooseDateRange(const DateTime&, const DateTime&) override {
         if (!o_.from) return DateRangeChoice{};
         return DateRangeChoice{false, *o_.from, *o_.to};
     }
-    void Progress(int, long long, const std::string&) override {}
+    // The progress window's messages drive the bar.
+    void Progress(int what, long long value, const std::string& text) override {
+        switch (what) {
+            case progress::kRange:
+                progress_.Start(value);
+                break;
+            case progress::kPosition:
+                // Each step starts again from 0 before it sets its range: the range starts it.
+                if (value > 0) progress_.Position(value);
+                break;
+            case progress::kStep:
+                progress_.Step();
+                break;
+            case progress::kText:
+                progress_.Label(text);
+                break;
+            case progress::kHide:
+                progress_.End();
+                break;
+            default:
+                break;
+        }
+    }
 
     void OpenStatistics(const StatSettings& settings,
                         const std::vector<StatRecord>& records) override {
@@ -135,6 +160,7 @@ class FileUi final : public ExchangeUi {
     Messages& messages_;
     Io& io_;
     const ExchangeChains*& chains_;
+    platform::cli::ProgressReporter& progress_;
 };
 
 std::optional<unsigned> ParseBlocks(const std::string& text) {
@@ -163,8 +189,8 @@ std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
         const std::string& a = args[i];
         const bool has = i + 1 < args.size();
         const std::string v = has ? args[i + 1] : "";
-        if (a == "--palm") {
-            o.palm = true;
+        if (a == "--palm" || a == "--progress=json") {
+            (a == "--palm" ? o.palm : o.jsonProgress) = true;
             continue;
         }
         if (!has) return "после " + a + " нужно значение";
@@ -246,7 +272,9 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     if (messages.errors) return 1;
 
     const ExchangeChains* chainsView = nullptr;
-    FileUi ui(o, messages, io, chainsView);
+    platform::cli::ProgressReporter progress(
+        io.err, platform::cli::ChooseProgressMode(o.jsonProgress), clock, "блоков");
+    FileUi ui(o, messages, io, chainsView, progress);
     ExchangeChains chains(commands, messages, ui, clock);
     chainsView = &chains;
 

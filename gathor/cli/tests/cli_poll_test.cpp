@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -68,9 +69,14 @@ class CliPollTest : public ::testing::Test {
 };
 
 TEST_F(CliPollTest, PollAndReadStoreTheMetersDataHeadless) {
-    const Run poll = Cli({"poll", "--device", "001234"});
+    const Run poll = Cli({"poll", "--device", "001234", "--progress=json"});
     EXPECT_EQ(poll.code, 0) << poll.err.toStdString();
     EXPECT_TRUE(poll.err.contains("Открытие порта COM3..."));
+    // Log lines and the progress of the reads and the store, each on a line of its own.
+    EXPECT_TRUE(poll.err.contains(QRegularExpression(R"(\n\{"event":"start","total":\d+,)")));
+    EXPECT_TRUE(poll.err.contains(
+        QRegularExpression(R"(\n\{"event":"progress","done":\d+,"total":\d+,"percent":100,)")));
+    EXPECT_TRUE(poll.err.contains(QRegularExpression(R"(\n\{"event":"end",)")));
     EXPECT_TRUE(poll.err.contains("Чтение статистики - 33 блока"));
     EXPECT_TRUE(poll.err.contains("Все операции с базой данных завершены"));
 
