@@ -217,6 +217,25 @@ TEST_F(CliTest, SettingsAreReadAndWrittenByTheOptionsDialogsRules) {
     EXPECT_EQ(Cli({"settings", "get", "Serial/Port"}).out, "3\n");
 }
 
+TEST_F(CliTest, RestoreTakesABackupBackAndRefusesWhatIsNoDatabase) {
+    ASSERT_EQ(Cli({"import", WriteDump("m.bin", SampleDump())}).code, 0);
+    ASSERT_EQ(Cli({"backup"}).code, 0);
+    const QStringList backups = QDir(dir.filePath("Backup")).entryList({"backup-*.db"});
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_EQ(Cli({"devices", "delete", "--device", "001234", "--yes"}).code, 0);
+
+    const QString junk = WriteDump("junk.db", QByteArray("not a database"));
+    const CliRun refused = Cli({"restore", junk});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_FALSE(Cli({"devices"}).out.contains("001234"));  // the working database stayed
+
+    const CliRun restored = Cli({"restore", dir.filePath("Backup/" + backups[0])});
+    EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.err.contains("База данных успешно восстановлена"));
+    EXPECT_TRUE(Cli({"devices"}).out.contains("001234"));
+    EXPECT_EQ(Cli({"restore"}).code, 2);
+}
+
 TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
     QFile db(dir.filePath("data.db"));
     ASSERT_TRUE(db.open(QIODevice::WriteOnly));
