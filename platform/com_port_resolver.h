@@ -34,6 +34,11 @@ class ComPortResolver {
     // The path of Resolve, or an empty path that no device has.
     std::string DevicePath(int portNumber) const { return Resolve(portNumber).value_or(""); }
 
+    // The COM number whose device is `path` (the [Ports] entries first, then the default
+    // /dev/ttyS<n-1>); nothing when no number reaches it.
+    std::optional<int> PortNumberOf(const std::string& path) const;
+    const std::map<int, std::string>& Mappings() const { return mapping_; }
+
     // "COM7" -> 7 (any case); nullopt for anything else and for numbers above kLastPort.
     static std::optional<int> ParsePortName(const std::string& name);
 
