@@ -6,6 +6,7 @@
 #include "cli_command.h"
 #include "gathor/core/options_rules.h"
 #include "gathor/core/settings.h"
+#include "platform/com_port_resolver.h"
 
 namespace gathor::cli {
 namespace {
@@ -18,7 +19,9 @@ constexpr const char* kHelp =
     "  set SECTION/KEY VALUE  записать ключ по правилам окна «Настройки»: числа в своих\n"
     "                       пределах (Serial/Port 1..16, Serial/Baud 0..5 — индекс скорости\n"
     "                       9600..115200, Timings/ThreadInterval 15..1000, ...), да/нет как 1\n"
-    "                       или 0; профили модемов ModemInit/E1..E9, T1..T9, S11..S99\n"
+    "                       или 0; профили модемов ModemInit/E1..E9, T1..T9, S11..S99;\n"
+    "                       порты Ports/COMn — путь устройства (Ports/COM3 /dev/ttyUSB0),\n"
+    "                       пустое значение убирает назначение\n"
     "Образец файла с пояснениями: gathor.ini.sample в папке share программы.\n";
 
 struct Key {
@@ -95,6 +98,20 @@ int RunSettings(const std::vector<std::string>& args, Io& io) {
     if (const std::string problem = Problem(*key, value); !problem.empty())
         return UsageError(io, kUsage, problem);
     QString error;
+    if (key->section.compare(QLatin1String("Ports"), Qt::CaseInsensitive) == 0) {
+        const auto number = platform::ComPortResolver::ParsePortName(key->key.toStdString());
+        if (!number)
+            return UsageError(
+                io, kUsage,
+                "в разделе Ports ключи COM1..COM255, а не «" + key->key.toStdString() + "»");
+        if (!file.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(*number), value,
+                              &error)) {
+            io.err << "gathor-cli: " << iniPath.toStdString() << ": " << error.toStdString()
+                   << "\n";
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
     if (!StoreSetting(settings, file, key->section, key->key, value, &error)) {
         io.err << "gathor-cli: " << iniPath.toStdString() << ": " << error.toStdString() << "\n";
         return kExitFailed;

@@ -901,7 +901,7 @@ void TModemMain::ShowHelp() {
 }
 
 void TModemMain::ShowAbout() {
-    TAboutBox box(settings_, this);
+    TAboutBox box(settings_, services_.iniPath, this);
     box.exec();
 }
 

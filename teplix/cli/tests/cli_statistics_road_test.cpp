@@ -211,6 +211,32 @@ TEST_F(StatisticsRoad, HourlyStatementsOverSeveralDaysMakeOnePdfPagePerDay) {
     EXPECT_TRUE(std::filesystem::exists(Path("g.pdf")));
 }
 
+TEST_F(StatisticsRoad, StaExportGivesEveryDecodedRecordAsCsvAndJson) {
+    Generate(3);
+    const Result csv = RunCli({"sta", "export", Path("a.sta"), "--csv", Path("a.csv")}, dir_);
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const auto rows = Lines(Slurp(Path("a.csv")));
+    ASSERT_EQ(rows.size(), 1u + 745u);  // 31 days and the closing hour, with the header
+    EXPECT_EQ(rows[0].rfind("index,time,Q1,Q2,Q3,Q4,M1,", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("0,2026-11-01 00:00,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows.back().rfind("744,2026-12-02 00:00,", 0), 0u) << rows.back();
+
+    const Result json = RunCli({"sta", "export", Path("a.sta"), "--json", Path("a.json")}, dir_);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const std::string text = Slurp(Path("a.json"));
+    EXPECT_EQ(text.rfind("[\n {\"index\":0,\"time\":\"2026-11-01 00:00\",\"Q1\":", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 4), "}\n]\n");
+    EXPECT_NE(text.find("\"TRB1\":\""), std::string::npos);  // durations stay texts
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"sta", "export", Path("a.sta")},
+          {"sta", "export", Path("a.sta"), "--xml", Path("a.xml")}}) {
+        const Result r = RunCli(bad, dir_);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("ожидается show FILE.sta или export"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(StatisticsRoad, FilesThatCannotBeLoadedGetTheProgramsMessage) {
     std::ofstream(Path("bad.sta"), std::ios::binary)
         << std::string("Stat File Ver. 0.0.4.0") + '\0' + std::string(4, '\0');
