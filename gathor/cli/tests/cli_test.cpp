@@ -215,6 +215,13 @@ TEST_F(CliTest, SettingsAreReadAndWrittenByTheOptionsDialogsRules) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.text))) << r.err.toStdString();
     }
     EXPECT_EQ(Cli({"settings", "get", "Serial/Port"}).out, "3\n");
+
+    // A COM number mapped to a device, as the ports command then shows it.
+    EXPECT_EQ(Cli({"settings", "set", "Ports/COM7", "/dev/ttyUSB3"}).code, 0);
+    EXPECT_EQ(Cli({"settings", "get", "Ports/COM7"}).out, "/dev/ttyUSB3\n");
+    const CliRun badPort = Cli({"settings", "set", "Ports/LPT1", "/dev/lp0"});
+    EXPECT_EQ(badPort.code, 2);
+    EXPECT_TRUE(badPort.err.contains("в разделе Ports ключи COM1..COM255"));
 }
 
 TEST_F(CliTest, RestoreTakesABackupBackAndRefusesWhatIsNoDatabase) {
