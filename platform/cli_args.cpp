@@ -1,7 +1,6 @@
 #include "platform/cli_args.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/save_file.h"
 
 namespace platform::cli {
 
@@ -36,20 +35,12 @@ std::optional<long long> ParseNumber(const std::string& text, long long min, lon
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    const QString name = QString::fromStdString(path);
-    const QFileInfo info(name);
-    if (info.exists() && (!info.isFile() || info.isSymLink())) {
-        error = "не удалось записать " + path + ": это не обычный файл";
-        return false;
-    }
-    QSaveFile file(name);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), size) != size ||
-        !file.commit()) {
-        error = "не удалось записать " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (SaveWholeFile(QString::fromStdString(path), QByteArrayView(bytes.data(), bytes.size()),
+                      &reason, SpecialTarget::WriteThrough))
+        return true;
+    error = "не удалось записать " + path + ": " + reason.toStdString();
+    return false;
 }
 
 }  // namespace platform::cli

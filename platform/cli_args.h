@@ -15,10 +15,9 @@ std::optional<DateTime> ParseDate(const std::string& text);
 // A whole decimal number from `min` to `max`, digits only (a leading minus when min < 0).
 std::optional<long long> ParseNumber(const std::string& text, long long min, long long max);
 
-// Writes a file the command produced, whole: through a temporary file that replaces the old
-// one only when every byte is written, so a full disk or a kill leaves the old file. A path
-// that names something other than a regular file is refused. False with `error` naming the
-// file and the system's reason.
+// Writes a file the command produced, whole (platform/save_file.h): a full disk or a kill
+// leaves the old file; a device or pipe named as the output is written into, as other tools
+// do. False with `error` naming the file and the system's reason.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace platform::cli

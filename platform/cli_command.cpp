@@ -1,10 +1,12 @@
 #include "platform/cli_command.h"
 
 #include <algorithm>
+#include <new>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #ifndef TG_VERSION
 #define TG_VERSION "0"
@@ -187,7 +189,15 @@ int CommandTable::Run(const std::vector<std::string>& args, Io& io) const {
         PrintCommandHelp(io.out, it->second);
         return kExitOk;
     }
-    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+    // Hostile input that still asks for more memory than there is ends with a message, never
+    // with an abort; whatever the command writes is written whole or not at all.
+    try {
+        return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    io.err << program_ << ": недостаточно памяти: входные данные слишком велики или повреждены\n";
+    return 1;
 }
 
 int CommandTable::UsageError(Io& io, const std::string& usage, const std::string& problem) const {

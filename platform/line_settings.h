@@ -20,6 +20,11 @@ struct LineSettings {
     // Hardware flow control and the RTS and DTR lines as the port had them, instead of off and
     // rtsOn/dtrOn.
     bool keepHandshake = false;
+    // Closing the port drops DTR, so that a modem still on line hangs up.
+    bool hangUpOnClose = false;
+    // Hardware handshake: RTS/CTS flow control, DTR held on (Linux has no DTR/DSR flow
+    // control). What a modem expects while it is being dialled.
+    bool handshake = false;
 
     friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };

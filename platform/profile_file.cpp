@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
 
 #include "platform/cp1251.h"
+#include "platform/save_file.h"
 
 namespace platform {
 namespace {
@@ -54,6 +55,12 @@ QString NotAFile(const QString& path) {
     return QStringLiteral("не обычный файл: ") + path;
 }
 
+void AppendSection(QStringList& lines, const QString& section, const QStringList& body) {
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
+    lines.append(u'[' + section + u']');
+    lines.append(body);
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
@@ -75,16 +82,18 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
     if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();
 }
 
-ProfileFile::Found ProfileFile::Find(const QString& section, const QString& key) const {
+ProfileFile::Found ProfileFile::Find(const QStringList& lines, const QString& section,
+                                     const QString& key) {
     Found found;
-    for (int i = 0; i < lines_.size(); ++i) {
-        if (!IsSectionLine(lines_[i])) continue;
-        if (!SameName(SectionName(lines_[i]), section)) continue;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!IsSectionLine(lines[i])) continue;
+        if (!SameName(SectionName(lines[i]), section)) continue;
         found.sectionLine = i;
         found.lastEntryLine = i;
-        for (int j = i + 1; j < lines_.size() && !IsSectionLine(lines_[j]); ++j) {
-            if (!lines_[j].trimmed().isEmpty()) found.lastEntryLine = j;
-            if (found.keyLine < 0 && SameName(KeyName(lines_[j]), key)) found.keyLine = j;
+        for (int j = i + 1; j < lines.size() && !IsSectionLine(lines[j]); ++j) {
+            if (!lines[j].trimmed().isEmpty()) found.lastEntryLine = j;
+            if (found.keyLine < 0 && !key.isEmpty() && SameName(KeyName(lines[j]), key))
+                found.keyLine = j;
         }
         return found;
     }
@@ -92,10 +101,22 @@ ProfileFile::Found ProfileFile::Find(const QString& section, const QString& key)
 }
 
 std::optional<QString> ProfileFile::Read(const QString& section, const QString& key) const {
-    const Found found = Find(section, key);
+    const Found found = Find(lines_, section, key);
     if (found.keyLine < 0) return std::nullopt;
     const QString& line = lines_[found.keyLine];
     return line.mid(line.indexOf(u'=') + 1).trimmed();
+}
+
+std::vector<ProfileFile::Entry> ProfileFile::Entries(const QString& section) const {
+    std::vector<Entry> entries;
+    const Found found = Find(lines_, section, {});
+    if (found.sectionLine < 0) return entries;
+    for (int j = found.sectionLine + 1; j < lines_.size() && !IsSectionLine(lines_[j]); ++j) {
+        const QString key = KeyName(lines_[j]);
+        if (!key.isEmpty())
+            entries.push_back({key, lines_[j].mid(lines_[j].indexOf(u'=') + 1).trimmed()});
+    }
+    return entries;
 }
 
 QString ProfileFile::ReadString(const QString& section, const QString& key,
@@ -117,41 +138,64 @@ bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fall
 
 bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
                               QString* error) {
-    if (const QString problem = EntryProblem(section, key, value); !problem.isEmpty()) {
-        if (error) *error = problem;
-        return false;
-    }
-    QStringList lines = lines_;
-    const Found found = Find(section, key);
-    const QString entry = key + u'=' + value;
-    if (found.keyLine >= 0) {
-        const QString& old = lines[found.keyLine];
-        lines[found.keyLine] = old.left(old.indexOf(u'=')) + u'=' + value;
-    } else if (found.sectionLine >= 0) {
-        lines.insert(found.lastEntryLine + 1, entry);
-    } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
-        lines.append(u'[' + section + u']');
-        lines.append(entry);
-    }
+    return WriteStrings({{section, key, value}}, error);
+}
 
+bool ProfileFile::WriteStrings(const std::vector<Value>& values, QString* error) {
+    QStringList lines = lines_;
+    for (const Value& v : values) {
+        if (const QString problem = EntryProblem(v.section, v.key, v.value); !problem.isEmpty()) {
+            if (error) *error = problem;
+            return false;
+        }
+        const Found found = Find(lines, v.section, v.key);
+        if (found.keyLine >= 0) {
+            const QString& old = lines[found.keyLine];
+            lines[found.keyLine] = old.left(old.indexOf(u'=')) + u'=' + v.value;
+        } else if (found.sectionLine >= 0) {
+            lines.insert(found.lastEntryLine + 1, v.key + u'=' + v.value);
+        } else {
+            AppendSection(lines, v.section, {v.key + u'=' + v.value});
+        }
+    }
+    return Store(std::move(lines), error);
+}
+
+bool ProfileFile::RekeySections(const QStringList& sections, const Rekey& rekey, QString* error) {
+    QStringList lines;
+    bool inSection = false;
+    for (const QString& line : lines_) {
+        if (IsSectionLine(line)) {
+            inSection = std::any_of(sections.begin(), sections.end(), [&](const QString& s) {
+                return SameName(SectionName(line), s);
+            });
+        }
+        const QString key = inSection ? KeyName(line) : QString();
+        if (key.isEmpty()) {
+            lines.append(line);
+            continue;
+        }
+        const std::optional<QString> newKey = rekey(key);
+        if (!newKey) continue;
+        const QString value = line.mid(line.indexOf(u'=') + 1);
+        if (const QString problem = EntryProblem({}, *newKey, value);
+            !problem.isEmpty() && *newKey != key) {
+            if (error) *error = problem;
+            return false;
+        }
+        lines.append(*newKey == key ? line : *newKey + u'=' + value);
+    }
+    return Store(std::move(lines), error);
+}
+
+bool ProfileFile::Store(QStringList lines, QString* error) {
     const std::optional<std::string> bytes = Utf8ToCp1251Exactly(
         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
     if (!bytes) {
         if (error) *error = QStringLiteral("значение содержит символы вне кодировки Windows-1251");
         return false;
     }
-    if (const QString problem = NotAFile(path_); !problem.isEmpty()) {
-        if (error) *error = problem;
-        return false;
-    }
-    QSaveFile file(path_);
-    const auto size = static_cast<qint64>(bytes->size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes->data(), size) != size ||
-        !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    if (!SaveWholeFile(path_, QByteArrayView(*bytes), error)) return false;
     lines_ = std::move(lines);
     return true;
 }

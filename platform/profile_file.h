@@ -6,12 +6,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
 class ProfileFile {
   public:
+    struct Entry {
+        QString key;
+        QString value;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    struct Value {
+        QString section;
+        QString key;
+        QString value;
+    };
+
     explicit ProfileFile(QString path);
 
     const QString& Path() const { return path_; }
@@ -20,6 +33,8 @@ class ProfileFile {
 
     std::optional<QString> Read(const QString& section, const QString& key) const;
     QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
+    // The key=value entries of a section in file order (comments and other lines left out).
+    std::vector<Entry> Entries(const QString& section) const;
     // Decimal integers; anything else gives the fallback.
     int ReadInteger(const QString& section, const QString& key, int fallback) const;
     // Written as 1 and 0; any non-zero integer reads as true.
@@ -35,6 +50,12 @@ class ProfileFile {
                       QString* error = nullptr);
     bool WriteBool(const QString& section, const QString& key, bool value,
                    QString* error = nullptr);
+    // Several values in one write of the file: all of them or, on any problem, none.
+    bool WriteStrings(const std::vector<Value>& values, QString* error = nullptr);
+    // Renames or drops the entries of the named sections in one write: `rekey` gives an entry's
+    // key its new name, or nullopt to drop the entry. Everything else stays as it is.
+    using Rekey = std::function<std::optional<QString>(const QString& key)>;
+    bool RekeySections(const QStringList& sections, const Rekey& rekey, QString* error = nullptr);
 
   private:
     struct Found {
@@ -42,7 +63,9 @@ class ProfileFile {
         int keyLine = -1;      // line of "key=value", -1 when the key is absent
         int lastEntryLine = -1;
     };
-    Found Find(const QString& section, const QString& key) const;
+    static Found Find(const QStringList& lines, const QString& section, const QString& key);
+    // Replaces the file with `lines`; they become the contents only once they are on disk.
+    bool Store(QStringList lines, QString* error);
 
     QString path_;
     QString loadError_;

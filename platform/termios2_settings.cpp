@@ -18,7 +18,9 @@ bool ApplyTermios2Settings(int fd, const LineSettings& settings) {
                      IXANY | INPCK | IGNPAR);
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    const tcflag_t handshake = settings.keepHandshake ? tio.c_cflag & CRTSCTS : 0;
+    const tcflag_t handshake = settings.handshake       ? CRTSCTS
+                               : settings.keepHandshake ? tio.c_cflag & CRTSCTS
+                                                        : 0;
     tio.c_cflag &=
         ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | (CBAUD << IBSHIFT));
     tio.c_cflag |= handshake;
@@ -41,6 +43,7 @@ bool ApplyTermios2Settings(int fd, const LineSettings& settings) {
             break;
     }
     if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
+    if (settings.hangUpOnClose) tio.c_cflag |= HUPCL;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     tio.c_ispeed = settings.baud;

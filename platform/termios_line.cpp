@@ -47,10 +47,11 @@ TermiosLine::~TermiosLine() {
 bool TermiosLine::ApplySettings(const LineSettings& settings) {
     if (!ApplyTermios2Settings(fd_, settings)) return false;
     if (settings.keepHandshake) return true;
-    // Modem lines; a pseudo-terminal has none, which is not an error.
+    // Modem lines; a pseudo-terminal has none, which is not an error. Under handshake the
+    // driver drives RTS itself.
     int rts = TIOCM_RTS, dtr = TIOCM_DTR;
-    ::ioctl(fd_, settings.rtsOn ? TIOCMBIS : TIOCMBIC, &rts);
-    ::ioctl(fd_, settings.dtrOn ? TIOCMBIS : TIOCMBIC, &dtr);
+    if (!settings.handshake) ::ioctl(fd_, settings.rtsOn ? TIOCMBIS : TIOCMBIC, &rts);
+    ::ioctl(fd_, settings.dtrOn || settings.handshake ? TIOCMBIS : TIOCMBIC, &dtr);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/date_time.h"
 #include "platform/messages.h"
 #include "platform/profile_file.h"
+#include "platform/save_file.h"
 
 namespace gathor {
 
@@ -14,5 +15,6 @@ using platform::ComPortResolver, platform::ProfileFile;
 using platform::DateTime;
 using platform::Messages, platform::MsgAnswer, platform::MsgButtons, platform::MsgIcon,
     platform::RecordingMessages;
+using platform::MoveIntoPlace, platform::SaveFile, platform::SaveWholeFile, platform::SpecialTarget;
 
 }  // namespace gathor

@@ -4,6 +4,7 @@
 
 #include "cli_command.h"
 #include "gathor/core/program_files.h"
+#include "gathor/core/settings_check.h"
 
 namespace gathor::cli {
 
@@ -53,11 +54,21 @@ int main(int argc, char** argv) {
         io.iniPath = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    // Only a command that works on the files makes the data folder; help and --paths do not.
-    const bool worksOnFiles = !iniGiven && !args.empty() && args[0][0] != '-' && args[0] != "help";
-    if (QString error; worksOnFiles && !platform::EnsureDataFolder(paths, &error)) {
+    // Help, --version and --paths touch no file; every command works on the files.
+    const bool worksOnFiles = !args.empty() && args[0][0] != '-' && args[0] != "help";
+    if (QString error; worksOnFiles && !iniGiven && !platform::EnsureDataFolder(paths, &error)) {
         std::cerr << "gathor-cli: папка данных " << paths.dataFolder.toStdString() << ": "
                   << error.toStdString() << "\n";
+        return kExitFailed;
+    }
+    // Checked before a command makes a database or a "logs" folder beside the file. Without
+    // --ini a missing gathor.ini is a first start: the defaults apply; "settings" makes the
+    // file it is told to write.
+    const bool mustExist = iniGiven && !(worksOnFiles && args[0] == "settings");
+    if (const QString problem =
+            gathor::SettingsFileProblem(QString::fromStdString(io.iniPath), mustExist);
+        worksOnFiles && !problem.isEmpty()) {
+        std::cerr << "gathor-cli: " << problem.toStdString() << "\n";
         return kExitFailed;
     }
     return Commands().Run(args, io);

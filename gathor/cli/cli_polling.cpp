@@ -1,20 +1,10 @@
 #include "cli_polling.h"
 
 #include <QFileInfo>
-#include <csignal>
 
 #include "gathor/base/platform_names.h"
 
 namespace gathor::cli {
-namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void NoteStopSignal(int) {
-    stopSignal = 1;
-}
-
-}  // namespace
 
 CliSessionHost::CliSessionHost(CliEnvironment& env, OperatingState& state,
                                std::string programFolder)
@@ -61,18 +51,6 @@ std::string HomeFolder(const std::string& iniPath) {
     return QFileInfo(QFileInfo(QString::fromStdString(iniPath)).absoluteFilePath())
         .path()
         .toStdString();
-}
-
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = NoteStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-bool StopSignalled() {
-    return stopSignal != 0;
 }
 
 CliPolling::CliPolling(CliEnvironment& environment, Io& io, bool jsonProgress)

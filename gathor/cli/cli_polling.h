@@ -1,6 +1,6 @@
 // What the polling commands of gathor-cli stand on: COM ports as the settings map them
-// ([Ports] COM3=/dev/ttyUSB0), the session host that reports to standard error, and SIGINT and
-// SIGTERM turned into the operator's stop.
+// ([Ports] COM3=/dev/ttyUSB0), the session host that reports to standard error, and the stop
+// signals turned into the operator's stop.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/termios_line.h"
 #include "gathor/link/ui_dispatcher.h"
+#include "platform/stop_signals.h"
 
 namespace gathor::cli {
 
@@ -51,9 +52,7 @@ ComPortResolver ResolverFromSettings(const std::string& iniPath);
 // The folder of the settings file: the program's home for dumps and logs.
 std::string HomeFolder(const std::string& iniPath);
 
-// Installs handlers for SIGINT and SIGTERM that only note the signal.
-void CatchStopSignals();
-bool StopSignalled();
+using platform::cli::CatchStopSignals, platform::cli::StopSignalled;
 
 // The session buffer, the ports and the session of a polling command.
 struct CliPolling {

@@ -75,11 +75,11 @@ QString JsonOf(const std::vector<const DataTableRow*>& rows) {
 }  // namespace
 
 DataTableWriter::DataTableWriter(const QSqlDatabase& db, const QString& table, bool server)
-    : table_(table), present_(db), insert_(db), guard_(db), server_(server) {
+    : db_(db), table_(table), present_(db), insert_(db), guard_(db), server_(server) {
     // A missing table fails the prepare, on a server at once: guard that too.
     Guard("gathor_open");
     ok_ = insert_.prepare(InsertStatement(table, server));
-    if (!ok_) error_ = SqlErrorText(insert_.lastError());
+    if (!ok_) error_ = SqlErrorText(insert_.lastError(), db_);
     EndGuard("gathor_open", !ok_);
 }
 
@@ -115,7 +115,7 @@ bool DataTableWriter::Insert(const std::vector<const DataTableRow*>& rows) {
     insert_.bindValue(0, JsonOf(rows));
     const bool ok = insert_.exec();
     if (!ok) {
-        error_ = SqlErrorText(insert_.lastError());
+        error_ = SqlErrorText(insert_.lastError(), db_);
         conflict_ = conflict_ || IsConflict(insert_.lastError());
     }
     insert_.finish();

@@ -50,6 +50,7 @@ class DataTableWriter {
     void Guard(const char* savepoint);
     void EndGuard(const char* savepoint, bool failed);
 
+    QSqlDatabase db_;
     QString table_;
     QSqlQuery present_;
     QSqlQuery insert_;

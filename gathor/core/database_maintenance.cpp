@@ -32,11 +32,11 @@ bool ValidSqliteFile(const QString& path, QString* error) {
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            *error = SqlErrorText(db.lastError());
+            *error = SqlErrorText(db.lastError(), db);
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                *error = SqlErrorText(q.lastError());
+                *error = SqlErrorText(q.lastError(), db);
             } else if (q.value(0).toString() != QLatin1String("ok")) {
                 *error = QStringLiteral("файл повреждён: ") + q.value(0).toString();
             } else if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\"")) ||
@@ -78,12 +78,17 @@ bool DatabaseMaintenance::CopySqliteTo(const QString& target, QString* error) {
         *error = QStringLiteral("файл ") + target + QStringLiteral(" уже существует");
         return false;
     }
+    // Made under a name of its own and renamed when complete: a copy cut short by a full disk
+    // or a kill never looks like a backup.
+    const QFileInfo info(target);
+    const QString partial = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    QFile::remove(partial);
     QSqlQuery q(db_.Connection());
     q.prepare(QStringLiteral("VACUUM INTO ?"));
-    q.addBindValue(QDir::toNativeSeparators(target));
-    if (q.exec()) return true;
-    *error = SqlErrorText(q.lastError());
-    QFile::remove(target);  // VACUUM INTO may leave a partial file behind on a full disk
+    q.addBindValue(QDir::toNativeSeparators(partial));
+    if (q.exec() && MoveIntoPlace(partial, target, error)) return true;
+    if (error->isEmpty()) *error = SqlErrorText(q.lastError());
+    QFile::remove(partial);
     return false;
 }
 
@@ -189,7 +194,7 @@ DbOutcome DatabaseMaintenance::Compact() {
     }
     Log(QStringLiteral("Ошибка при сжатии базы данных"));
     return {false,
-            {Error(db_.IsOpen() ? SqlErrorText(q.lastError())
+            {Error(db_.IsOpen() ? SqlErrorText(q.lastError(), db_.Connection())
                                 : QStringLiteral("база данных не открыта"))}};
 }
 

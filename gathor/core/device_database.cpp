@@ -26,6 +26,20 @@ QString DeviceSelectList() {
         .replace(QStringLiteral("\"LastChecked\""), DateAsText(QStringLiteral("\"LastChecked\"")));
 }
 
+// What a number typed for a new meter may not hold. Rows made before keep working.
+std::optional<QString> NewDeviceIdProblem(const QString& id) {
+    // A line break would split the one-line-per-meter listings.
+    for (const QChar c : id)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("в номере есть управляющий символ (перевод строки, табуляция)");
+    // "001234 " would stand beside "001234" as another meter.
+    if (id != id.trimmed()) return QStringLiteral("пробелы в начале или в конце номера");
+    // SQLite keeps these names for its own tables.
+    if (id.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return QStringLiteral("номера, начинающиеся с sqlite_, заняты самой базой данных");
+    return std::nullopt;
+}
+
 DeviceRow RowFrom(const QSqlQuery& q) {
     DeviceRow r;
     r.deviceId = q.value(0).toString();
@@ -120,7 +134,8 @@ bool DeviceDatabase::Connect(QString* error) {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         config_.IsSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connectionName_);
     if (!db.isValid()) {
-        *error = QStringLiteral("драйвер базы данных недоступен: ") + SqlErrorText(db.lastError());
+        *error =
+            QStringLiteral("драйвер базы данных недоступен: ") + SqlErrorText(db.lastError(), db);
         return false;
     }
     const bool connected =
@@ -131,7 +146,7 @@ bool DeviceDatabase::Connect(QString* error) {
     // Opening "Devices" is what tells a damaged file or a foreign database.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM \"Devices\""))) {
-        *error = SqlErrorText(probe.lastError());
+        *error = SqlErrorText(probe.lastError(), db);
         return false;
     }
     return true;
@@ -141,7 +156,7 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     db.setDatabaseName(config_.file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        *error = SqlErrorText(db.lastError());
+        *error = SqlErrorText(db.lastError(), db);
         return false;
     }
     QSqlQuery q(db);
@@ -149,7 +164,7 @@ bool DeviceDatabase::ConnectSqlite(QSqlDatabase& db, QString* error) {
     for (const char* pragma :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
-            *error = SqlErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError(), Connection());
             return false;
         }
     }
@@ -164,7 +179,7 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
     // No password here: libpq reads PGPASSWORD or ~/.pgpass itself.
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open()) {
-        *error = SqlErrorText(db.lastError());
+        *error = SqlErrorText(db.lastError(), db);
         return false;
     }
     QSqlQuery q(db);
@@ -172,14 +187,14 @@ bool DeviceDatabase::ConnectPostgres(QSqlDatabase& db, QString* error) {
     // default.
     if (!q.exec(QStringLiteral("SET client_min_messages TO WARNING")) ||
         !q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"))) {
-        *error = SqlErrorText(q.lastError());
+        *error = SqlErrorText(q.lastError(), Connection());
         return false;
     }
     if (!config_.schema.isEmpty()) {
         const QString schema = QuoteIdentifier(config_.schema);
         if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema) ||
             !q.exec(QStringLiteral("SET search_path TO ") + schema)) {
-            *error = SqlErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError(), Connection());
             return false;
         }
     }
@@ -190,7 +205,7 @@ bool DeviceDatabase::EnsureServerSchema(QString* error) {
     const auto devicesExist = [&](bool* exist) {
         QSqlQuery q(Connection());
         if (!q.exec(QStringLiteral("SELECT to_regclass('\"Devices\"') IS NOT NULL")) || !q.next()) {
-            *error = SqlErrorText(q.lastError());
+            *error = SqlErrorText(q.lastError(), Connection());
             return false;
         }
         *exist = q.value(0).toBool();
@@ -235,7 +250,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
     const bool guard = inTransaction_ && !config_.IsSqlite();
     QSqlQuery q(db);
     if (guard && !q.exec(QStringLiteral("SAVEPOINT gathor_statement"))) {
-        if (error) *error = SqlErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError(), Connection());
         return false;
     }
     // Statements without values run directly: a server cannot prepare DDL.
@@ -245,7 +260,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
         ok = q.exec();
     }
     if (!ok) {
-        if (error) *error = SqlErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError(), Connection());
         conflict_ = conflict_ || IsConflict(q.lastError());
     }
     if (guard) {
@@ -259,7 +274,7 @@ bool DeviceDatabase::Exec(const QString& sql, const QVariantList& values, QStrin
 bool DeviceDatabase::Begin(QString* error) {
     QSqlQuery q(Connection());
     if (!q.exec(config_.IsSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
-        if (error) *error = SqlErrorText(q.lastError());
+        if (error) *error = SqlErrorText(q.lastError(), Connection());
         return false;
     }
     inTransaction_ = true;
@@ -270,7 +285,7 @@ bool DeviceDatabase::Commit(QString* error) {
     QSqlQuery q(Connection());
     inTransaction_ = false;
     if (q.exec(QStringLiteral("COMMIT"))) return true;
-    if (error) *error = SqlErrorText(q.lastError());
+    if (error) *error = SqlErrorText(q.lastError(), Connection());
     QSqlQuery(Connection()).exec(QStringLiteral("ROLLBACK"));
     return false;
 }
@@ -288,7 +303,7 @@ bool DeviceDatabase::LockMeter(const QString& tablePrefix, QString* error) {
     lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
     lock.addBindValue(QStringLiteral("gathor meter ") + tablePrefix.toLower());
     if (lock.exec()) return true;
-    *error = SqlErrorText(lock.lastError());
+    *error = SqlErrorText(lock.lastError(), Connection());
     return false;
 }
 
@@ -322,7 +337,7 @@ std::vector<DeviceRow> DeviceDatabase::Devices() {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM \"Devices\" ORDER BY \"DeviceID\" ASC")
                     .arg(DeviceSelectList()))) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return rows;
     }
     while (q.next()) rows.push_back(RowFrom(q));
@@ -335,7 +350,7 @@ std::optional<DeviceRow> DeviceDatabase::FindDevice(const QString& deviceId) {
                   .arg(DeviceSelectList()));
     q.addBindValue(deviceId);
     if (!q.exec()) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return std::nullopt;
     }
     if (!q.next()) return std::nullopt;
@@ -351,6 +366,8 @@ DbOutcome DeviceDatabase::AddDevice(const DeviceRow& input) {
     };
     if (row.deviceId.trimmed().isEmpty())
         return refuse(QStringLiteral("Поле \"Номер прибора\" не может быть пустым!"));
+    if (const auto problem = NewDeviceIdProblem(row.deviceId))
+        return refuse(QStringLiteral("Недопустимый номер прибора: ") + *problem);
     if (const auto problem = TablePrefixProblem(row.tableName))
         return refuse(QStringLiteral("Недопустимый номер прибора: ") + *problem);
     // The row and its two tables come into being together or not at all; a station adding
@@ -468,7 +485,7 @@ std::optional<std::vector<DataRow>> DeviceDatabase::ArchiveRows(const QString& t
     q.addBindValue(SqlDateText(from));
     q.addBindValue(SqlDateText(through));
     if (!q.exec()) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return std::nullopt;
     }
     std::vector<DataRow> rows;
@@ -487,7 +504,7 @@ NewestRow DeviceDatabase::NewestCurrentRow(const QString& tablePrefix) {
                 QStringLiteral(", \"Data\" FROM ") +
                 QuoteIdentifier(CurrentTableName(tablePrefix)) +
                 QStringLiteral(" ORDER BY \"Date\" DESC LIMIT 1"))) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return {};
     }
     if (!q.next()) return {NewestRow::Status::TableEmpty, {}};
@@ -503,7 +520,7 @@ std::optional<std::pair<DateTime, DateTime>> DeviceDatabase::ArchiveRange(
                 QStringLiteral(", ") + DateAsText(QStringLiteral("MAX(\"Date\")")) +
                 QStringLiteral(" FROM ") + QuoteIdentifier(ArchiveTableName(tablePrefix))) ||
         !q.next()) {
-        LogDbError(SqlErrorText(q.lastError()));
+        LogDbError(SqlErrorText(q.lastError(), Connection()));
         return std::nullopt;
     }
     const auto first = DateFromSql(q.value(0));
@@ -621,7 +638,7 @@ bool DeviceDatabase::DeviceWithPrefix(const QString& id, std::optional<QString>&
     lookup.addBindValue(static_cast<int>(id.size()));
     lookup.addBindValue(id);
     if (!lookup.exec()) {
-        *error = SqlErrorText(lookup.lastError());
+        *error = SqlErrorText(lookup.lastError(), Connection());
         conflict_ = conflict_ || IsConflict(lookup.lastError());
         return false;
     }

@@ -42,4 +42,17 @@ std::optional<DatedRecord> RecordAt(ImageBuffer image, ImageForm form, std::size
     return DatedRecord{*date, bytes};
 }
 
+std::optional<std::string> DumpImageProblem(ImageBuffer image) {
+    const std::uint32_t number = DeviceNumber(TimerImageOf(image, ImageForm::Dump));
+    if (number == 0 || number == 0xFFFFFF) return "в области таймера нет номера прибора";
+    for (std::size_t slot = 0; slot < kDumpLayout.recordCount; ++slot) {
+        const std::uint8_t* record = image.data() + kArchiveRecordSize * slot;
+        const bool erased = record[0] == 0xFF || record[1] == 0xFF;
+        const bool empty = !(record[0] | record[1] | record[2] | record[3]);
+        if (!erased && !empty && !RecordAt(image, ImageForm::Dump, slot))
+            return "запись архива " + std::to_string(slot) + " не имеет действительной даты";
+    }
+    return std::nullopt;
+}
+
 }  // namespace gathor

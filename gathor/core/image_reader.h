@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gathor/base/platform_names.h"
@@ -61,5 +62,11 @@ struct DatedRecord {
 // Archive record `slot` (0 .. recordCount - 1) with its time; nothing for an erased or empty
 // slot, or one whose date fails the check.
 std::optional<DatedRecord> RecordAt(ImageBuffer image, ImageForm form, std::size_t slot);
+
+// Why a dump file's image is no meter dump, or nothing when it is one: its timer image must
+// carry a meter number (neither 0 nor erased), and every archive slot must be unused (erased, or
+// zero as an export leaves it) or dated with a real date. Random bytes of the right size fail
+// here instead of filing records of made-up dates under a made-up meter.
+std::optional<std::string> DumpImageProblem(ImageBuffer image);
 
 }  // namespace gathor

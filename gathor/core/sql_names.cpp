@@ -13,6 +13,31 @@ QString SqlErrorText(const QSqlError& error) {
     return text;
 }
 
+QString SqlErrorText(const QSqlError& error, const QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QSQLITE")) return SqlErrorText(error);
+    // SQLite's primary result codes (an extended code keeps its primary code in the low byte).
+    enum { kReadOnly = 8, kCorrupt = 11, kCantOpen = 14, kNotADatabase = 26 };
+    const QString file = QStringLiteral("файл базы данных ") + db.databaseName();
+    switch (error.nativeErrorCode().toInt() & 0xFF) {
+        case kCorrupt:
+        case kNotADatabase:
+            return file + QStringLiteral(
+                              " поврежден или не является базой данных Gathor. Восстановите базу "
+                              "данных из резервной копии в папке Backup (меню \"Восстановление "
+                              "базы данных...\")");
+        case kReadOnly:
+            return file + QStringLiteral(
+                              " открыт только для чтения: данные не сохранены. Разрешите запись "
+                              "в этот файл и в его папку");
+        case kCantOpen:
+            return file + QStringLiteral(
+                              " не удается открыть: проверьте, что файл и его папка существуют и "
+                              "доступны для записи");
+        default:
+            return SqlErrorText(error);
+    }
+}
+
 bool IsConflict(const QSqlError& error) {
     const QString state = error.nativeErrorCode();
     return state == QLatin1String("40001") || state == QLatin1String("40P01");

@@ -2,6 +2,7 @@
 // are always written as quoted identifiers; values are always bound parameters.
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,10 @@ namespace gathor {
 // The text logged after "Ошибка БД: ": the database's own message, with the driver's when it
 // adds something.
 QString SqlErrorText(const QSqlError& error);
+// The same for an error on `db`, except that SQLite's failures of the file itself (damaged, not
+// a database, read-only, cannot be opened) are told in the program's words, naming the file and
+// what to do about it.
+QString SqlErrorText(const QSqlError& error, const QSqlDatabase& db);
 
 // A deadlock or serialization failure of PostgreSQL: the transaction may simply be run again.
 bool IsConflict(const QSqlError& error);

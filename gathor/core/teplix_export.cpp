@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
@@ -129,13 +128,15 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
 
     const QString target = output.value_or(DumpTarget(settings));
     result.file = QFileInfo(target).absoluteFilePath();
-    QSaveFile file(target);
-    const auto size = static_cast<qint64>(image->size());
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(image->data()), size) != size || !file.commit()) {
+    // A chosen output may be a device or a pipe and is then written into; the file beside
+    // Teplix is only ever a regular file.
+    const SpecialTarget special = output ? SpecialTarget::WriteThrough : SpecialTarget::Refuse;
+    QString error;
+    if (!SaveWholeFile(target, QByteArrayView(image->data(), static_cast<qsizetype>(image->size())),
+                       &error, special)) {
         Show(QStringLiteral("Не удалось записать файл ") + result.file, "Ошибка", MsgIcon::Error);
         Log(QStringLiteral("!!!ОШИБКА: Не удалось записать файл ") + result.file +
-            QStringLiteral(": ") + file.errorString());
+            QStringLiteral(": ") + error);
         return result;
     }
     result.written = true;
@@ -170,6 +171,14 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         return false;
     }
     file.close();
+    if (const auto problem = DumpImageProblem(ImageOf(buffer))) {
+        const QString text = QStringLiteral("Файл ") + fileName +
+                             QStringLiteral(" не является дампом счетчика: ") +
+                             QString::fromStdString(*problem);
+        Log(QStringLiteral("!!!ОШИБКА: ") + text);
+        Show(text, "Ошибка", MsgIcon::Error);
+        return false;
+    }
     return db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
 }
 

@@ -61,8 +61,8 @@ class TeplixExport {
                                                        const DateTime& toDay, int* rows = nullptr);
 
     // Imports a .bin dump into `buffer` (the session buffer, resized to kImageBufferSize) and
-    // stores it. False after a message when the file cannot be read or has the wrong size, and
-    // when the store logged a database error.
+    // stores it. False after a message when the file cannot be read, has the wrong size or
+    // is no meter dump (DumpImageProblem), and when the store logged a database error.
     bool Import(const QString& file, std::vector<std::uint8_t>& buffer, const Settings& settings);
 
   private:

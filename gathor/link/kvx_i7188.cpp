@@ -1,6 +1,5 @@
 #include "gathor/link/kvx_i7188.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -169,22 +168,11 @@ std::string TrimText(std::string_view text) {
 }
 
 bool SaveBlock(std::span<const std::uint8_t> bytes, const std::string& fileName) {
-    // A name that stands for a folder, a device, a pipe or a link is not ours to replace.
+    // A name that stands for a link is not followed: the dumps are the program's own files.
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(fileName, error);
-    if (!error && status.type() != std::filesystem::file_type::not_found &&
-        status.type() != std::filesystem::file_type::regular)
-        return false;
-    // A temporary file of its own beside the target, renamed into place only when every byte is
-    // on disk: a full disk or a kill leaves the old file as it was.
-    QSaveFile out(QString::fromStdString(fileName));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (out.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(fileName, error))) return false;
+    return SaveWholeFile(QString::fromStdString(fileName),
+                         QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace gathor

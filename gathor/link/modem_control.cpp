@@ -41,18 +41,29 @@ void ModemControl::Sleep(int sleeps) {
     }
 }
 
-ModemResult ModemControl::ModemReset(const std::string& phone) {
-    log_.LogLine("Инициализация модема...");
+std::optional<std::string> ModemControl::Reset() {
     log_.LogLine(">>>ATZ");
     port_.SendString("ATZ", TkvxCustomComPort::kCr);
-    if (!Pause(15)) return Stop(true);
-    const std::string reply = UpperAscii(port_.ReadString());
-    if (!Contains(reply, "OK")) {
+    if (!Pause(15)) return std::nullopt;
+    return UpperAscii(port_.ReadString());
+}
+
+ModemResult ModemControl::ModemReset(const std::string& phone) {
+    log_.LogLine("Инициализация модема...");
+    std::optional<std::string> reply = Reset();
+    if (reply && !Contains(*reply, "OK")) {
+        // A modem still on line (a session that died before its hang-up) passes ATZ on as
+        // data: the escape and the hang-up bring it back to command mode for a second reset.
+        HangUp();
+        reply = Reset();
+    }
+    if (!reply) return Stop(true);
+    if (!Contains(*reply, "OK")) {
         log_.LogLine("!!!ОШИБКА: Модем не отвечает.");
         port_.Close();
         return ModemResult::Failed;
     }
-    log_.LogLine(TrimText(reply));
+    log_.LogLine(TrimText(*reply));
     if (phone.empty()) {
         log_.LogLine("!!!ОШИБКА: Не задан номер телефона.");
         port_.Close();

@@ -60,6 +60,8 @@ class ModemControl {
     void HangUp();
 
   private:
+    // ATZ and the 1.5 s wait; the upper-cased answer, nothing when the watch asked to stop.
+    std::optional<std::string> Reset();
     // n sleeps of 100 ms; false as soon as the watch asks to stop.
     bool Pause(int sleeps);
     void Sleep(int sleeps);

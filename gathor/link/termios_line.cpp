@@ -6,7 +6,8 @@ namespace gathor {
 namespace {
 
 // A COM port set up as the component opens it: 8 data bits, no parity, one stop bit, raw
-// bytes; hardware flow control and the modem lines stay as the port had them. Driver errors
+// bytes; hardware flow control and the modem lines stay as the port had them, and closing the
+// port drops DTR. Driver errors
 // while configuring are ignored: the port is used with what took.
 class TermiosPortLine final : public SerialLine {
   public:
@@ -16,6 +17,8 @@ class TermiosPortLine final : public SerialLine {
         settings.baud = baudRate;
         settings.parity = platform::Parity::None;
         settings.keepHandshake = true;
+        // A modem left on line by a session that died hangs up when the port closes.
+        settings.hangUpOnClose = true;
         line_->ApplySettings(settings);
         // Reads return at once with what has arrived (no read budget). The port keeps no write
         // time-out of its own: a line that takes nothing for the time the bytes need on the

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/cli_args.h"
 
@@ -83,6 +85,27 @@ TEST_F(CommandTableTest, OverviewListsCommandsWithTheirFirstLineAndTheExitCodes)
     EXPECT_NE(all.out.find("\necho\nиспользование:"), std::string::npos);
 
     EXPECT_EQ(RunTable(table, {"--version"}).out, std::string("gathor-cli ") + Version() + "\n");
+}
+
+// What hostile input can still ask for: more memory than there is.
+int Greedy(const std::vector<std::string>& args, Io&) {
+    if (args.empty()) throw std::bad_alloc();
+    std::vector<char> v;
+    v.reserve(v.max_size() + 1);  // std::length_error
+    return 0;
+}
+
+TEST(CommandTable, OutOfMemoryEndsInAMessageAndAFailure) {
+    CommandTable table("teplix-cli");
+    const CommandRegistration greedy(table, "greedy", "greedy", "Берёт память.\n", Greedy);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"greedy"}, std::vector<std::string>{"greedy", "long"}}) {
+        const Outcome o = RunTable(table, args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err,
+                  "teplix-cli: недостаточно памяти: входные данные слишком велики или "
+                  "повреждены\n");
+    }
 }
 
 TEST_F(CommandTableTest, UsageErrorNamesTheProblemTheUsageAndWhereHelpIs) {

@@ -59,6 +59,47 @@ TEST_F(ProfileFileTest, WritesKeepOrderSpellingAndEveryOtherLine) {
     EXPECT_EQ(ProfileFile(Path()).ReadString("DEVICES", "NAME2", ""), QStringLiteral("Котельная"));
 }
 
+TEST_F(ProfileFileTest, SectionsAreListedInFileOrderAndTheirKeysRenamedInPlace) {
+    Write(
+        "[PORT]\r\n2=COM2\r\n; note\r\n1=COM1\r\nx = y \r\n\r\n[Speed]\r\n1=9600\r\n"
+        "[OTHER]\r\n1=keep\r\n");
+    ProfileFile file(Path());
+    using Entries = std::vector<ProfileFile::Entry>;
+    EXPECT_EQ(file.Entries("port"), (Entries{{"2", "COM2"}, {"1", "COM1"}, {"x", "y"}}));
+    EXPECT_EQ(file.Entries("Missing"), Entries{});
+
+    // Drop key 1, move 2 to 1; comments, other keys and other sections stay as they were.
+    const auto rekey = [](const QString& key) -> std::optional<QString> {
+        if (key == "1") return std::nullopt;
+        return key == "2" ? QStringLiteral("1") : key;
+    };
+    ASSERT_TRUE(file.RekeySections({"Port", "SPEED"}, rekey));
+    EXPECT_EQ(Contents(),
+              "[PORT]\r\n1=COM2\r\n; note\r\nx = y \r\n\r\n[Speed]\r\n[OTHER]\r\n1=keep\r\n");
+    EXPECT_EQ(ProfileFile(Path()).Entries("PORT"), (Entries{{"1", "COM2"}, {"x", "y"}}));
+
+    QString error;
+    EXPECT_FALSE(file.RekeySections(
+        {"PORT"}, [](const QString&) { return QStringLiteral("a=b"); }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ProfileFile(Path()).Entries("PORT"), (Entries{{"1", "COM2"}, {"x", "y"}}));
+}
+
+TEST_F(ProfileFileTest, SeveralValuesGoInOneWriteOrNotAtAll) {
+    const QByteArray before = "[N_TS]\r\n1=11\r\n";
+    Write(before);
+    ProfileFile file(Path());
+    QString error;
+    EXPECT_FALSE(file.WriteStrings(
+        {{"N_TS", "2", "12"}, {"PHONE", "2", "☎"}, {"PORT", "2", "COM2"}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(file.Read("N_TS", "2"), std::nullopt);
+
+    ASSERT_TRUE(file.WriteStrings({{"N_TS", "2", "12"}, {"PORT", "2", "COM2"}, {"n_ts", "3", ""}}));
+    EXPECT_EQ(Contents(), "[N_TS]\r\n1=11\r\n2=12\r\n3=\r\n\r\n[PORT]\r\n2=COM2\r\n");
+}
+
 TEST_F(ProfileFileTest, RefusedWritesChangeNothing) {
     const QByteArray before = "[Devices]\r\nCount=1\r\n";
     Write(before);

@@ -39,15 +39,26 @@ TEST(TermiosLineSettings, ReachTheDeviceWithMarkAndSpaceParityAndAnySpeed) {
          {115200, 8, Parity::None, true, 1, false, false, true},
          CRTSCTS,
          PARODD | CMSPAR | CSTOPB},
+        {"none 9600, handshake on (a modem being dialled)",
+         {.baud = 9600,
+          .dataBits = 8,
+          .parity = Parity::None,
+          .parityCheck = false,
+          .handshake = true},
+         CRTSCTS,
+         PARODD | CMSPAR | CSTOPB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::PtyPair pty;
         // The device starts as a terminal does: software flow control on, and here hardware
-        // flow control too.
+        // flow control too (off where the settings must turn it on).
         termios2 before = DeviceSettings(pty.MasterFd());
         before.c_iflag |= IXON | IXOFF;
-        before.c_cflag |= CRTSCTS;
+        if (c.settings.handshake)
+            before.c_cflag &= ~CRTSCTS;
+        else
+            before.c_cflag |= CRTSCTS;
         ASSERT_EQ(ioctl(pty.MasterFd(), TCSETS2, &before), 0);
 
         SystemClock clock;

@@ -1,12 +1,8 @@
 // File images of a generated archive: .fls, .sta, timer memory, .tmr, FLASH and dump.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
+#include "platform/save_file.h"
 #include "sim/archive/archive_generator.h"
 #include "sim/archive/meter_scaling.h"
 #include "sim/archive/scheme_profile.h"
@@ -221,32 +217,12 @@ Bytes DumpImage(const ArchiveResult& r) {
 }
 
 std::string WriteFileWhole(const std::string& path, const Bytes& bytes) {
-    namespace fs = std::filesystem;
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path target(path);
-    const fs::path temp =
-        target.string() + ".tmp" + std::to_string(stamp) + "_" + std::to_string(counter++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot create " + path;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return "cannot write " + path;
-        }
-    }
-    std::error_code error;
-    fs::rename(temp, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return "cannot replace " + path + ": " + error.message();
-    }
-    return {};
+    QString error;
+    if (platform::SaveWholeFile(QString::fromStdString(path),
+                                QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                &error, platform::SpecialTarget::WriteThrough))
+        return {};
+    return "cannot write " + path + ": " + error.toStdString();
 }
 
 }  // namespace sim

@@ -65,7 +65,7 @@ struct PlantHour {
 class Plant {
   public:
     Plant(const ArchiveOptions& o, const SchemeProfile& p)
-        : o_(o), p_(p), weather_(o.seed, 1), hydraulics_(o.seed, 2) {
+        : p_(p), weather_(o.seed, 1), hydraulics_(o.seed, 2) {
         for (int c = 0; c < 4; ++c) {
             gmax_[c] = GmaxOf(o, c);
             gmin_[c] = gmax_[c] * o.gminPercent[c] / 100.0;
@@ -202,7 +202,6 @@ class Plant {
     }
     void SetMass(PlantHour& h, int c, double mass) { Mass(h, c, mass * 1000 / h.density[c]); }
 
-    const ArchiveOptions& o_;
     const SchemeProfile& p_;
     SimRandom weather_;
     SimRandom hydraulics_;

@@ -220,8 +220,8 @@ std::size_t FlashSlotOf(std::size_t recordIndex);
 // DumpImage: FlashImage, then the timer image (526336 bytes).
 Bytes DumpImage(const ArchiveResult& result);
 
-// Writes bytes whole to path (temporary file in the same folder, then rename). Empty on success,
-// otherwise a message.
+// Writes bytes whole to path, or leaves what was there; a device or pipe is written into.
+// Empty on success, otherwise a message.
 std::string WriteFileWhole(const std::string& path, const Bytes& bytes);
 
 }  // namespace sim

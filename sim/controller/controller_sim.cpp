@@ -121,6 +121,7 @@ void ControllerSim::ReplyBinary(std::vector<std::uint8_t> data, std::int64_t now
     if (Take(faults_.badCrcReplies)) crc ^= 0x00000001;
     AppendLe32(data, crc);
     if (Take(faults_.cutReplies)) data.resize(std::min(data.size(), faults_.cutAt));
+    if (Take(faults_.extraByteReplies)) data.push_back(0x55);
     outbox_.Push(data, nowUs + faults_.replyDelayUs, faults_.byteGapUs);
 }
 

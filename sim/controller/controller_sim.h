@@ -13,11 +13,12 @@ namespace sim {
 
 // Faults to inject. Counters: the next n replies of that kind are affected; -1 means all.
 struct ControllerFaults {
-    bool silent = false;     // answers nothing at all
-    char statusDigit = '0';  // last character of the DATASTATUS line
-    int busyReplies = 0;     // DREADFLASH answers BUSY
-    int badCrcReplies = 0;   // binary replies with a wrong checksum
-    int cutReplies = 0;      // binary replies cut after cutAt bytes
+    bool silent = false;       // answers nothing at all
+    char statusDigit = '0';    // last character of the DATASTATUS line
+    int busyReplies = 0;       // DREADFLASH answers BUSY
+    int badCrcReplies = 0;     // binary replies with a wrong checksum
+    int cutReplies = 0;        // binary replies cut after cutAt bytes
+    int extraByteReplies = 0;  // binary replies with one byte more after the checksum
     std::size_t cutAt = 259;
     bool lowerCase = false;         // "ok" and "busy" in lower case
     std::int64_t replyDelayUs = 0;  // before the first byte of a reply

@@ -114,6 +114,7 @@ std::vector<std::uint8_t> MeterDevice::OnRequestFrame() {
         if (Every(faults_.badChecksumEvery, dataReplies_)) sum = static_cast<std::uint8_t>(sum + 1);
         reply.insert(reply.end(), data->begin(), data->end());
         reply.push_back(sum);
+        if (Every(faults_.extraByteEvery, extraReplies_)) reply.push_back(0x55);
     }
     std::vector<std::uint8_t> sent = Send(std::move(reply));
     // The meter changes its own line speed only after acknowledging the write.

@@ -21,6 +21,8 @@ struct MeterFaults {
     bool answerAnyAddress = false;              // responds to frames addressed to other meters too
     std::optional<std::uint32_t> identityWord;  // answers the identity request with this word
     int silentAfterRequests = -1;  // falls silent once this many requests were answered
+    int extraByteEvery = 0;        // every n-th data reply carries one byte after its checksum
+    std::int64_t replyGapUs = 0;   // a pause half-way through the data of every data reply
 };
 
 // What the meter saw, for tests that count the traffic.
@@ -87,7 +89,7 @@ class MeterDevice {
     State state_ = State::Idle;
     std::vector<std::uint8_t> frame_;
     std::int64_t lastByteUs_ = 0;
-    int addressAcks_ = 0, requestAcks_ = 0, dataReplies_ = 0, sentBytes_ = 0;
+    int addressAcks_ = 0, requestAcks_ = 0, dataReplies_ = 0, extraReplies_ = 0, sentBytes_ = 0;
 };
 
 // 8-bit two's complement of the byte sum: covered bytes plus checksum add up to 0.

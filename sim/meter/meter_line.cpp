@@ -29,9 +29,11 @@ std::int64_t MeterLine::Send(const std::uint8_t* data, std::size_t size, bool ni
             const std::vector<std::uint8_t> reply = meter->Receive(data[i], ninthBit, t);
             if (reply.empty()) continue;
             std::int64_t at = std::max(t + (paced_ ? turnaroundUs_ : 0), rxFreeAtUs_);
-            for (std::uint8_t b : reply) {
+            for (std::size_t k = 0; k < reply.size(); ++k) {
+                // A data reply (acknowledge, data, checksum) may pause half-way.
+                if (reply.size() > 3 && k == reply.size() / 2) at += meter->Faults().replyGapUs;
                 at += charUs;
-                rx_.push_back({b, at});
+                rx_.push_back({reply[k], at});
             }
             rxFreeAtUs_ = at;
         }

@@ -26,6 +26,7 @@ void ModemSim::RunTimers(std::int64_t nowUs) {
             Answer("\r\n" + answer + "\r\n", dialDoneUs_);
         state_ = dialOutcome_ == DialOutcome::Connect ? State::Online : State::Command;
         lastHostByteUs_ = dialDoneUs_;
+        passedBytes_ = 0;
     }
     if (escapeUs_ && nowUs >= *escapeUs_) {
         Answer("\r\nOK\r\n", *escapeUs_);
@@ -173,7 +174,18 @@ std::string ModemSim::DialAnswer() const {
 void ModemSim::TakeOutput(std::int64_t nowUs, std::vector<std::uint8_t>& out) {
     RunTimers(nowUs);
     outbox_.Take(nowUs, out);
-    if (state_ == State::Online && device_) device_->TakeOutput(nowUs, out);
+    if (state_ != State::Online || !device_) return;
+    std::vector<std::uint8_t> passed;
+    device_->TakeOutput(nowUs, passed);
+    const std::int64_t room = settings_.dropAfterBytes - passedBytes_;
+    if (settings_.dropAfterBytes >= 0 && static_cast<std::int64_t>(passed.size()) > room) {
+        // The carrier is lost in the middle of what the device sends.
+        passed.resize(static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+        state_ = State::Command;
+        Answer("\r\nNO CARRIER\r\n", nowUs);
+    }
+    passedBytes_ += static_cast<std::int64_t>(passed.size());
+    out.insert(out.end(), passed.begin(), passed.end());
 }
 
 std::optional<std::int64_t> ModemSim::NextEventTime() const {

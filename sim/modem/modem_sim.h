@@ -25,6 +25,8 @@ struct ModemSettings {
     std::int64_t guardUs = 400'000;        // silence around "+++"
     int csq = 17;                          // the AT+CSQ value (99: unknown)
     std::int64_t babbleEveryUs = 0;        // > 0: sends noise at this interval, for ever
+    std::int64_t dropAfterBytes = -1;      // >= 0: the carrier is lost after this many bytes
+                                           // of a connection have come from the device
 };
 
 class ModemSim final : public LineDevice {
@@ -68,6 +70,7 @@ class ModemSim final : public LineDevice {
     std::int64_t nextBabbleUs_ = 0;
     std::vector<std::string> commands_;
     std::vector<std::string> dialled_;
+    std::int64_t passedBytes_ = 0;  // from the device in this connection
 };
 
 }  // namespace sim

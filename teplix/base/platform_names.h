@@ -7,6 +7,7 @@
 #include "platform/date_time.h"
 #include "platform/line_settings.h"
 #include "platform/messages.h"
+#include "platform/save_file.h"
 
 namespace teplix {
 
@@ -16,5 +17,6 @@ using platform::Cp1251ToUtf8, platform::Utf8ToCp1251;
 using platform::DateTime;
 using platform::Messages, platform::MsgAnswer, platform::MsgButtons, platform::MsgIcon,
     platform::RecordingMessages;
+using platform::SaveFile, platform::SaveWholeFile, platform::SpecialTarget;
 
 }  // namespace teplix

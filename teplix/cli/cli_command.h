@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,10 @@ std::string EscapeLineFeeds(const std::string& text);
 // trailing separator: the share folder when installed, else the program's own folder.
 std::string ProgramFolder();
 
-// Fonts and painting need a GUI application; without a display it runs offscreen.
-// Returns nothing when one exists already.
-std::unique_ptr<QGuiApplication> MakeGuiApplication();
+// Fonts and painting need a GUI application; without a display it runs offscreen. `make`
+// creates another kind of application (one for widgets). Returns nothing when one exists already.
+using GuiApplicationMaker = std::unique_ptr<QGuiApplication> (*)(int& argc, char** argv);
+std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make = nullptr);
 
 }  // namespace teplix::cli
 

@@ -33,7 +33,8 @@ class FileSteps final : public ImportSteps {
         CBinDoc doc(messages_, ProgramFolder());
         if (!doc.SetRecord(record)) return;
         QString error;
-        written_ = doc.SaveDocument(QString::fromStdString(out_), &error);
+        written_ =
+            doc.SaveDocument(QString::fromStdString(out_), &error, SpecialTarget::WriteThrough);
         if (written_) {
             io_.out << "записан " << out_ << ": текущие показания прибора №"
                     << record.SerialNumber() << "\n";
@@ -47,7 +48,8 @@ class FileSteps final : public ImportSteps {
                         std::vector<StatRecord> records) override {
         SortByTime(records, records.size());  // the order a live read gives
         CStatDoc doc(messages_);
-        written_ = doc.SetStatistics(settings, records) && doc.SaveDocument(out_);
+        written_ = doc.SetStatistics(settings, records) &&
+                   doc.SaveDocument(out_, SpecialTarget::WriteThrough);
         if (written_) io_.out << "записан " << out_ << ": записей " << records.size() << "\n";
     }
 

@@ -8,6 +8,7 @@
 
 #include "cli_command.h"
 #include "teplix/shell/program_files.h"
+#include "teplix/stats/stat_record.h"
 
 namespace teplix::cli {
 
@@ -61,7 +62,7 @@ const platform::cli::CommandRegistration pathsRegistration(Commands(), "--paths"
 
 }  // namespace
 
-std::unique_ptr<QGuiApplication> MakeGuiApplication() {
+std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make) {
     if (QGuiApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Outside a desktop session there is no runtime folder; give Qt a private one, as it would
@@ -74,7 +75,7 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
     static int argc = 1;
     static char name[] = "teplix-cli";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return make ? make(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace teplix::cli

@@ -15,6 +15,7 @@
 #include "cli_command.h"
 #include "platform/cli_args.h"
 #include "platform/cli_progress.h"
+#include "platform/stop_signals.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/current/record_docs.h"
 #include "teplix/link/exchange_chains.h"
@@ -108,7 +109,8 @@ class FileUi final : public ExchangeUi {
                         const std::vector<StatRecord>& records) override {
         CStatDoc doc(messages_);
         const std::string path = NextPath("Stat.sta");
-        if (doc.SetStatistics(settings, records) && doc.SaveDocument(path))
+        if (doc.SetStatistics(settings, records) &&
+            doc.SaveDocument(path, SpecialTarget::WriteThrough))
             Written(path, std::to_string(records.size()) + " records");
     }
     void OpenTechInfo(const CurrentRecord& record) override {
@@ -145,7 +147,7 @@ class FileUi final : public ExchangeUi {
         if (!doc.SetRecord(record)) return;
         const std::string path = NextPath(fallback);
         QString error;
-        if (doc.SaveDocument(QString::fromStdString(path), &error))
+        if (doc.SaveDocument(QString::fromStdString(path), &error, SpecialTarget::WriteThrough))
             Written(path, "");
         else
             messages_.Show(std::string(kMsgSaveError) + path + ": " + error.toStdString(),
@@ -237,6 +239,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     if (const std::string problem = Parse(args, o); !problem.empty())
         return UsageError(io, kUsage, problem);
 
+    platform::cli::CatchStopSignals();
     SystemClock clock;
     ComPortResolver resolver;
     int portNumber = 1;
@@ -278,12 +281,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     ExchangeChains chains(commands, messages, ui, clock);
     chainsView = &chains;
 
-    QString dumpTarget;
-    if (o.what == "dump" && !o.out.empty()) {
-        const QFileInfo info(QString::fromStdString(o.out));
-        chains.SetOutputDir(info.absolutePath().toStdString());
-        dumpTarget = info.absoluteFilePath();
-    }
+    if (o.what == "dump" && !o.out.empty()) chains.SetDumpFile(o.out);
 
     if (o.what == "type" || o.what == "speed") {
         if (o.what == "speed")
@@ -309,7 +307,17 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
         chains.ReadTechInfo();
     else
         chains.MemoryDump();
-    chains.RunUntilIdle();
+    chains.RunUntilIdle(platform::cli::StopSignalled);
+    if (platform::cli::StopSignalled()) {
+        // The exchange was cancelled as the progress window's close cancels it.
+        io.err << "teplix-cli: операция прервана\n";
+        return 1;
+    }
+    // The transcript is written as the bytes pass, so that a killed run keeps what it saw.
+    if (transcript && !transcriptFile.flush()) {
+        io.err << "teplix-cli: cannot write " << o.transcript << "\n";
+        return 1;
+    }
     if (messages.errors) return 1;
     // Only type 1 meters offer a date range; the others always hand over the whole archive.
     if (o.from && chains.Type() != MeterType::Type1)
@@ -317,17 +325,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
                   "архив\n";
 
     if (o.what == "speed") io.out << commands.Speed() << "\n";
-    if (o.what == "dump") {
-        const QString produced = QString::fromStdString(chains.Job().outputDir) + "/memout.bin";
-        if (!dumpTarget.isEmpty() && QFileInfo(produced).absoluteFilePath() != dumpTarget) {
-            QFile::remove(dumpTarget);
-            if (!QFile::rename(produced, dumpTarget)) {
-                io.err << "teplix-cli: не удалось перенести memout.bin в " << o.out << "\n";
-                return 1;
-            }
-        }
-        io.out << (dumpTarget.isEmpty() ? std::string("memout.bin") : o.out) << "\n";
-    }
+    if (o.what == "dump") io.out << (o.out.empty() ? std::string("memout.bin") : o.out) << "\n";
     return 0;
 }
 

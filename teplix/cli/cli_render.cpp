@@ -105,6 +105,12 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
         io.err << "teplix-cli: " << r.templatePath << ": Ошибка загрузки файла отчета.\n";
         return 1;
     }
+    // A file that declares nothing to draw is no template: a blank page would hide that.
+    if (report.Objects().empty()) {
+        io.err << "teplix-cli: " << r.templatePath
+               << ": в шаблоне нет ни одной надписи, линии или таблицы - это не шаблон отчета\n";
+        return 1;
+    }
     for (const auto& [name, text] : r.values)
         if (!report.SetVariable(name, text))
             io.err << "teplix-cli: предупреждение: в шаблоне нет метки или ячейки «" << name
@@ -113,9 +119,10 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
     if (r.zoomGiven && !r.pdf.empty())
         io.err << "teplix-cli: страница PDF всегда в масштабе печати, --zoom не действует\n";
     std::string error;
-    const bool ok =
-        r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi, error)
-                      : WriteReportPng(report, QString::fromStdString(r.png), r.dpi, r.zoom, error);
+    const bool ok = r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi,
+                                                   error, SpecialTarget::WriteThrough)
+                                  : WriteReportPng(report, QString::fromStdString(r.png), r.dpi,
+                                                   r.zoom, error, SpecialTarget::WriteThrough);
     if (!ok) {
         io.err << "teplix-cli: " << error << "\n";
         return 1;

@@ -370,16 +370,18 @@ int RunStatement(const std::vector<std::string>& args, Io& io) {
         ok = false;
     };
     for (const auto& m : made) {
-        if (!r.vst.empty() && !m->statement->Doc().OnSaveDocument(DayPath(r.vst, m->day, range)))
+        if (!r.vst.empty() && !m->statement->Doc().OnSaveDocument(DayPath(r.vst, m->day, range),
+                                                                  SpecialTarget::WriteThrough))
             ok = false;
         std::string error;
-        if (!r.png.empty() &&
-            !WriteReportPng(m->statement->Report(),
-                            QString::fromStdString(DayPath(r.png, m->day, range)), 96, 100, error))
+        if (!r.png.empty() && !WriteReportPng(m->statement->Report(),
+                                              QString::fromStdString(DayPath(r.png, m->day, range)),
+                                              96, 100, error, SpecialTarget::WriteThrough))
             failed(error);
     }
     std::string error;
-    if (!r.pdf.empty() && !WriteReportsPdf(pages, QString::fromStdString(r.pdf), 300, error))
+    if (!r.pdf.empty() && !WriteReportsPdf(pages, QString::fromStdString(r.pdf), 300, error,
+                                           SpecialTarget::WriteThrough))
         failed(error);
     if (!r.csv.empty()) {
         std::ostringstream csv;

@@ -34,8 +34,8 @@ bool RecordDoc::OpenDocument(const QString& path) {
     return true;
 }
 
-bool RecordDoc::SaveDocument(const QString& path, QString* error) const {
-    return SaveRecordFile(kind_, path, record_, error);
+bool RecordDoc::SaveDocument(const QString& path, QString* error, SpecialTarget special) const {
+    return SaveRecordFile(kind_, path, record_, error, special);
 }
 
 std::optional<std::string> CurrentTemplatePath(const CurrentRecord& record,

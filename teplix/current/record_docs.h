@@ -35,7 +35,8 @@ class RecordDoc {
 
     // Opens the file; on failure shows the document's open-error message once.
     bool OpenDocument(const QString& path);
-    bool SaveDocument(const QString& path, QString* error = nullptr) const;
+    bool SaveDocument(const QString& path, QString* error = nullptr,
+                      SpecialTarget special = SpecialTarget::Refuse) const;
 
   protected:
     RecordDoc(RecordFileKind kind, Messages& messages) : kind_(kind), messages_(messages) {}

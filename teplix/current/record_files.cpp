@@ -1,7 +1,6 @@
 #include "teplix/current/record_files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -44,14 +43,8 @@ std::optional<CurrentRecord> ParseRecordFile(RecordFileKind kind, const QByteArr
 }
 
 bool SaveRecordFile(RecordFileKind kind, const QString& path, const CurrentRecord& record,
-                    QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = SerializeRecordFile(kind, record);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-        return true;
-    }
-    if (error) *error = file.errorString();
-    return false;
+                    QString* error, SpecialTarget special) {
+    return SaveWholeFile(path, SerializeRecordFile(kind, record), error, special);
 }
 
 std::optional<CurrentRecord> LoadRecordFile(RecordFileKind kind, const QString& path) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "teplix/base/platform_names.h"
 #include "teplix/current/current_record.h"
 
 namespace teplix {
@@ -21,10 +22,9 @@ QByteArray SerializeRecordFile(RecordFileKind kind, const CurrentRecord& record)
 // as the program never wrote any.
 std::optional<CurrentRecord> ParseRecordFile(RecordFileKind kind, const QByteArray& bytes);
 
-// Writes through a save file, so a failure leaves a previous file untouched. On failure
-// *error (if given) receives the reason.
+// A failure leaves a previous file untouched; *error (if given) receives the reason.
 bool SaveRecordFile(RecordFileKind kind, const QString& path, const CurrentRecord& record,
-                    QString* error = nullptr);
+                    QString* error = nullptr, SpecialTarget special = SpecialTarget::Refuse);
 std::optional<CurrentRecord> LoadRecordFile(RecordFileKind kind, const QString& path);
 
 }  // namespace teplix

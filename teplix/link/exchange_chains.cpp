@@ -180,8 +180,12 @@ void ExchangeChains::OnMessage(const ExchangeMessage& message) {
     }
 }
 
-void ExchangeChains::RunUntilIdle() {
+void ExchangeChains::RunUntilIdle(const std::function<bool()>& stop) {
     while (workerRunning_) {
+        if (stop && stop()) {
+            OnCancel();
+            break;
+        }
         if (std::optional<ExchangeMessage> m = queue_.WaitTake(std::chrono::milliseconds(200))) {
             OnMessage(*m);
             continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -74,12 +75,14 @@ class ExchangeChains {
 
     // The frame's message handler.
     void OnMessage(const ExchangeMessage& message);
-    // Drains the queue until no worker runs (the command line and tests).
-    void RunUntilIdle();
+    // Drains the queue until no worker runs (the command line and tests). `stop`, asked while
+    // waiting, cancels the exchange as closing the progress window does.
+    void RunUntilIdle(const std::function<bool()>& stop = {});
 
     MessageQueue& Queue() { return queue_; }
     ExchangeJob& Job() { return job_; }
     void SetOutputDir(std::string dir) { job_.outputDir = std::move(dir); }
+    void SetDumpFile(std::string path) { job_.dumpFile = std::move(path); }
 
     bool Busy() const { return busy_; }
     bool Cyclic() const { return cyclic_; }

@@ -1,6 +1,5 @@
 #include "teplix/link/exchange_job.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -54,20 +53,22 @@ class JobFrame {
 // cancelled or failed run never leaves half a file where a previous one was.
 class OutputFile {
   public:
-    OutputFile(const ExchangeJob& job, const char* name)
-        : file_(QString::fromStdString(job.outputDir) + "/" + name) {
-        open_ = file_.open(QIODevice::WriteOnly);
+    OutputFile(const QString& path, SpecialTarget special) : file_(path, special) { file_.Open(); }
+    bool IsOpen() const { return file_.isOpen(); }
+    // False once a write has failed; the file is then never put in place.
+    bool Append(const std::uint8_t* data, std::size_t size) {
+        const auto n = static_cast<qint64>(size);
+        return IsOpen() && file_.write(reinterpret_cast<const char*>(data), n) == n;
     }
-    bool IsOpen() const { return open_; }
-    void Append(const std::uint8_t* data, std::size_t size) {
-        if (open_) file_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
-    bool Commit() { return open_ && file_.commit(); }
+    bool Commit() { return IsOpen() && file_.Commit(); }
 
   private:
-    QSaveFile file_;
-    bool open_ = false;
+    SaveFile file_;
 };
+
+QString OutputPath(const ExchangeJob& job, const char* name) {
+    return QString::fromStdString(job.outputDir) + "/" + name;
+}
 
 std::string Format(const char* pattern, int a, int b = 0) {
     char text[128];
@@ -230,7 +231,7 @@ void ReadSelectedRecordsJob(ExchangeJob& job) {
     int selected = 0;
     for (const HeaderEntry& e : table) selected += e.selected;
     frame.Begin(selected, Format("Чтение статистики - %d блоков", selected));
-    OutputFile out(job, "statout.bin");
+    OutputFile out(OutputPath(job, "statout.bin"), SpecialTarget::Refuse);
     std::vector<StatRecord>& records = *job.records;
     std::size_t n = 0;
     std::uint8_t record[kRecordSize];
@@ -261,7 +262,7 @@ void ReadArchiveJob(ExchangeJob& job) {
     const std::uint32_t base = BlockBase(type, job.number);
     const std::uint32_t start = base + kArchiveStart;
     frame.Begin(static_cast<long long>(capacity) + 2, {});
-    OutputFile out(job, "statout.bin");
+    OutputFile out(OutputPath(job, "statout.bin"), SpecialTarget::Refuse);
     std::vector<StatRecord>& records = *job.records;
     std::size_t n = 0;
     std::uint8_t record[kRecordSize];
@@ -303,7 +304,9 @@ void ReadArchiveJob(ExchangeJob& job) {
 
 void DumpMemoryJob(ExchangeJob& job) {
     JobFrame frame(job);
-    OutputFile out(job, "memout.bin");
+    OutputFile out(
+        job.dumpFile.empty() ? OutputPath(job, "memout.bin") : QString::fromStdString(job.dumpFile),
+        job.dumpFile.empty() ? SpecialTarget::Refuse : SpecialTarget::WriteThrough);
     if (!out.IsOpen()) return (void)frame.Done(exchange_op::kDump, false);
     std::uint8_t page[256];
     frame.Begin(2048, "Чтение FLASH...");
@@ -312,7 +315,7 @@ void DumpMemoryJob(ExchangeJob& job) {
         if (!job.port->ReadFlash(page, p * 256, 256))
             return (void)frame.Done(exchange_op::kDump, false);
         frame.Step();
-        out.Append(page, sizeof page);
+        if (!out.Append(page, sizeof page)) return (void)frame.Done(exchange_op::kDump, false);
     }
     frame.Post(progress::kText, 0, "Чтение памяти таймера...");
     frame.Post(progress::kPosition, 0);
@@ -322,7 +325,7 @@ void DumpMemoryJob(ExchangeJob& job) {
         if (!job.port->ReadTimer(page, static_cast<std::uint16_t>(p * 256), 256))
             return (void)frame.Done(exchange_op::kDump, false);
         frame.Step();
-        out.Append(page, sizeof page);
+        if (!out.Append(page, sizeof page)) return (void)frame.Done(exchange_op::kDump, false);
     }
     // A file that could not be written whole is a failed dump, not a successful one.
     frame.Done(exchange_op::kDump, out.Commit());

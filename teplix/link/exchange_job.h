@@ -37,6 +37,9 @@ struct ExchangeJob {
     Clock* clock = nullptr;
     // Folder of "statout.bin" and "memout.bin": the current directory unless set.
     std::string outputDir = ".";
+    // The memory dump's file when not "memout.bin" (a command line's output, which may be a
+    // device or a pipe and is then written into directly).
+    std::string dumpFile;
 
     // in: requested speed or data block index; out: speed found, entries or records read
     std::atomic<int> number{0};

@@ -36,8 +36,10 @@ bool CMeterPort::Open(int portNumber, std::uint32_t speed, std::size_t queueSize
     settings_.parity = Parity::Space;
     settings_.parityCheck = true;
     timeouts_ = TimeoutsFor(palmMode_);
+    // What waits on the line (the rest of a reply whose reader was killed) is no answer to
+    // anything this port will send.
     if (!line_->ApplySettings(settings_) || !line_->SetQueueSizes(queueSize, queueSize) ||
-        !line_->ApplyTimeouts(timeouts_)) {
+        !line_->ApplyTimeouts(timeouts_) || !line_->Purge()) {
         Close();
         return false;
     }
@@ -63,6 +65,12 @@ bool CMeterPort::ApplySettings(const LineSettings& settings) {
     if (!line_) return false;
     settings_ = settings;
     return ApplyCurrentSettings();
+}
+
+bool CMeterPort::ApplyTimeouts(const LineTimeouts& timeouts) {
+    if (!line_) return false;
+    timeouts_ = timeouts;
+    return line_->ApplyTimeouts(timeouts_);
 }
 
 bool CMeterPort::Purge() {

@@ -48,6 +48,7 @@ class CMeterPort {
     const LineTimeouts& Timeouts() const { return timeouts_; }
     // For the modem commands, which apply their own settings for a while and restore these.
     bool ApplySettings(const LineSettings& settings);
+    bool ApplyTimeouts(const LineTimeouts& timeouts);
     bool Purge();
     bool ClearErrors();
     // Every byte read or written goes to the sink while one is set (nullptr: off).

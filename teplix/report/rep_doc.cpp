@@ -1,7 +1,6 @@
 #include "teplix/report/rep_doc.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "teplix/report/vst_file.h"
@@ -42,6 +41,7 @@ constexpr TemplateNames kTemplates[] = {
 constexpr const char* kUnsupportedScheme = "Схема не поддерживается!";       // string 137
 constexpr const char* kTemplateLoadError = "Ошибка загрузки файла отчета.";  // string 140
 constexpr const char* kOpenFailed = "Не удалось открыть документ.";
+constexpr qint64 kReadPiece = 64 * 1024;
 constexpr const char* kSaveFailed = "Не удалось сохранить документ.";
 
 }  // namespace
@@ -116,19 +116,19 @@ std::string CRepDoc::Serialize() {
     return out;
 }
 
-void CRepDoc::Serialize(std::string_view bytes) {
-    const auto code = ReadVstHeader(bytes);
+bool CRepDoc::BeginLoad(std::string_view head) {
+    const auto code = ReadVstHeader(head);
     // A header of another version, or a file that ends inside the header or the code.
-    if (!code) {
+    if (!code || !LoadTemplateByCode(*code)) {
         messages_.Show(kVstFormatError, MsgIcon::Error);
         loadFailed_ = true;
-        return;
+        return false;
     }
-    if (!LoadTemplateByCode(*code)) {
-        messages_.Show(kVstFormatError, MsgIcon::Error);
-        loadFailed_ = true;
-        return;
-    }
+    return true;
+}
+
+void CRepDoc::Serialize(std::string_view bytes) {
+    if (!BeginLoad(bytes)) return;
     Report()->LoadValues(bytes.substr(kVstRecordsOffset));
     UpdateAllViews();
 }
@@ -139,26 +139,33 @@ bool CRepDoc::OnOpenDocument(const std::string& path) {
         messages_.Show(kOpenFailed, MsgIcon::Error);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    loadFailed_ = false;
+    const QByteArray head = file.read(static_cast<qint64>(kVstRecordsOffset));
     if (file.error() != QFileDevice::NoError) {
         messages_.Show(kOpenFailed, MsgIcon::Error);
         return false;
     }
-    loadFailed_ = false;
-    Serialize(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (loadFailed_) return false;
+    if (!BeginLoad(std::string_view(head.constData(), static_cast<std::size_t>(head.size()))))
+        return false;
+    // The records are read piece by piece: a damaged file of any size takes little memory.
+    VstValueReader reader = Report()->ValueReader();
+    for (QByteArray piece; !(piece = file.read(kReadPiece)).isEmpty();)
+        reader.Feed(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
+    if (file.error() != QFileDevice::NoError) {
+        messages_.Show(kOpenFailed, MsgIcon::Error);
+        return false;
+    }
+    UpdateAllViews();
     pathName_ = path;
     return true;
 }
 
-bool CRepDoc::OnSaveDocument(const std::string& path) {
+bool CRepDoc::OnSaveDocument(const std::string& path, SpecialTarget special) {
     const std::string bytes = Serialize();
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        messages_.Show(kSaveFailed, MsgIcon::Error);
+    QString error;
+    if (!SaveWholeFile(QString::fromStdString(path), QByteArrayView(bytes), &error, special)) {
+        messages_.Show(std::string(kSaveFailed) + "\n" + path + ": " + error.toStdString(),
+                       MsgIcon::Error);
         return false;
     }
     pathName_ = path;

@@ -62,7 +62,7 @@ class CRepDoc {
     void Serialize(std::string_view bytes);
     // The framework's open and save: whole files, messages on failure.
     bool OnOpenDocument(const std::string& path);
-    bool OnSaveDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path, SpecialTarget special = SpecialTarget::Refuse);
 
     // Commands 32799 and 32802 after their dialogs: the number reaches "ABONNUM", the name
     // "SYSTEM". Before dialog 140 opens, the number to show: the network address when ABON_485
@@ -75,6 +75,10 @@ class CRepDoc {
     Messages& UserMessages() { return messages_; }
 
   private:
+    // Header and code of a .vst file, then its template; false (after the message, with the
+    // load-failed flag set) when either is wrong.
+    bool BeginLoad(std::string_view head);
+
     StatementSettings& settings_;
     Messages& messages_;
     std::vector<CRepDocView*> views_;

@@ -1,6 +1,7 @@
 #include "teplix/report/report.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "teplix/base/platform_names.h"
 #include "teplix/report/rep_grid.h"
@@ -24,10 +25,13 @@ void CReport::SetProperty(CRepKey& key, const CRepArgs& args) {
 }
 
 int CReport::LoadTemplate(const std::string& path) {
-    QFile file(QString::fromStdString(path));
+    const QString name = QString::fromStdString(path);
+    // A folder, device or pipe is no template (and a pipe would block the open).
+    if (!QFileInfo(name).isFile()) return -1;
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) return -1;
+    const QByteArray content = file.read(kMaxTemplateSize + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > kMaxTemplateSize) return -1;
     LoadTemplateText(
         std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     return 0;
@@ -115,15 +119,14 @@ void CReport::StoreValues(std::string& out) const {
 }
 
 void CReport::LoadValues(std::string_view records) {
-    for (;;) {
-        const std::size_t zero = records.find('\0');
-        if (zero == std::string_view::npos) break;  // bytes after the last record are ignored
-        const std::string_view record = records.substr(0, zero);
-        records.remove_prefix(zero + 1);
-        const std::size_t eq = record.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        SetVariable(Cp1251ToUtf8(record.substr(0, eq)), Cp1251ToUtf8(record.substr(eq + 1)));
-    }
+    VstValueReader reader = ValueReader();
+    reader.Feed(records);
+}
+
+VstValueReader CReport::ValueReader() {
+    return VstValueReader([this](std::string_view name, std::string_view text) {
+        SetVariable(Cp1251ToUtf8(name), Cp1251ToUtf8(text));
+    });
 }
 
 RepPoint CReport::GetPageSize(const RepDevice& device) const {

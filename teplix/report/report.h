@@ -10,6 +10,7 @@
 #include "teplix/report/rep_dc.h"
 #include "teplix/report/rep_object.h"
 #include "teplix/report/rep_resources.h"
+#include "teplix/report/vst_file.h"
 
 namespace teplix {
 
@@ -22,8 +23,11 @@ class CReport final : public CRepItem {
     void SetProperty(CRepKey& key, const CRepArgs& args) override;
     int ObjectKind() const override { return kRepKindReport; }
 
+    // A template is a page of text; the delivered ones are about 12 KB.
+    static constexpr std::int64_t kMaxTemplateSize = 1024 * 1024;
     // Adds what the template file declares; 0 when the file could be read, -1 (report
-    // unchanged) when it cannot be opened. Path in UTF-8.
+    // unchanged) when it cannot be opened or is no template file (not a regular file, or
+    // larger than kMaxTemplateSize, so that it is never read whole). Path in UTF-8.
     int LoadTemplate(const std::string& path);
     // Adds what template text (Windows-1251 bytes) declares.
     void LoadTemplateText(std::string_view content);
@@ -34,6 +38,8 @@ class CReport final : public CRepItem {
     // Value records of every object in order (Windows-1251, zero-terminated).
     void StoreValues(std::string& out) const;
     void LoadValues(std::string_view records);
+    // Reads value records piece by piece into this report (a .vst file of any size).
+    VstValueReader ValueReader();
     // Page size in device pixels at the current zoom, from the device's logical resolution.
     RepPoint GetPageSize(const RepDevice& device) const;
     RepPoint GetPageSize(int logPixelsX, int logPixelsY) const;

@@ -4,7 +4,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "teplix/report/painter_device.h"
 
@@ -13,6 +12,10 @@ namespace {
 
 // Images beyond this many pixels are refused rather than allocated.
 constexpr qint64 kMaxImagePixels = qint64{20000} * 20000;
+
+std::string SaveError(const SaveFile& file) {
+    return ("не удалось записать " + file.Path() + ": " + file.ErrorText()).toStdString();
+}
 
 }  // namespace
 
@@ -62,16 +65,16 @@ bool PrintReportPage(CReport& report, QPaintDevice& device) {
     return painter.end();
 }
 
-bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error) {
+bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error,
+                    SpecialTarget special) {
     const QImage image = RenderReportImage(report, dpi, zoom);
     if (image.isNull()) {
         error = "страница слишком велика или пуста для этого разрешения";
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+    SaveFile file(path, special);
+    if (!file.Open() || !image.save(&file, "PNG") || !file.Commit()) {
+        error = SaveError(file);
         return false;
     }
     return true;
@@ -84,39 +87,39 @@ void ConfigurePdfWriter(QPdfWriter& writer, int dpi) {
                                      QMarginsF(0.5, 1.0, 0.5, 1.0), QPageLayout::Millimeter));
 }
 
-bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error) {
-    return WriteReportsPdf({&report}, path, dpi, error);
+bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error,
+                    SpecialTarget special) {
+    return WriteReportsPdf({&report}, path, dpi, error, special);
 }
 
 bool WriteReportsPdf(const std::vector<CReport*>& reports, const QString& path, int dpi,
-                     std::string& error) {
-    QSaveFile file(path);
-    auto fail = [&](const std::string& why) {
-        error = why;
-        file.cancelWriting();
+                     std::string& error, SpecialTarget special) {
+    SaveFile file(path, special);
+    if (!file.Open()) {
+        error = SaveError(file);
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail("не удалось записать " + path.toStdString() + ": " +
-                    file.errorString().toStdString());
+    }
     {
         QPdfWriter writer(&file);
         ConfigurePdfWriter(writer, dpi);
         // One painter for the whole document: ending it ends the file.
         QPainter painter;
+        const auto failed = [&](const char* what) {
+            error = file.Failed() ? SaveError(file) : what;
+            return false;
+        };
         if (reports.empty() || !painter.begin(&writer))
-            return fail("не удалось нарисовать страницу PDF");
+            return failed("не удалось нарисовать страницу PDF");
         PainterDevice repDevice(painter);
         for (std::size_t k = 0; k < reports.size(); ++k) {
-            if (k > 0 && !writer.newPage()) return fail("не удалось начать страницу PDF");
+            if (k > 0 && !writer.newPage()) return failed("не удалось начать страницу PDF");
             PrintingScope scope(*reports[k]);
             reports[k]->Draw(repDevice);
         }
-        if (!painter.end()) return fail("не удалось нарисовать страницу PDF");
+        if (!painter.end()) return failed("не удалось нарисовать страницу PDF");
     }
-    if (!file.commit()) {
-        error =
-            "не удалось записать " + path.toStdString() + ": " + file.errorString().toStdString();
+    if (!file.Commit()) {
+        error = SaveError(file);
         return false;
     }
     return true;

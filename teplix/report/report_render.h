@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "teplix/base/platform_names.h"
 #include "teplix/report/report.h"
 
 namespace teplix {
@@ -35,12 +36,14 @@ QImage RenderReportImage(CReport& report, int dpi, int zoom);
 bool PrintReportPage(CReport& report, QPaintDevice& device);
 
 // Writes the file whole (or leaves what was there); false with a message on failure.
-bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error);
+bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std::string& error,
+                    SpecialTarget special = SpecialTarget::Refuse);
 // An A4 page whose printable area is 209.0 by 295.0 mm, so that report units print true to size.
 void ConfigurePdfWriter(QPdfWriter& writer, int dpi);
-bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error);
+bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error,
+                    SpecialTarget special = SpecialTarget::Refuse);
 // One page per report, in order, in one file.
 bool WriteReportsPdf(const std::vector<CReport*>& reports, const QString& path, int dpi,
-                     std::string& error);
+                     std::string& error, SpecialTarget special = SpecialTarget::Refuse);
 
 }  // namespace teplix

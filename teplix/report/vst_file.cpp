@@ -20,16 +20,37 @@ std::string VstHeaderBytes(std::int32_t code) {
     return out;
 }
 
-std::optional<VstContents> ReadVstFile(std::string_view bytes) {
-    const auto code = ReadVstHeader(bytes);
-    if (!code) return std::nullopt;
-    VstContents contents;
-    contents.code = *code;
-    std::string_view rest = bytes.substr(kVstRecordsOffset);
-    for (std::size_t zero; (zero = rest.find('\0')) != std::string_view::npos;
-         rest.remove_prefix(zero + 1))
-        contents.records.push_back(Cp1251ToUtf8(rest.substr(0, zero)));
-    return contents;
+void VstValueReader::Feed(std::string_view piece) {
+    for (std::size_t zero; (zero = piece.find('\0')) != std::string_view::npos;
+         piece.remove_prefix(zero + 1)) {
+        const std::string_view end = piece.substr(0, zero);
+        if (overlong_ || pending_.size() + end.size() > kMaxVstRecord) {
+            ++skipped_;
+        } else if (pending_.empty()) {
+            Record(end);
+        } else {
+            pending_.append(end);
+            Record(pending_);
+        }
+        pending_.clear();
+        overlong_ = false;
+    }
+    if (overlong_) return;
+    if (pending_.size() + piece.size() > kMaxVstRecord) {
+        overlong_ = true;
+        pending_.clear();
+        return;
+    }
+    pending_.append(piece);
+}
+
+void VstValueReader::Record(std::string_view record) {
+    const std::size_t eq = record.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        ++skipped_;
+        return;
+    }
+    value_(record.substr(0, eq), record.substr(eq + 1));
 }
 
 }  // namespace teplix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +20,29 @@ std::optional<std::int32_t> ReadVstHeader(std::string_view bytes);
 // Header and code, ready to be followed by the value records.
 std::string VstHeaderBytes(std::int32_t code);
 
-struct VstContents {
-    std::int32_t code = 0;
-    // Every zero-terminated record as stored, converted to UTF-8; bytes after the last zero
-    // byte are not a record.
-    std::vector<std::string> records;
+// A record holds a label's or cell's name and its text; no statement writes one this long, so
+// a longer run of bytes without a zero byte is damage.
+inline constexpr std::size_t kMaxVstRecord = 64 * 1024;
+
+// Reads the value records after the header piece by piece, so that a file of any size takes
+// bounded memory. Each record (a name, "=", a text and a zero byte) reaches `value` with name
+// and text as stored (Windows-1251); a record without a name or "=", or an overlong one, is
+// skipped and counted. Bytes after the last zero byte are no record.
+class VstValueReader {
+  public:
+    using ValueFn = std::function<void(std::string_view name, std::string_view text)>;
+    explicit VstValueReader(ValueFn value) : value_(std::move(value)) {}
+
+    void Feed(std::string_view piece);
+    std::size_t Skipped() const { return skipped_; }
+
+  private:
+    void Record(std::string_view record);
+
+    ValueFn value_;
+    std::string pending_;    // the start of a record whose zero byte has not come yet
+    bool overlong_ = false;  // the pending record passed kMaxVstRecord and is being dropped
+    std::size_t skipped_ = 0;
 };
-std::optional<VstContents> ReadVstFile(std::string_view bytes);
 
 }  // namespace teplix

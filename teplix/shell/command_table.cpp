@@ -51,7 +51,7 @@ CommandUpdate Recent(int id, const FrameState& s) {
 CommandUpdate ChildCommand(int id, const FrameState& s, ChildKind kind) {
     const bool active = s.active == kind;
     const bool enabled = active && (!s.childEnabled || s.childEnabled(id));
-    if (id != kDatesMode && id != kIntegratorTable) return Enabled(enabled);
+    if (id != kDatesMode && id != kIntegratorTable && id != kChartMode) return Enabled(enabled);
     return Check(enabled, active && s.childChecked && s.childChecked(id));
 }
 CommandUpdate Statistics(int id, const FrameState& s) {
@@ -101,6 +101,7 @@ constexpr CommandSpec kCommands[] = {
     {kViewStatusBar, "&Строка состояния", "", -1, "Показ или скрытие строки состояния\nСтрока состояния", Bars},
     {kDatesMode, "&Даты", "", -1, "Статистика по датам\nДаты", Statistics},
     {kIntegratorTable, "&Таблица интеграторов", "", -1, "Таблица интеграторов по записям\nТаблица интеграторов", Statistics},
+    {kChartMode, "&График", "", -1, "График архива по часам за выбранные даты\nГрафик", Statistics},
     {kWindowCascade, "Каскадом", "", -1, "Расположение окон каскадом\nКаскадом", AnyChild},
     {kWindowTileHorz, "Горизонтально", "", -1, "Расположение окон одно под другим\nГоризонтально", AnyChild},
     {kWindowTileVert, "Вертикально", "", -1, "Расположение окон одно рядом с другим\nВертикально", AnyChild},
@@ -223,6 +224,7 @@ std::vector<MenuEntry> MenuLayout(int menuId) {
         view.push_back(Separator());
         view.push_back(Item(kDatesMode));
         view.push_back(Item(kIntegratorTable));
+        view.push_back(Item(kChartMode));
     }
 
     std::vector<MenuEntry> commands = {Item(kReadStatistics)};

@@ -66,6 +66,8 @@ inline constexpr int kContractParameters = 32838;
 inline constexpr int kDeviceList = 32840;
 inline constexpr int kOtherPort = 32846;
 inline constexpr int kChoosePort = 32847;
+// Commands of our own, numbered apart from the ones above.
+inline constexpr int kChartMode = 32860;
 }  // namespace cmd_id
 
 // The kind of the active child window; its template's resource id names its menu.

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <new>
@@ -109,15 +108,14 @@ DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder,
     if (flsBytes.isEmpty() && skipped > 0) return DumpConversion::NoDatedRecords;
     if (!QDir().mkpath(outFolder)) return DumpConversion::CreateFailed;
     const QDir dir(outFolder);
-    // Both files are written whole: a failure leaves an earlier pair as it was.
-    QSaveFile tmr(dir.filePath(kOutTmrName));
-    QSaveFile fls(dir.filePath(kOutFlsName));
-    if (!tmr.open(QIODevice::WriteOnly) || !fls.open(QIODevice::WriteOnly)) {
-        return DumpConversion::CreateFailed;
-    }
+    // Both files are written whole before either replaces its predecessor: a failure leaves
+    // an earlier pair as it was.
+    SaveFile tmr(dir.filePath(kOutTmrName));
+    SaveFile fls(dir.filePath(kOutFlsName));
+    if (!tmr.Open() || !fls.Open()) return DumpConversion::CreateFailed;
     const QByteArray tmrBytes = TmrPart(dump);
     if (tmr.write(tmrBytes) != tmrBytes.size() || fls.write(flsBytes) != flsBytes.size() ||
-        !tmr.commit() || !fls.commit()) {
+        !tmr.Commit() || !fls.Commit()) {
         return DumpConversion::CreateFailed;
     }
     return DumpConversion::Ok;
@@ -155,18 +153,19 @@ long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& rec
     if (size < 0 || fls.isSequential()) return -1;
     if (size < static_cast<qint64>(kBlock)) return 0;
     const std::size_t flsRecords = static_cast<std::size_t>(size) / kBlock;
-    try {
-        records.reserve(flsRecords + 2);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    } catch (const std::length_error&) {
-        return -1;
-    }
     if (!fls.seek(0)) return -1;
-    for (std::size_t i = 0; i < flsRecords; ++i) {
-        const QByteArray block = fls.read(kBlock);
-        if (block.size() != static_cast<qsizetype>(kBlock)) return -1;
-        add(Bytes(block));
+    try {
+        // Room for a dump's worth at first: the records grow with the dated blocks found, so a
+        // huge file of zero bytes takes no memory for the blocks it does not hold.
+        records.reserve(std::min(flsRecords, kFlashBlocks) + 2);
+        for (std::size_t i = 0; i < flsRecords; ++i) {
+            const QByteArray block = fls.read(kBlock);
+            if (block.size() != static_cast<qsizetype>(kBlock)) return -1;
+            add(Bytes(block));
+        }
+    } catch (const std::bad_alloc&) {
+        records.clear();
+        return -1;
     }
     const auto image = ReadExactly(tmr, kTmrPrefixSize, kTimerImageSize);
     if (!image) return -1;

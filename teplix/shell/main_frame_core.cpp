@@ -14,7 +14,8 @@ MainFrameCore::MainFrameCore(SerialLineOpener& opener, SettingsStore& settings, 
       dialogs_(dialogs),
       port_(opener),
       ports_(port_, messages, panes),
-      chains_(ports_, messages, ui, clock) {
+      chains_(ports_, messages, ui, clock),
+      modem_(ports_, chains_, messages, clock) {
     ports_.SetAddressListener([this](int address) { settings_.networkAddress = address; });
 }
 
@@ -54,6 +55,17 @@ void MainFrameCore::SetAddressing(bool palm) {
     SelectPort(settings_.com);
 }
 
+void MainFrameCore::ApplyDevice(const ChosenDevice& device) {
+    // A running exchange reads the port's address and mode: nothing changes under it.
+    if (ports_.RefuseWhileBusy()) return;
+    port_.SetPalmMode(device.palm);
+    SelectPort(device.port);
+    ApplySpeed(device.speed);
+    ports_.ApplyDeviceAddress(device.address);
+    settings_.telNomer = device.phone;
+    settings_.pulseDialing = device.pulse;
+}
+
 void MainFrameCore::SetDeviceAddress(int address) {
     if (settings_.abon485 == 1) settings_.abonNum = address;
     ports_.ApplyDeviceAddress(address);
@@ -77,6 +89,10 @@ bool MainFrameCore::IsCoreCommand(int id) {
         case kImportStatistics:
         case kImportCurrent:
         case kConvertDump:
+        case kModemStatistics:
+        case kModemCurrent:
+        case kModemDial:
+        case kPhoneNumber:
             return true;
         default:
             return id >= kCom1 && id <= kCom4;
@@ -131,6 +147,21 @@ bool MainFrameCore::OnCommand(int id) {
             return true;
         case kConvertDump:
             ConvertDumpCommand(files_, messages_);
+            return true;
+        case kModemStatistics:
+            modem_.ReadStatistics(Dial());
+            return true;
+        case kModemCurrent:
+            modem_.ReadCurrent(Dial());
+            return true;
+        case kModemDial:
+            modem_.DialOnly(Dial());
+            return true;
+        case kPhoneNumber:
+            if (const std::optional<DialSettings> dial = dialogs_.AskPhoneNumber(Dial())) {
+                settings_.telNomer = dial->phoneNumber;
+                settings_.pulseDialing = dial->pulse;
+            }
             return true;
         default:
             if (id < kCom1 || id > kCom4) return false;

@@ -10,8 +10,10 @@
 #include "teplix/base/platform_names.h"
 #include "teplix/link/exchange_chains.h"
 #include "teplix/link/meter_port.h"
+#include "teplix/link/modem_commands.h"
 #include "teplix/link/port_commands.h"
 #include "teplix/shell/command_table.h"
+#include "teplix/shell/device_list.h"
 #include "teplix/shell/dump_import.h"
 #include "teplix/shell/settings_store.h"
 
@@ -25,6 +27,8 @@ class FrameDialogs {
     virtual std::optional<int> AskPortNumber() = 0;
     // Dialog 152 "Адрес прибора в программе" (0 to 65535), preset with `current`.
     virtual std::optional<int> AskDeviceAddress(int current) = 0;
+    // Dialog 153 "Телефон модема", preset with the stored number and the dial mode.
+    virtual std::optional<DialSettings> AskPhoneNumber(const DialSettings& current) = 0;
 };
 
 class MainFrameCore final : public ImportSteps {
@@ -61,6 +65,10 @@ class MainFrameCore final : public ImportSteps {
     void SelectPort(int portNumber);
     void SetAddressing(bool palm);
     void SetDeviceAddress(int address);
+    // "Выбрать" in the device list: addressing mode, port, speed, address, phone and dial mode.
+    void ApplyDevice(const ChosenDevice& device);
+    // The stored phone number and the dial mode.
+    DialSettings Dial() const { return {settings_.telNomer, settings_.pulseDialing}; }
 
     ExchangeChains& Chains() { return chains_; }
     PortCommands& Ports() { return ports_; }
@@ -79,6 +87,7 @@ class MainFrameCore final : public ImportSteps {
     CMeterPort port_;
     PortCommands ports_;
     ExchangeChains chains_;
+    ModemCommands modem_;
     bool portEverOpened_ = false;
 };
 

@@ -32,13 +32,19 @@ class SystemEstimate {
 
 }  // namespace
 
-ConsumedHeatValue ConsumedHeatOf(const StatementTotal& period, int schemeCode, int system) {
+ValueCell ConsumedHeatOf(const StatementRow& row, int schemeCode, int system) {
     const ConsumedHeat& heat = TraitsOf(schemeCode).consumed[static_cast<std::size_t>(system - 1)];
-    ConsumedHeatValue v;
-    if (heat.plus) v = {period[*heat.plus].value, period[*heat.plus].decimals};
+    ValueCell v;
+    if (!heat.plus) return v;
+    const ValueCell& plus = row[*heat.plus];
+    v.value = plus.value;
+    v.decimals = plus.decimals;
+    v.shown = plus.shown;
     if (heat.minus) {
-        v.value -= period[*heat.minus].value;
-        v.decimals = std::max(v.decimals, period[*heat.minus].decimals);
+        const ValueCell& minus = row[*heat.minus];
+        v.value -= minus.value;
+        v.decimals = std::max(v.decimals, minus.decimals);
+        v.shown = v.shown && minus.shown;
     }
     return v;
 }

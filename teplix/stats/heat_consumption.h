@@ -33,13 +33,10 @@ struct ContractParams {
 // Report variables in the order they are set: (name, text).
 using ReportVariables = std::vector<std::pair<std::string, std::string>>;
 
-// The heat system 1 or 2 consumed in the period as the scheme's integrators measure it, with the
-// decimals it is shown with; 0 for a system the scheme does not have.
-struct ConsumedHeatValue {
-    double value = 0;
-    int decimals = 0;
-};
-ConsumedHeatValue ConsumedHeatOf(const StatementTotal& period, int schemeCode, int system);
+// The heat system 1 or 2 consumed in an hour or a period as the scheme's integrators measure it,
+// with the decimals it is shown with, shown when every integrator cell it takes is; 0 (not
+// shown) for a system the scheme does not have.
+ValueCell ConsumedHeatOf(const StatementRow& row, int schemeCode, int system);
 
 // "Q1mn", "Q2mn", "Q1mx", "Q2mx", "Q1to", "Q2to", then in the heating season "Q1tb", "Q2tb",
 // "Q1ut", "Q2ut", and last "Q1sum", "Q2sum"; each printed "%5.3f".

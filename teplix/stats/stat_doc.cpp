@@ -1,7 +1,6 @@
 #include "teplix/stats/stat_doc.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <cstring>
 #include <new>
@@ -163,16 +162,13 @@ bool CStatDoc::OpenDocument(const std::string& path) {
     return LoadFrom(source);
 }
 
-bool CStatDoc::SaveDocument(const std::string& path) {
+bool CStatDoc::SaveDocument(const std::string& path, SpecialTarget special) {
     const std::vector<std::uint8_t> bytes = Store();
-    QSaveFile file(QString::fromStdString(path));
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.commit();
-    if (!written) {
-        Error(kMsgSaveError + path);
+    QString error;
+    if (!SaveWholeFile(QString::fromStdString(path),
+                       QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), &error,
+                       special)) {
+        Error(kMsgSaveError + path + ": " + error.toStdString());
         return false;
     }
     modified_ = false;

@@ -43,10 +43,9 @@ class CStatDoc {
     std::vector<std::uint8_t> Store() const;
     bool Load(std::span<const std::uint8_t> bytes);
 
-    // Whole files by path (UTF-8). Saving writes a temporary file and renames it over the
-    // old one, so a failed save never leaves half a file.
+    // Whole files by path (UTF-8). A failed save shows why and leaves the old file as it was.
     bool OpenDocument(const std::string& path);
-    bool SaveDocument(const std::string& path);
+    bool SaveDocument(const std::string& path, SpecialTarget special = SpecialTarget::Refuse);
 
     const StatSettings& Settings() const { return settings_; }
     std::uint32_t Count() const { return static_cast<std::uint32_t>(records_.size()); }

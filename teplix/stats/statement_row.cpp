@@ -213,12 +213,15 @@ void SetMembership(StatementRow& row, const SchemeTraits& scheme) {
 
 }  // namespace
 
+bool HourHasStart(const StatRecordSet& set, int i) {
+    return i != 0 || set.View(0).TON() <= kHour;
+}
+
 StatementRow BuildHourRow(const StatRecordSet& set, int i, TemperatureType type) {
     StatementRow row;
     const StatRecordView r = set.View(i);
     const StatRecordView p = set.View(i - 1);
-    if (i == 0 && r.TON() > kHour) {
-        // The first record of a meter that was already running: its hour has no start.
+    if (!HourHasStart(set, i)) {
         row.SetError(1, 4, true);
         row.SetError(2, 4, true);
         row[Span::T1err] = kHour;

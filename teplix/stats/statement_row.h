@@ -61,6 +61,10 @@ struct StatementRow {
     std::string ErrorsText(int system) const;
 };
 
+// Whether the hour that ends at record i can be computed: not when it is the first record of a
+// meter that was already running, for then the hour has no start.
+bool HourHasStart(const StatRecordSet& set, int i);
+
 // The row of the hour that ends at record i (record i - 1 is the start; before the first
 // record every value counts as 0).
 StatementRow BuildHourRow(const StatRecordSet& set, int i, TemperatureType type);

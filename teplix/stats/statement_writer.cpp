@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "teplix/report/rep_except.h"
+#include "teplix/stats/day_hours.h"
 #include "teplix/stats/scheme.h"
 #include "teplix/stats/size_code.h"
 
@@ -266,7 +267,7 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
     Set("idQ34[3]", consumed(Cell::Q3, Cell::Q4));
     // The meter's figure of the heat-consumption block: what each system consumed.
     for (int system = 1; system <= 2; ++system) {
-        const ConsumedHeatValue heat = ConsumedHeatOf(total, Scheme(), system);
+        const ValueCell heat = ConsumedHeatOf(total, Scheme(), system);
         Set(Fmt("Q%dts", system), Shown(heat.value, heat.decimals));
     }
     Set("iTnarab1[3]", DurationText(total[Span::T1narab]));
@@ -279,27 +280,22 @@ void StatementWriter::Integrators(int e, const StatementTotal& total) {
 
 void StatementWriter::AccumulateDay(const DateTime& day, StatementTotal& total, bool writing) {
     const DateTime start = day.StartOfDay();
-    const DateTime next = start.AddDays(1);
-    int i = set_.FindRecord(start, FindOp::Greater);
-    if (writing && (i < 0 || set_.View(i).Time() > next)) throw CRepExcept(kMsgNoStatistics);
+    if (writing) {
+        const int first = set_.FindRecord(start, FindOp::Greater);
+        if (first < 0 || set_.View(first).Time() > start.AddDays(1))
+            throw CRepExcept(kMsgNoStatistics);
+    }
     const TemperatureType type = options_.type;
-    for (int h = 1; h <= 24; ++h) {
-        const DateTime expected = start.AddHours(h);
-        StatementRow row;
-        if (i >= 0 && set_.View(i).Time() == expected) {
-            row = BuildHourRow(set_, i, type);
-            ++i;
+    ForEachHourOfDay(set_, start, type, [&](int h, const StatementRow& row, int record) {
+        if (record >= 0)
             AddRow(total, row, type);
-        } else {
-            row = MissingHourRow(Scheme());
+        else
             total.AddMissingHour();
-        }
         if (writing) {
             Set(Indexed("TIME", h + 1), Fmt("%02d:00", h));
             HourRow(h + 1, row);
         }
-        if (i == set_.Count()) break;
-    }
+    });
 }
 
 }  // namespace teplix

@@ -122,6 +122,40 @@ TEST_F(CliPollTest, BadArgumentsUnknownMetersAndPortsThatDoNotOpen) {
     EXPECT_TRUE(closed.err.contains("Ошибка: Невозможно открыть порт COM3!"));
 }
 
+// Ctrl-C, a kill and a reader of the log that went away end a poll as the stop button does:
+// the abort is logged, the port is closed, and the next poll works.
+TEST_F(CliPollTest, StopSignalsEndThePollAsTheStopButtonDoes) {
+    controller.terminate();
+    controller.waitForFinished(5000);
+    // A slow line, so that the poll is still reading when the signal comes.
+    controller.start(CTRLSIM_PATH, {"--device", "1234", "--days", "10", "--byte-gap-us", "200"});
+    ASSERT_TRUE(controller.waitForReadyRead(10000));
+    WriteIni(QString::fromUtf8(controller.readLine()).trimmed());
+    for (const int signal : {SIGINT, SIGTERM, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        QProcess poll;
+        poll.start(GATHOR_CLI, {"--ini", dir.filePath("gathor.ini"), "poll", "--device", "001234"});
+        QString err;
+        QElapsedTimer waited;
+        waited.start();
+        while (!err.contains("Чтение статистики - 33 блока") && waited.elapsed() < 20000) {
+            poll.waitForReadyRead(100);
+            err += QString::fromUtf8(poll.readAllStandardError());
+        }
+        ASSERT_TRUE(err.contains("Чтение статистики - 33 блока")) << err.toStdString();
+        ::kill(static_cast<pid_t>(poll.processId()), signal);
+        ASSERT_TRUE(poll.waitForFinished(20000));
+        err += QString::fromUtf8(poll.readAllStandardError());
+        EXPECT_EQ(poll.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(poll.exitCode(), 3);  // stopped by a signal, as the help says
+        EXPECT_TRUE(err.contains("!!!Прервано пользователем")) << err.toStdString();
+        EXPECT_FALSE(err.contains("Все операции с базой данных завершены"));
+
+        const Run next = Cli({"poll", "--device", "001234"});
+        EXPECT_EQ(next.code, 0) << next.err.toStdString();
+    }
+}
+
 TEST_F(CliPollTest, AutoRunsUntilSigtermAndStopsCleanly) {
     QProcess service;
     service.start(GATHOR_CLI, {"--ini", dir.filePath("gathor.ini"), "auto"});
@@ -149,6 +183,9 @@ TEST_F(CliPollTest, AutoRunsUntilSigtermAndStopsCleanly) {
 
 TEST(CliAuto, EmptyDeviceListEndsAtOnce) {
     QTemporaryDir dir;
+    QFile ini(dir.filePath("gathor.ini"));  // empty: every default applies
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
     QProcess p;
     p.start(GATHOR_CLI, {"--ini", dir.filePath("gathor.ini"), "auto"});
     ASSERT_TRUE(p.waitForFinished(30000));

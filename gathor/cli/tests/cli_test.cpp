@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -6,8 +9,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
+#include <thread>
 
 #include "gathor/link/tests/bcd.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -106,6 +111,76 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
     EXPECT_EQ(Cli({"compact"}).code, 0);
 }
 
+TEST_F(CliTest, FullDiskFailsExportAndBackupAndKeepsThePreviousFiles) {
+    ASSERT_EQ(Cli({"import", WriteDump("meter.bin", SampleDump())}).code, 0);
+    const QString out = dir.filePath("out.bin");
+    const QString backups = dir.filePath("Backup");
+    const QStringList exportArgs = {"export", "--device",   "001234", "--from", "01.03.2026",
+                                    "--to",   "01.03.2026", "-o",     out,      "--no-start"};
+    struct Case {
+        QStringList args;
+        rlim_t limit;  // room for the database's own files, not for the whole output
+        const char* message;
+    };
+    for (const Case& c : {Case{exportArgs, 200000, "Не удалось записать файл "},
+                          Case{{"backup"}, 40000, "Не удалось сохранить резервную копию"}}) {
+        SCOPED_TRACE(c.args.first().toStdString());
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("previous");
+        old.close();
+        std::vector<std::string> argv{GATHOR_CLI, "--ini",
+                                      dir.filePath("gathor.ini").toStdString()};
+        for (const QString& a : c.args) argv.push_back(a.toStdString());
+        const test_support::LimitedRun run =
+            test_support::RunUnderLimit(c.limit, argv, dir.path().toStdString());
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_TRUE(QString::fromStdString(run.output).contains(QString::fromUtf8(c.message)))
+            << run.output;
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "previous");
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(dir.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+}
+
+// A backup killed half-way (here by the file size limit's signal) leaves nothing that looks like
+// a backup, and the next one is made.
+TEST_F(CliTest, KilledBackupLeavesNoBackupBehind) {
+    ASSERT_EQ(Cli({"import", WriteDump("meter.bin", SampleDump())}).code, 0);
+    const test_support::LimitedRun run = test_support::RunUnderLimit(
+        40000, {GATHOR_CLI, "--ini", dir.filePath("gathor.ini").toStdString(), "backup"},
+        dir.path().toStdString(), test_support::AtLimit::ProcessDies);
+    EXPECT_EQ(run.code, -1) << run.output;
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({"backup-*"}, QDir::Files), QStringList());
+    ASSERT_EQ(Cli({"backup"}).code, 0);
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({"backup-*"}, QDir::Files).size(), 1);
+}
+
+TEST_F(CliTest, ExportIntoAPipeWritesThroughIt) {
+    ASSERT_EQ(Cli({"import", WriteDump("meter.bin", SampleDump())}).code, 0);
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile in(fifo);
+        if (in.open(QIODevice::ReadOnly)) received = in.readAll();
+    });
+    const CliRun r = Cli({"export", "--device", "001234", "--from", "01.03.2026", "--to",
+                          "01.03.2026", "-o", fifo, "--no-start"});
+    // A command that never opened the pipe leaves the reader waiting: release it.
+    if (const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        close(fd);
+    reader.join();
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(received.size(), 526336);
+    EXPECT_EQ(received.mid(0x80000), SampleDump().mid(0x80000));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
     const struct {
         QStringList args;
@@ -135,6 +210,53 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("Файл " + shortDump + " имеет неверный размер"))
         << r.err.toStdString();
+
+    // Random bytes of the right size create no meter.
+    QByteArray noise(0x80800, '\0');
+    std::uint32_t state = 3;
+    for (char& b : noise) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    const QString noisy = WriteDump("noise.bin", noise);
+    const CliRun refused = Cli({"import", noisy});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Файл " + noisy + " не является дампом счетчика"))
+        << refused.err.toStdString();
+    EXPECT_EQ(Cli({"devices"}).out.split('\n', Qt::SkipEmptyParts).size(), 1);  // the header
+}
+
+// A wrong --ini names the file, exits with a failure and leaves its folder as it was.
+TEST_F(CliTest, SettingsFileThatIsNoneIsRefusedAndNothingIsCreated) {
+    QTemporaryDir other;
+    QDir(other.path()).mkdir("folder.ini");
+    QFile dump(other.filePath("dump.ini"));
+    ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+    dump.write(SampleDump());
+    dump.close();
+    QFile text(other.filePath("notes.ini"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[Serial]\r\nPort=3\r\nthis is a letter, not settings\r\n");
+    text.close();
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"missing.ini", " не найден"},
+        {"folder.ini", "не файл настроек (папка, устройство или канал)"},
+        {"dump.ini", "не файл настроек: двоичный файл"},
+        {"notes.ini", "не файл настроек: строка 3"},
+    };
+    const QStringList before =
+        QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(GATHOR_CLI, {"--ini", other.filePath(c.name), "devices"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.name;
+        EXPECT_TRUE(err.contains(other.filePath(c.name))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+        EXPECT_EQ(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+            << c.name;
+    }
 }
 
 TEST_F(CliTest, DevicesAreAddedEditedPurgedAndDeletedWithTheDialogsRules) {
@@ -250,7 +372,11 @@ TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {
     db.close();
     const CliRun r = Cli({"devices"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Ошибка открытия БД: файл базы данных " + dir.filePath("data.db") +
+                               " поврежден или не является базой данных Gathor. Восстановите "
+                               "базу данных из резервной копии"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("database")) << r.err.toStdString();
     EXPECT_EQ(QFile(dir.filePath("data.db")).size(), 4096);
 }
 

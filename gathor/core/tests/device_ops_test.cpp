@@ -77,6 +77,12 @@ TEST_P(DeviceOpsTest, AddRefusesEmptyTooLongAndClashingIdsWithoutChanges) {
         {QString(62, u'x'), "Недопустимый номер прибора: "},
         {QString(31, u'ж'), "Недопустимый номер прибора: "},  // 62 bytes in UTF-8
         {QStringLiteral("aBC"), "Прибор №Abc уже есть в списке"},
+        {QStringLiteral("0012\n34"), "Недопустимый номер прибора: в номере есть управляющий"},
+        {QStringLiteral("001234\t"), "Недопустимый номер прибора: в номере есть управляющий"},
+        {QStringLiteral("001234 "), "Недопустимый номер прибора: пробелы в начале или в конце"},
+        {QStringLiteral(" 001234"), "Недопустимый номер прибора: пробелы в начале или в конце"},
+        {QStringLiteral("sqlite_master"), "Недопустимый номер прибора: номера, начинающиеся с"},
+        {QStringLiteral("SQLite_x"), "Недопустимый номер прибора: номера, начинающиеся с"},
     };
     for (const auto& c : cases) {
         messages.shown.clear();
@@ -186,6 +192,42 @@ TEST_P(DeviceOpsTest, DataPageFollowsTheCurrentRow) {
 INSTANTIATE_TEST_SUITE_P(Backends, DeviceOpsTest,
                          ::testing::Values(DatabaseDriver::Sqlite, DatabaseDriver::Postgres),
                          BackendName);
+
+}  // namespace
+}  // namespace gathor::test
+
+namespace gathor::test {
+namespace {
+
+TEST(SqlErrorWords, SqliteFailuresOfTheFileAreToldInTheProgramsWords) {
+    QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "words");
+    sqlite.setDatabaseName(QStringLiteral("/site/data.db"));
+    const struct {
+        const char* code;
+        const char* words;  // empty: SQLite's own text
+    } cases[] = {
+        {"11",
+         "файл базы данных /site/data.db поврежден или не является базой данных Gathor. "
+         "Восстановите базу данных из резервной копии"},
+        {"26", "файл базы данных /site/data.db поврежден"},
+        {"8", "файл базы данных /site/data.db открыт только для чтения"},
+        {"1032", "файл базы данных /site/data.db открыт только для чтения"},  // READONLY_DBMOVED
+        {"14", "файл базы данных /site/data.db не удается открыть"},
+        {"19", ""},  // a constraint: the database's text
+    };
+    for (const auto& c : cases) {
+        const QSqlError error(QStringLiteral("Unable to execute statement"),
+                              QStringLiteral("database disk image is malformed"),
+                              QSqlError::StatementError, QString::fromLatin1(c.code));
+        const QString text = SqlErrorText(error, sqlite);
+        if (*c.words)
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.words))) << text.toStdString();
+        else
+            EXPECT_EQ(text, SqlErrorText(error));
+    }
+    sqlite = QSqlDatabase();
+    QSqlDatabase::removeDatabase("words");
+}
 
 }  // namespace
 }  // namespace gathor::test

@@ -273,6 +273,25 @@ TEST_P(ExportTest, ImportChecksTheSizeAndReimportingAnExportAddsNothing) {
                   ("Файл " + path + " имеет неверный размер").toStdString());
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
     }
+    // Bytes of the right size that are no dump store nothing.
+    QByteArray noise(static_cast<qsizetype>(kImageBufferSize), '\0');
+    std::uint32_t state = 7;
+    for (char& b : noise) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    const QString noisy = dir.filePath("noise.bin");
+    QFile noiseFile(noisy);
+    ASSERT_TRUE(noiseFile.open(QIODevice::WriteOnly));
+    noiseFile.write(noise);
+    noiseFile.close();
+    messages.shown.clear();
+    const std::size_t devices = db->Devices().size();
+    EXPECT_FALSE(exporter->Import(noisy, buffer, settings));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind(
+                  ("Файл " + noisy + " не является дампом счетчика: ").toStdString(), 0),
+              0u)
+        << messages.shown[0].text;
+    EXPECT_EQ(db->Devices().size(), devices);
+
     messages.shown.clear();
     EXPECT_FALSE(exporter->Import(dir.filePath("missing.bin"), buffer, settings));
     EXPECT_EQ(messages.shown[0].text,

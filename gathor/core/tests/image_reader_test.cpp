@@ -50,3 +50,45 @@ TEST(ImageReader, ClockAndRecordDatesMustBeRealCalendarTimes) {
 
 }  // namespace
 }  // namespace gathor::test
+
+namespace gathor::test {
+namespace {
+
+TEST(ImageReader, ADumpNeedsAMeterNumberAndRealDatesInEveryUsedSlot) {
+    const DateTime clock{2026, 3, 7, 9, 0, 0};
+    const DateTime first{2026, 3, 5, 0, 0, 0};
+    auto exported = DumpImage(4321, clock, first, 10);  // slots after the rows: zero bytes
+    std::fill(exported.begin() + 10 * 128, exported.begin() + 0x80000, 0);
+    auto noNumber = DumpImage(0, clock, first, 10);
+    auto erasedNumber = DumpImage(0xFFFFFF, clock, first, 10);
+    auto badDate = DumpImage(4321, clock, first, 10);
+    PutRecord(badDate.data() + 128 * 7, {2026, 2, 31, 5, 0, 0});
+    std::vector<std::uint8_t> random(kImageBufferSize);
+    std::uint32_t state = 12345;
+    for (auto& b : random)
+        b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    const struct {
+        const char* what;
+        const std::vector<std::uint8_t>& image;
+        const char* problem;  // null: a dump
+    } cases[] = {
+        {"a meter's dump", DumpImage(4321, clock, first, 46), nullptr},
+        {"an export with zero slots and no clock", exported, nullptr},
+        {"no meter number", noNumber, "в области таймера нет номера прибора"},
+        {"an erased meter number", erasedNumber, "в области таймера нет номера прибора"},
+        {"31 February", badDate, "запись архива 7 не имеет действительной даты"},
+        {"random bytes", random, "не имеет действительной даты"},
+    };
+    for (const auto& c : cases) {
+        const auto problem = DumpImageProblem(ImageOf(c.image));
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << c.what << ": " << *problem;
+        } else {
+            ASSERT_TRUE(problem) << c.what;
+            EXPECT_NE(problem->find(c.problem), std::string::npos) << c.what << ": " << *problem;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gathor::test

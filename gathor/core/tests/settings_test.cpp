@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "gathor/base/platform_names.h"
+#include "gathor/core/settings_check.h"
 
 namespace gathor {
 namespace {
@@ -172,6 +173,30 @@ TEST(SettingsPath, ExtensionIsReplacedByIni) {
     EXPECT_EQ(SettingsPathFor("/opt/gathor/bin/gathor"),
               QStringLiteral("/opt/gathor/bin/gathor.ini"));
     EXPECT_EQ(SettingsPathFor("/opt/gathor/Gathor.exe"), QStringLiteral("/opt/gathor/Gathor.ini"));
+}
+
+}  // namespace
+}  // namespace gathor
+
+namespace gathor {
+namespace {
+
+TEST(SettingsCheck, TextOfSectionsEntriesAndCommentsIsASettingsFile) {
+    const struct {
+        const char* text;
+        std::size_t size;
+        bool ok;
+    } cases[] = {
+        {"", 0, true},
+        {"[Serial]\r\nPort=3\r\n\r\n; comment\r\n  [Log]  \r\nEnable = 1", 52, true},
+        {"[Serial]\r\nPort=3\r\nhello\r\n", 24, false},
+        {"=3\r\n", 4, false},
+        {"[Serial]\r\nPort=\0\r\n", 18, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsTextProblem(QByteArray(c.text, static_cast<qsizetype>(c.size))).isEmpty(),
+                  c.ok)
+            << c.text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "gathor/link/kvx_i7188.h"
@@ -66,6 +67,23 @@ TEST_F(ModemLink, ResetChecksOkAndTheTelephoneNumber) {
     EXPECT_EQ(Control().ModemReset("5551234"), ModemResult::Failed);
     EXPECT_EQ(log.lines.back(), "!!!ОШИБКА: Модем не отвечает.");
     EXPECT_FALSE(bench.port->Active());
+}
+
+// A session that died on line (gathor-cli killed by SIGPIPE) left the modem connected: the next
+// reset escapes to command mode, hangs up and resets again, and the session dials as usual.
+TEST_F(ModemLink, ResetBringsBackAModemLeftOnLine) {
+    ASSERT_EQ(Control().ModemReset("5551234"), ModemResult::Ok);
+    ASSERT_EQ(Control().DialModem("5551234", false), ModemResult::Ok);
+    bench.port->Close();
+    ASSERT_EQ(modem.CurrentState(), sim::ModemSim::State::Online);
+
+    ASSERT_TRUE(bench.port->Open());
+    log.lines.clear();
+    EXPECT_EQ(Control().ModemReset("5551234"), ModemResult::Ok);
+    EXPECT_EQ(modem.CurrentState(), sim::ModemSim::State::Command);
+    EXPECT_EQ(log.lines.back(), "ATZ\r\r\nOK");
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), ">>>+++ATH0"), 1);
+    EXPECT_EQ(Control().DialModem("5551234", false), ModemResult::Ok);
 }
 
 TEST_F(ModemLink, ResetAbortedDuringItsWaitHangsUpAndCloses) {

@@ -129,6 +129,26 @@ TEST(PtyLink, BinaryRepliesKeepFlowControlBytesWhateverThePortHadSet) {
               (std::vector<std::uint8_t>{0x11, 0x13, 0x41, 0x13, 0x11}));
 }
 
+// A port left without hang-up on close (stty -hupcl) still drops DTR when Gathor closes it, so
+// that a modem a dead session left on line hangs up.
+TEST(PtyLink, ClosingThePortDropsDtr) {
+    FlowBytes device;
+    sim::PtyPump pump(device);
+    pump.Start();
+    const int fd = ::open(pump.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+    tio.c_cflag &= ~HUPCL;
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &tio), 0);
+    RealPort real(pump.SlavePath());
+    ASSERT_TRUE(real.port->Open());
+    ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+    EXPECT_TRUE(tio.c_cflag & HUPCL);
+    real.port->Close();
+    ::close(fd);
+}
+
 #if defined(CTRLSIM_PATH)
 // Starts a simulator program and reads the slave path it prints.
 struct SimProcess {

@@ -1,8 +1,10 @@
-// modemsim: a Hayes modem on a pseudo-terminal with a simulated controller behind it. Prints
-// the slave path, then serves until interrupted.
+// modemsim: a Hayes modem on a pseudo-terminal with a simulated controller behind it, or with
+// "--meter" a simulated meter (the rest of the command line is metersim's). Prints the slave
+// path, then serves until interrupted.
 //   modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C] [--outcome
 //   connect|busy|no-carrier|no-dialtone|silence]
 //            [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent] [--babble-ms N]
+//            [--meter METERSIM OPTIONS...]
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "sim/controller/controller_sim.h"
 #include "sim/controller/generated_image.h"
+#include "sim/meter/app/meter_program.h"
 #include "sim/modem/modem_sim.h"
 #include "sim/pty/pty_pump.h"
 
@@ -21,7 +24,7 @@ int Usage() {
         "usage: modemsim [--dump FILE] [--device N] [--scheme N] [--days N] [--status C]\n"
         "                [--outcome connect|busy|no-carrier|no-dialtone|silence]\n"
         "                [--number NUMBER=OUTCOME]... [--dial-delay-ms N] [--csq N] [--silent]\n"
-        "                [--babble-ms N]\n");
+        "                [--babble-ms N] [--meter METERSIM OPTIONS...]\n");
     return 2;
 }
 
@@ -40,6 +43,23 @@ bool ToInt(const char* text, long long& value) {
     return end && *end == '\0' && end != text && value >= 0;
 }
 
+int ServeMeter(const sim::ModemSettings& settings, int argc, char** argv, int first) {
+    sim::MeterOptions o;
+    std::string error = sim::ParseMeterOptions(argc, argv, first, o);
+    if (!error.empty()) {
+        std::fprintf(stderr, "modemsim --meter: %s\n%s", error.c_str(), sim::kMeterUsage);
+        return 2;
+    }
+    const std::unique_ptr<sim::ProgramMeter> meter = sim::BuildProgramMeter(o, error);
+    if (!meter) {
+        std::fprintf(stderr, "modemsim: %s\n", error.c_str());
+        return 1;
+    }
+    sim::ModemSim modem(settings);
+    modem.Attach(&meter->device);
+    return sim::ServeOnPty(modem);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,11 +67,14 @@ int main(int argc, char** argv) {
     std::string dump;
     char status = '0';
     long long device = 123456, scheme = 1, days = 60;
-    for (int i = 1; i < argc; ++i) {
+    int meterArgs = 0;  // where the meter's options begin; 0: a controller is attached
+    for (int i = 1; i < argc && meterArgs == 0; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         long long v = 0;
-        if (arg == "--silent") {
+        if (arg == "--meter") {
+            meterArgs = i + 1;
+        } else if (arg == "--silent") {
             settings.silent = true;
         } else if (arg == "--dump" && hasValue) {
             dump = argv[++i];
@@ -81,6 +104,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    if (meterArgs > 0) return ServeMeter(settings, argc, argv, meterArgs);
     sim::GeneratedImageOptions options;
     options.schemeCode = static_cast<int>(scheme);
     options.days = static_cast<int>(days);

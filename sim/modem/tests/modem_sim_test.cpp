@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sim/meter/meter_byte_device.h"
+
 namespace sim {
 namespace {
 
@@ -125,6 +127,35 @@ TEST_F(ModemSimTest, SilentAndBabblingModems) {
     Run(0);
     EXPECT_EQ(Run(250'000), "\x7f#@!~\x7f#@!~");
     EXPECT_TRUE(modem.NextEventTime().has_value());
+}
+
+TEST(ModemSimWithMeter, TheMeterBehindTheConnectionAnswersItsAddressFrame) {
+    MeterDevice meter(1, 0x0102);
+    MeterByteDevice line(meter, 2000, 0);
+    ModemSim modem;
+    modem.Attach(&line);
+    std::int64_t now = 0;
+    auto send = [&](const std::string& s) {
+        modem.Receive(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), now);
+    };
+    auto run = [&](std::int64_t us) {
+        now += us;
+        std::vector<std::uint8_t> out;
+        modem.TakeOutput(now, out);
+        return std::string(out.begin(), out.end());
+    };
+    // Before the connection the frame is no command for the modem, and the meter hears nothing.
+    const std::string address = {'\x02', '\x01', static_cast<char>(-(0x02 + 0x01))};
+    send(address);
+    EXPECT_EQ(run(100'000), address);  // the modem's echo
+    EXPECT_EQ(meter.Counters().addressFrames, 0);
+
+    send("\rATDP 42\r");
+    EXPECT_NE(run(3'100'000).find("\r\nCONNECT 9600\r\n"), std::string::npos);
+    EXPECT_EQ(modem.CurrentState(), ModemSim::State::Online);
+    send(address);
+    EXPECT_EQ(run(10'000), "p");
+    EXPECT_EQ(meter.Counters().addressFrames, 1);
 }
 
 }  // namespace

@@ -81,10 +81,25 @@ TEST_F(ReportCommands, RenderRefusesBadArguments) {
         EXPECT_EQ(r.code, 2) << args.size();
         EXPECT_NE(r.err.find("использование: teplix-cli render"), std::string::npos);
     }
-    const Result missing = RunCli({"render", (dir_ / "none.rpt").string(), "--png", png}, dir_);
-    EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.err.find("Ошибка загрузки файла отчета."), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(png));
+    // No template: missing, a folder, larger than any page of text, or declaring nothing.
+    Write("huge.rpt", "OBJECT=REPORTLABEL\nTEXT=\"x\"\n" + std::string(1 << 20, ' '));
+    Write("empty.rpt", "OBJECT=FONT\nNUMBER=2\n// only a font\n");
+    std::filesystem::create_directory(dir_ / "folder.rpt");
+    const struct {
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {"none.rpt", "Ошибка загрузки файла отчета."},
+        {"folder.rpt", "Ошибка загрузки файла отчета."},
+        {"huge.rpt", "Ошибка загрузки файла отчета."},
+        {"empty.rpt", "в шаблоне нет ни одной надписи, линии или таблицы"},
+    };
+    for (const auto& c : refused) {
+        const Result r = RunCli({"render", (dir_ / c.name).string(), "--png", png}, dir_);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.name;
+    }
 }
 
 TEST_F(ReportCommands, VstShow) {
@@ -95,6 +110,16 @@ TEST_F(ReportCommands, VstShow) {
     Result r = RunCli({"vst", "show", (dir_ / "a.vst").string()}, dir_);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "code 81\nA=b\\nc\nИт=x\n");
+    EXPECT_EQ(r.err, "");
+
+    // A damaged tail of zero bytes lists nothing and is reported once.
+    Write("t.vst", std::string("Vandrel Report File Ver. 2.0") + z + std::string("\x51\0\0\0", 4) +
+                       "A=1" + z + std::string(1 << 20, '\0'));
+    r = RunCli({"vst", "show", (dir_ / "t.vst").string()}, dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "code 81\nA=1\n");
+    EXPECT_NE(r.err.find("пропущено повреждённых записей"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": 1048576\n"), std::string::npos) << r.err;
 
     Write("b.vst", std::string("Vandrel Report File Ver. 1.0") + z + std::string("\x51\0\0\0", 4));
     r = RunCli({"vst", "show", (dir_ / "b.vst").string()}, dir_);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "record_test_util.h"
+#include "tests/support/file_size_limit.h"
 
 namespace teplix {
 namespace {
@@ -85,6 +86,27 @@ TEST(RecordFiles, MissingFileAndMissingFolder) {
     EXPECT_FALSE(SaveRecordFile(RecordFileKind::Current, dir.filePath("no/such/dir/x.cur"),
                                 Sample(), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(RecordFiles, FullDiskFailsTheSaveAndKeepsThePreviousFile) {
+    QTemporaryDir dir;
+    for (const RecordFileKind kind : {RecordFileKind::Current, RecordFileKind::TechInfo}) {
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+            const QString path = dir.filePath("old");
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("previous");
+            old.close();
+            EXPECT_TRUE(test_support::SavedUnderLimit(limit, [&] {
+                QString error;
+                return !SaveRecordFile(kind, path, Sample(), &error) && !error.isEmpty();
+            }));
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "previous") << limit;
+            old.close();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "teplix/link/meter_protocol.h"
 #include "teplix/link/tests/link_fixture.h"
 #include "teplix/stats/archive_record.h"
+#include "tests/support/file_size_limit.h"
 
 namespace teplix {
 namespace {
@@ -345,6 +346,42 @@ TEST(ExchangeJobs, FailedStatisticsReadKeepsThePreviousStatout) {
         run.Run(type1 ? ReadSelectedRecordsJob : ReadArchiveJob);
         EXPECT_EQ(run.Done(), std::make_pair(exchange_op::kRecords, false));
         EXPECT_EQ(run.File("statout.bin"), QByteArray("previous"));
+    }
+}
+
+// A disk that fills during the read: the dump, whose file is its result, fails; the statistics
+// read, for which "statout.bin" is a by-product, succeeds. Neither replaces the previous file.
+TEST(ExchangeJobs, FullDiskKeepsThePreviousSideFiles) {
+    struct Case {
+        const char* file;
+        WorkerProc proc;
+        std::pair<int, bool> done;
+    };
+    for (const Case& c : {Case{"memout.bin", DumpMemoryJob, {exchange_op::kDump, false}},
+                          Case{"statout.bin", ReadArchiveJob, {exchange_op::kRecords, true}}}) {
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{300}}) {
+            SCOPED_TRACE(std::string(c.file) + " limit " + std::to_string(limit));
+            LinkFixture f(2);
+            const std::vector<std::uint8_t> timer(2048, 0);
+            ASSERT_TRUE(sim::LoadBlock(f.meter, 0, timer,
+                                       {Record(1, 1, 2, 24), Record(2, 1, 2, 24),
+                                        Record(3, 1, 2, 24), Record(4, 1, 2, 24)}));
+            ASSERT_TRUE(f.Open());
+            f.Line().recordWrites = false;
+            JobRun run(f);
+            QFile old(run.dir.filePath(c.file));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("previous");
+            old.close();
+            run.job.meterType = MeterType::Type2;
+            run.records.resize(meter_map::ArchiveCapacity(MeterType::Type2) + 2);
+            EXPECT_TRUE(test_support::SavedUnderLimit(limit, [&] {
+                run.Run(c.proc);
+                return run.Done() == c.done;
+            }));
+            EXPECT_EQ(run.File(c.file), QByteArray("previous"));
+            EXPECT_EQ(QDir(run.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
     }
 }
 

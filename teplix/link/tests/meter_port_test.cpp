@@ -85,6 +85,22 @@ TEST(MeterPort, FailedOpenAndClosedPortRefuseEverything) {
     f.port.Close();  // closing a closed port does nothing
 }
 
+// A read cut short (the program killed, Ctrl-C) leaves the meter's reply on the line; the next
+// open must not take those bytes for the answers of its own requests.
+TEST(MeterPort, OpenDiscardsTheRestOfAnInterruptedReply) {
+    LinkFixture f;
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.port.SelectDevice());
+    const Bytes request = BuildRequestFrame(meter_cmd::kReadFlash, {0, 0, 0, 0});
+    ASSERT_TRUE(f.port.SendRequest(request.data(), request.size()));
+    f.port.Close();  // 256 data bytes and the checksum still on their way
+
+    ASSERT_TRUE(f.Open());
+    std::uint8_t b[16];
+    EXPECT_TRUE(f.port.ReadFlash(b, 0, sizeof b));
+    EXPECT_EQ(IdentifyDevice(f.port), MeterType::Type1);
+}
+
 TEST(MeterPort, SetBaudKeepsTheSpeedEvenWhenTheDriverRefuses) {
     LinkFixture f;
     ASSERT_TRUE(f.Open());

@@ -1,11 +1,20 @@
 // teplix-cli against metersim on real pseudo-terminals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <thread>
+
+#include "teplix/link/tests/sim_process.h"
 
 namespace teplix {
 namespace {
@@ -13,24 +22,10 @@ namespace {
 #if defined(METERSIM) && defined(TEPLIX_CLI)
 
 // metersim on its pseudo-terminal for the length of a test.
-class MeterSimProcess {
+class MeterSimProcess : public testing::SimProcess {
   public:
-    MeterSimProcess(QStringList args, const QString& dir) {
-        process_.setWorkingDirectory(dir);
-        process_.start(METERSIM, args);
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(5000))
-            path_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~MeterSimProcess() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-    const QString& SlavePath() const { return path_; }
-
-  private:
-    QProcess process_;
-    QString path_;
+    MeterSimProcess(const QStringList& args, const QString& dir)
+        : SimProcess(METERSIM, args, dir) {}
 };
 
 struct CliResult {
@@ -201,6 +196,69 @@ TEST(ReadOnPty, DumpGoesToTheNamedFile) {
     EXPECT_NE(static_cast<std::uint8_t>(dump[0]), 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(dump[4095 * 128]), 0xFF);
     EXPECT_FALSE(QFile::exists(dir.filePath("out/memout.bin")));
+
+    // A pipe named as the output receives the dump and stays a pipe.
+    const QString fifo = dir.filePath("out/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] { received = Contents(fifo); });
+    const CliResult piped =
+        RunCli({"read", "dump", "--port", sim.SlavePath(), "-o", "out/pipe"}, dir.path());
+    // A command that never opened the pipe leaves the reader waiting: release it.
+    if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        ::close(fd);
+    reader.join();
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(received, dump);
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// A dump stopped by Ctrl-C, a kill or a reader that went away is cancelled as the progress
+// window's close cancels it: the previous file stays, and the next command works. A dump
+// killed outright leaves the rest of a reply on the line, which the next open discards.
+// Whether the process has the device open: its stop handlers are in place by then, however
+// slowly a loaded machine started it.
+bool HoldsDevice(qint64 pid, const QString& device) {
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+        if (fd.canonicalFilePath() == canonical) return true;
+    return false;
+}
+
+TEST(ReadOnPty, StoppedDumpKeepsThePreviousFileAndTheLineRecovers) {
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "1", "--days", "2"}, dir.path());  // paced at 9600 bit/s
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    for (const int signal : {SIGINT, SIGTERM, SIGPIPE, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        QFile old(dir.filePath("meter.bin"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("previous");
+        old.close();
+        QProcess dump;
+        dump.setWorkingDirectory(dir.path());
+        dump.start(TEPLIX_CLI, {"read", "dump", "--port", sim.SlavePath(), "-o", "meter.bin"});
+        ASSERT_TRUE(dump.waitForStarted(5000));
+        for (int i = 0; i < 400 && !HoldsDevice(dump.processId(), sim.SlavePath()); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(HoldsDevice(dump.processId(), sim.SlavePath()));
+        QThread::msleep(1000);  // some pages into the 2056
+        ::kill(static_cast<pid_t>(dump.processId()), signal);
+        ASSERT_TRUE(dump.waitForFinished(20000));
+        if (signal != SIGKILL) {
+            EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(dump.exitCode(), 1);
+            EXPECT_TRUE(
+                QString::fromUtf8(dump.readAllStandardError()).contains("операция прервана"));
+        }
+        EXPECT_EQ(Contents(dir.filePath("meter.bin")), "previous");
+        // The meter ends the page it was sending (about 0.3 s at 9600 bit/s); what then waits
+        // on the line is what the next open discards.
+        QThread::msleep(500);
+        const CliResult type = RunCli({"read", "type", "--port", sim.SlavePath()}, dir.path());
+        EXPECT_EQ(type.out.trimmed(), "type 1") << type.err.toStdString();
+    }
 }
 
 #endif

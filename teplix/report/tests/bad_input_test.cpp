@@ -109,8 +109,8 @@ TEST(BadInput, ArbitraryBytesAsVst) {
         doc.Serialize(bytes);
         EXPECT_TRUE(doc.LoadFailed());  // no template can be found for any code here
         EXPECT_EQ(messages.shown.back().text, "Ошибка формата файла!");
-        const auto contents = ReadVstFile(bytes);
-        EXPECT_EQ(contents.has_value(), bytes.size() >= kVstRecordsOffset && round % 3 != 0);
+        EXPECT_EQ(ReadVstHeader(bytes).has_value(),
+                  bytes.size() >= kVstRecordsOffset && round % 3 != 0);
     }
 }
 

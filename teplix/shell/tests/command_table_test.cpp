@@ -101,6 +101,7 @@ const Expect kEnabling[] = {
     {kDailyStatement, ".....+..."},
     {kContractParameters, ".....+..."},
     {kDatesMode, ".....+..."},
+    {kChartMode, ".....+..."},
     {kSubscriberNumber, "......+.."},
     {kSystemName, "......+.."},
     {kStatementZoom, "......+.."},
@@ -163,6 +164,9 @@ TEST(CommandTable, ChildWindowsAnswerForTheirOwnCommands) {
     EXPECT_FALSE(UpdateCommand(kDailyStatement, s).enabled);
     EXPECT_FALSE(UpdateCommand(kDatesMode, s).checked);
     EXPECT_TRUE(UpdateCommand(kIntegratorTable, s).checked);
+    EXPECT_FALSE(UpdateCommand(kChartMode, s).checked);
+    s.childChecked = [](int id) { return id == kChartMode; };
+    EXPECT_TRUE(UpdateCommand(kChartMode, s).checked && UpdateCommand(kChartMode, s).checkable);
     // Another kind of child: greyed whatever a stale answer says.
     s.active = ChildKind::Current;
     EXPECT_FALSE(UpdateCommand(kHourlyStatement, s).enabled);
@@ -248,10 +252,11 @@ TEST(CommandTable, MenusDifferAsTheirDocumentsNeed) {
     EXPECT_EQ(Flatten(MenuLayout(136)),
               "[&Файл 57601 57602 57603 57604 - MRU - 57665] [&Вид 59392 59393] " + commandsChild +
                   settingsChild + " " + statement + " " + windows + " " + help);
-    EXPECT_EQ(Flatten(MenuLayout(131)),
-              "[&Файл 57601 57602 57603 57604 - MRU - 57665] [&Вид 59392 59393 - 32805 32806] " +
-                  commandsChild + settingsChild +
-                  " [Ведо&мость 32807 32808 - 32838 - 32799 32802 32795] " + windows + " " + help);
+    EXPECT_EQ(
+        Flatten(MenuLayout(131)),
+        "[&Файл 57601 57602 57603 57604 - MRU - 57665] [&Вид 59392 59393 - 32805 32806 32860] " +
+            commandsChild + settingsChild +
+            " [Ведо&мость 32807 32808 - 32838 - 32799 32802 32795] " + windows + " " + help);
 }
 
 }  // namespace

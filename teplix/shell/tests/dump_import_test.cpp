@@ -213,6 +213,12 @@ TEST_F(DumpImportTest, AnArchiveWithoutASingleRealDateIsRefused) {
               std::vector<std::string>{"В файле нет записей статистики с действительной датой: " +
                                        fls.toStdString()});
     EXPECT_TRUE(steps.statistics.empty());
+    // Nor does the reader make room for the blocks the file does not hold as records.
+    QFile flsFile(fls), tmrFile(tmr);
+    ASSERT_TRUE(flsFile.open(QIODevice::ReadOnly) && tmrFile.open(QIODevice::ReadOnly));
+    std::vector<StatRecord> none;
+    EXPECT_EQ(ReadStatistics(flsFile, tmrFile, none), 0);
+    EXPECT_LE(none.capacity(), kFlashBlocks + 2);
 
     // Real records among zero blocks are imported, the rest counted.
     Bytes mixed = Bytes(3 * 128, '\0') + ArchiveEntry(26, 11, 1, 5, 7) + Bytes(128, '\0');

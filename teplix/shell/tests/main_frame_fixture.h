@@ -46,16 +46,18 @@ struct ScriptedFiles final : FileChooser {
     std::vector<OpenFileRequest> requests;
 };
 
+// Runs `answer` on the modal widget once one is shown, looking again every 5 ms.
+inline void AnswerModalWhenShown(const std::function<void(QWidget*)>& answer) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        answer(modal);
+        return;
+    }
+    QTimer::singleShot(5, [answer] { AnswerModalWhenShown(answer); });
+}
+
 // Runs `answer` on the next modal widget, waiting for one to appear.
 inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer = std::move(answer), poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            answer(modal);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [answer = std::move(answer)] { AnswerModalWhenShown(answer); });
 }
 
 inline void Accept(QWidget* w) {
@@ -94,7 +96,7 @@ class MainFrameTest : public ::testing::Test {
 
     CMainFrame& Start() {
         CMainFrame::Environment env;
-        env.opener = &opener_;
+        env.opener = otherOpener_ ? otherOpener_ : &opener_;
         env.clock = &clock_;
         env.openSettings = [this] { return OpenSettings(); };
         env.messages = &messages_;
@@ -151,6 +153,7 @@ class MainFrameTest : public ::testing::Test {
     sim::MeterDevice meter_;
     sim::MeterLine line_;
     SimLineOpener opener_{line_, clock_};
+    SerialLineOpener* otherOpener_ = nullptr;  // a line other than the meter's, when set
     SettingsStore settings_;
     RecordingMessages messages_;
     ScriptedFiles files_;

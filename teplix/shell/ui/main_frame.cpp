@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -18,8 +19,10 @@
 #include "teplix/report/ui/rep_frame.h"
 #include "teplix/report/ui/rep_view.h"
 #include "teplix/shell/doc_template.h"
+#include "teplix/shell/ui/all_settings_frame.h"
 #include "teplix/shell/ui/frame_dialogs.h"
 #include "teplix/shell/ui/help_window.h"
+#include "teplix/shell/ui/phone_dialog.h"
 #include "teplix/shell/ui/program_icons.h"
 #include "teplix/shell/ui/progress_window.h"
 #include "teplix/shell/ui/qt_file_chooser.h"
@@ -321,9 +324,6 @@ void CMainFrame::UpdateCommands() {
             a->setText("Недавние файлы");
         a->setVisible(used || i == 0);
     }
-    // Commands whose Part is not in this program yet stay greyed.
-    for (int id : {kModemStatistics, kModemCurrent, kModemDial, kPhoneNumber, kDeviceList})
-        actions_.at(id)->setEnabled(false);
     QString title = kFrameTitle;
     if (QMdiSubWindow* w = ActiveSubWindow()) title += " - " + w->windowTitle();
     setWindowTitle(title);
@@ -389,6 +389,9 @@ bool CMainFrame::OnWindowCommand(int id) {
             return true;
         case kStatementOptions:
             EditStatementOptions(settings_, this);
+            return true;
+        case kDeviceList:
+            OpenDeviceList();
             return true;
         default:
             break;
@@ -541,8 +544,10 @@ QMdiSubWindow* CMainFrame::OpenChildFile(ChildKind kind, const QString& path) {
             auto* frame = NewTechFrame();
             return frame->OpenDocument(path) ? frame : nullptr;
         }
+        case ChildKind::DeviceList:
+            // Any .all file opens the device list: the file itself holds nothing.
+            return NewDeviceListFrame();
         default:
-            // The device list has no window in this program yet.
             return nullptr;
     }
 }
@@ -585,6 +590,43 @@ CTechFrame* CMainFrame::NewTechFrame() {
     child.save = [this, frame](const QString& path) { return SaveRecordFrame(*frame, path); };
     AddChild(frame, std::move(child), NewTitle(ChildKind::TechInfo));
     return frame;
+}
+
+CAllSettingsFrame* CMainFrame::NewDeviceListFrame() {
+    const DevicesIniLocation location = LocateDevicesIni(
+        QString::fromStdString(settings_.programFolder),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), CanWriteFile);
+    auto doc = std::make_shared<CAllSettingsDoc>(location, *messages_);
+    auto* frame = new CAllSettingsFrame(doc, settings_.deviceList, [this](const ChosenDevice& d) {
+        core_->ApplyDevice(d);
+        UpdateCommands();
+    });
+    area_->addSubWindow(frame);
+    Child child;
+    child.kind = ChildKind::DeviceList;
+    child.save = [this](const QString& path) {
+        QString error;
+        if (CAllSettingsDoc::WriteEmptyFile(path, &error)) return true;
+        messages_->Show(
+            std::string(kMsgSaveError) + path.toStdString() + ": " + error.toStdString(),
+            MsgIcon::Error);
+        return false;
+    };
+    AddChild(frame, std::move(child), NewTitle(ChildKind::DeviceList));
+    return frame;
+}
+
+void CMainFrame::OpenDeviceList() {
+    for (const auto& [window, child] : children_) {
+        if (child.kind == ChildKind::DeviceList && !window->isHidden()) {
+            area_->setActiveSubWindow(window);
+            return;
+        }
+    }
+    CAllSettingsFrame* frame = NewDeviceListFrame();
+    frame->setWindowTitle(CAllSettingsDoc::kTitle);
+    ShowChild(*area_, frame);
+    UpdateCommands();
 }
 
 bool CMainFrame::SaveRecordFrame(const RecordFrame& frame, const QString& path) {
@@ -666,6 +708,12 @@ std::optional<int> CMainFrame::AskDeviceAddress(int current) {
     const std::unique_ptr<CNumberDialog> dialog(NewAddressDialog(current, *messages_, this));
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return static_cast<int>(dialog->Value());
+}
+
+std::optional<DialSettings> CMainFrame::AskPhoneNumber(const DialSettings& current) {
+    CPhoneDialog dialog(current, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Dial();
 }
 
 // Start-up and close --------------------------------------------------------------------------

@@ -31,6 +31,7 @@ class QToolBar;
 
 namespace teplix {
 
+class CAllSettingsFrame;
 class CBinFrame;
 class CProgressWindow;
 class CRepFrame;
@@ -102,6 +103,7 @@ class CMainFrame final : public QMainWindow,
     // FrameDialogs
     std::optional<int> AskPortNumber() override;
     std::optional<int> AskDeviceAddress(int current) override;
+    std::optional<DialSettings> AskPhoneNumber(const DialSettings& current) override;
 
   signals:
     // Emitted from a worker thread after it posted a message; delivered queued.
@@ -146,6 +148,9 @@ class CMainFrame final : public QMainWindow,
     CStatFrame* NewStatisticsFrame(std::shared_ptr<CStatDoc> doc);
     CBinFrame* NewCurrentFrame();
     CTechFrame* NewTechFrame();
+    CAllSettingsFrame* NewDeviceListFrame();
+    // Command 32840: the device list window, unless one is open already.
+    void OpenDeviceList();
     bool SaveRecordFrame(const RecordFrame& frame, const QString& path);
     bool SaveChild(QMdiSubWindow* window, bool askName);
     // "Сохранить изменения в ...?": false when the user keeps the window (Отмена, or a failed

@@ -336,7 +336,7 @@ TEST_F(DocFixture, FilesThatCannotBeOpenedOrWrittenGiveMessages) {
 
     const std::string nowhere = dir.filePath("no/such/folder/x.sta").toStdString();
     EXPECT_FALSE(doc.SaveDocument(nowhere));
-    ExpectOneError((kMsgSaveError + nowhere).c_str());
+    ExpectOneError((kMsgSaveError + nowhere + ": папка не существует").c_str());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Count(), 1u);
 }

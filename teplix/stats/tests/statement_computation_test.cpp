@@ -187,10 +187,10 @@ TEST(HourlyStatement, DayWithoutRecordsIsRefused) {
     for (const StatRecord& r : full.Records())
         if (r.Time() <= kDay.AddDays(1) || r.Time() > kDay.AddDays(2)) gap.push_back(r);
     const StatRecordSet withGap(full.Settings(), gap);
-    for (const auto& [set, date] :
-         {std::pair{full, kDay.AddDays(-2)}, std::pair{full, kDay.AddDays(3)},
-          std::pair{withGap, kDay.AddDays(1)}}) {
-        EXPECT_EQ(ErrorOf([&] { Hourly(set, date); }), kMsgNoStatistics) << date.Format("%d.%m.%y");
+    for (const auto& c : {std::pair{full, kDay.AddDays(-2)}, std::pair{full, kDay.AddDays(3)},
+                          std::pair{withGap, kDay.AddDays(1)}}) {
+        EXPECT_EQ(ErrorOf([&] { Hourly(c.first, c.second); }), kMsgNoStatistics)
+            << c.second.Format("%d.%m.%y");
     }
     // The day's own hours may be missing as long as its closing record exists.
     EXPECT_EQ(ErrorOf([&] { Hourly(withGap, kDay.AddDays(2)); }), "(no error)");

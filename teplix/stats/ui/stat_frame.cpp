@@ -6,6 +6,7 @@
 
 #include "teplix/report/ui/rep_frame.h"
 #include "teplix/shell/settings_store.h"
+#include "teplix/stats/ui/archive_chart_view.h"
 #include "teplix/stats/ui/contract_dialog.h"
 #include "teplix/stats/ui/stat_view.h"
 
@@ -16,6 +17,7 @@ constexpr QPoint kModeOrigin(30, 30);
 constexpr int kDatesWidth = 80;
 constexpr int kDatesHeight = 400;
 constexpr QSize kTableSize(400, 300);
+constexpr QSize kChartSize(1100, 680);
 
 constexpr Qt::WindowFlags kFrameFlags = Qt::SubWindow | Qt::CustomizeWindowHint |
                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -34,7 +36,7 @@ CStatFrame::CStatFrame(std::shared_ptr<CStatDoc> document, SettingsStore& settin
                       return CreateStatementFrame(settings_, messages_, mdiArea());
                   }),
                   this),
-      view_(new CStatView(*document_, statements_, this)) {
+      view_(new CStatView(*document_, statements_, messages, this)) {
     setWidget(view_);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Статистика");
@@ -51,6 +53,7 @@ bool CStatFrame::HandlesCommand(int id) const {
     switch (id) {
         case cmd::kViewDates:
         case cmd::kViewTable:
+        case cmd::kViewChart:
         case cmd::kHourlyStatement:
         case cmd::kDailyStatement:
         case cmd::kContractParams:
@@ -67,6 +70,9 @@ bool CStatFrame::OnCommand(int id) {
             return true;
         case cmd::kViewTable:
             OnViewTable();
+            return true;
+        case cmd::kViewChart:
+            OnViewChart();
             return true;
         case cmd::kHourlyStatement:
             OnHourlyStatement();
@@ -88,8 +94,10 @@ bool CStatFrame::IsCommandEnabled(int id) const {
 }
 
 bool CStatFrame::IsCommandChecked(int id) const {
-    if (id == cmd::kViewDates) return IsDatesMode();
-    if (id == cmd::kViewTable) return !IsDatesMode();
+    const StatViewMode mode = view_->Mode();
+    if (id == cmd::kViewDates) return mode == StatViewMode::Dates;
+    if (id == cmd::kViewTable) return mode == StatViewMode::Table;
+    if (id == cmd::kViewChart) return mode == StatViewMode::Chart;
     return false;
 }
 
@@ -98,18 +106,25 @@ bool CStatFrame::IsDatesMode() const {
 }
 
 void CStatFrame::OnViewDates() {
-    view_->SetDatesMode(true);
-    ApplyModeGeometry();
-    emit StateChanged();
+    SetMode(StatViewMode::Dates);
 }
 
 void CStatFrame::OnViewTable() {
-    view_->SetDatesMode(false);
+    SetMode(StatViewMode::Table);
+}
+
+void CStatFrame::OnViewChart() {
+    SetMode(StatViewMode::Chart);
+}
+
+void CStatFrame::SetMode(StatViewMode mode) {
+    view_->SetMode(mode);
     ApplyModeGeometry();
     emit StateChanged();
 }
 
-// Dates mode: a narrow window of fixed size without a maximize box; table mode: a sizable one.
+// Dates mode: a narrow window of fixed size without a maximize box; table and chart mode: a
+// sizable one, for the chart as large as the main window's area allows.
 void CStatFrame::ApplyModeGeometry() {
     const bool dates = IsDatesMode();
     const bool shown = isVisible();
@@ -120,10 +135,17 @@ void CStatFrame::ApplyModeGeometry() {
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        resize(kTableSize);
+        resize(view_->Mode() == StatViewMode::Chart ? ChartModeSize() : kTableSize);
     }
     move(kModeOrigin);
     if (shown) show();
+}
+
+QSize CStatFrame::ChartModeSize() const {
+    const QWidget* area = parentWidget();
+    if (!area) return kChartSize;
+    const QSize room = area->size() - QSize(kModeOrigin.x(), kModeOrigin.y()) - QSize(10, 10);
+    return kChartSize.boundedTo(room).expandedTo(kTableSize);
 }
 
 // 80 pixels, or as wide as the listed dates need in this font and style.
@@ -158,6 +180,7 @@ bool CStatFrame::OnContractParams() {
 
 void CStatFrame::SetDialogRunner(DialogRunner run) {
     run_ = run;
+    view_->ChartView()->SetDialogRunner(run);
     statements_.SetDialogRunner(std::move(run));
 }
 

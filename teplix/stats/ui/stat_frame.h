@@ -10,18 +10,19 @@
 #include "teplix/base/platform_names.h"
 #include "teplix/report/ui/dialog_runner.h"
 #include "teplix/stats/stat_doc.h"
+#include "teplix/stats/ui/stat_view.h"
 #include "teplix/stats/ui/statement_launcher.h"
 
 namespace teplix {
 
 class CRepFrame;
-class CStatView;
 class SettingsStore;
 
 // Command ids of the statistics window.
 namespace cmd {
 constexpr int kViewDates = 32805;
 constexpr int kViewTable = 32806;
+constexpr int kViewChart = 32860;  // ours: the chart of the archive
 constexpr int kHourlyStatement = 32807;
 constexpr int kDailyStatement = 32808;
 constexpr int kCreateStatement = 32820;  // popup 148 of the date list
@@ -49,9 +50,11 @@ class CStatFrame final : public QMdiSubWindow {
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
 
-    // 32805 and 32806: dates mode (the narrow date list) and table mode (the wide table).
+    // 32805, 32806 and 32860: dates mode (the narrow date list), table mode (the wide table) and
+    // chart mode (the chart of the days selected in the date list).
     void OnViewDates();
     void OnViewTable();
+    void OnViewChart();
     bool IsDatesMode() const;
     // 32807 and 32808: a statement through dialogs 138 or 139 and 144, shown in a new statement
     // window; the window, or null when the command ended without one.
@@ -71,8 +74,10 @@ class CStatFrame final : public QMdiSubWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void SetMode(StatViewMode mode);
     void ApplyModeGeometry();
     int DatesModeWidth() const;
+    QSize ChartModeSize() const;
 
     std::shared_ptr<CStatDoc> document_;
     SettingsStore& settings_;

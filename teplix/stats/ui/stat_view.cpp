@@ -4,7 +4,10 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include "teplix/stats/archive_chart.h"
 #include "teplix/stats/stat_dates.h"
+#include "teplix/stats/ui/archive_chart_panel.h"
+#include "teplix/stats/ui/archive_chart_view.h"
 #include "teplix/stats/ui/stat_frame.h"
 #include "teplix/stats/ui/stat_table_grid.h"
 #include "teplix/stats/ui/statement_launcher.h"
@@ -23,12 +26,14 @@ QFont DateListFont() {
 
 }  // namespace
 
-CStatView::CStatView(const CStatDoc& document, StatementLauncher& statements, QWidget* parent)
+CStatView::CStatView(const CStatDoc& document, StatementLauncher& statements, Messages& messages,
+                     QWidget* parent)
     : QWidget(parent),
       document_(document),
       statements_(statements),
       list_(new QListWidget(this)),
-      grid_(new StatTableGrid(this)) {
+      grid_(new StatTableGrid(this)),
+      chart_(new ArchiveChartView(messages, this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette shade = palette();
@@ -51,6 +56,7 @@ CStatView::CStatView(const CStatDoc& document, StatementLauncher& statements, QW
     // The view keeps the focus in table mode and scrolls the grid by its keys.
     grid_->setFocusPolicy(Qt::NoFocus);
     grid_->hide();
+    chart_->hide();
     OnUpdate();
 }
 
@@ -60,16 +66,35 @@ void CStatView::OnUpdate() {
     list_->clear();
     for (const DateTime& date : dates_) list_->addItem(QString::fromStdString(DateListText(date)));
     grid_->Relayout();
+    if (mode_ == StatViewMode::Chart) RefreshChart();
 }
 
-void CStatView::SetDatesMode(bool dates) {
-    datesMode_ = dates;
-    grid_->setVisible(!dates);
-    list_->setVisible(dates);
-    if (dates)
-        list_->setFocus();
-    else
-        setFocus();
+void CStatView::SetMode(StatViewMode mode) {
+    mode_ = mode;
+    if (mode == StatViewMode::Chart) RefreshChart();
+    list_->setVisible(mode == StatViewMode::Dates);
+    grid_->setVisible(mode == StatViewMode::Table);
+    chart_->setVisible(mode == StatViewMode::Chart);
+    switch (mode) {
+        case StatViewMode::Dates:
+            return list_->setFocus();
+        case StatViewMode::Table:
+            return setFocus();
+        case StatViewMode::Chart:
+            return chart_->Panel()->setFocus();
+    }
+}
+
+// The selected days from the first to the last, or the whole archive without a selection.
+void CStatView::RefreshChart() {
+    std::optional<DateTime> first, last;
+    if (const auto selected = SelectedStatement()) {
+        first = selected->second.first;
+        last = selected->second.last;
+    }
+    const auto days = ChartDays(document_.Records(), first, last);
+    chart_->SetChart(days ? BuildArchiveChart(document_.RecordSet(), days->first, days->second)
+                          : ArchiveChart{});
 }
 
 StatementDates CStatView::DialogDates() const {
@@ -114,11 +139,12 @@ void CStatView::OnDateListMenu(const QPoint& pos) {
 
 void CStatView::resizeEvent(QResizeEvent*) {
     grid_->setGeometry(rect());
+    chart_->setGeometry(rect());
     list_->setGeometry(rect().adjusted(kListMargin, kListMargin, -kListMargin, -kListMargin));
 }
 
 void CStatView::keyPressEvent(QKeyEvent* event) {
-    if (datesMode_) return QWidget::keyPressEvent(event);
+    if (mode_ != StatViewMode::Table) return QWidget::keyPressEvent(event);
     switch (event->key()) {
         case Qt::Key_Up:
             return grid_->ScrollRows(-1);

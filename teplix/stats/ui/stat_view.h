@@ -1,5 +1,6 @@
 // CStatView: the statistics window's one view. In dates mode a list of the days present in the
-// statistics, from which a statement is made; in table mode the raw table of every record.
+// statistics, from which a statement is made; in table mode the raw table of every record; in
+// chart mode the chart of the selected days (of the whole archive when none is selected).
 #pragma once
 
 #include <QWidget>
@@ -15,19 +16,26 @@ class QMenu;
 
 namespace teplix {
 
+class ArchiveChartView;
 class CRepFrame;
 class StatTableGrid;
 class StatementLauncher;
 
+enum class StatViewMode { Dates, Table, Chart };
+
 class CStatView final : public QWidget {
     Q_OBJECT
   public:
-    CStatView(const CStatDoc& document, StatementLauncher& statements, QWidget* parent = nullptr);
+    CStatView(const CStatDoc& document, StatementLauncher& statements, Messages& messages,
+              QWidget* parent = nullptr);
 
     QListWidget* DateList() const { return list_; }  // child 16
     StatTableGrid* Grid() const { return grid_; }
-    bool IsDatesMode() const { return datesMode_; }
-    void SetDatesMode(bool dates);
+    ArchiveChartView* ChartView() const { return chart_; }
+    StatViewMode Mode() const { return mode_; }
+    bool IsDatesMode() const { return mode_ == StatViewMode::Dates; }
+    // Chart mode charts the days selected at the switch.
+    void SetMode(StatViewMode mode);
 
     // Refills the date list and the table from the document.
     void OnUpdate();
@@ -52,13 +60,15 @@ class CStatView final : public QWidget {
   private:
     void OnDateListMenu(const QPoint& pos);
     std::optional<std::pair<StatementKind, StatementDates>> SelectedStatement() const;
+    void RefreshChart();
 
     const CStatDoc& document_;
     StatementLauncher& statements_;
     QListWidget* list_;
     StatTableGrid* grid_;
+    ArchiveChartView* chart_;
     std::vector<DateTime> dates_;
-    bool datesMode_ = true;
+    StatViewMode mode_ = StatViewMode::Dates;
 };
 
 }  // namespace teplix

@@ -1,19 +1,26 @@
-// Pictures of the statistics window for a look by eye: a .sta in its window in both modes, the
-// popup of the date list, dialog 155 and a daily statement window made from the date list.
+// Pictures of the statistics window for a look by eye: a .sta in its window in all three modes
+// (the chart whole, zoomed, with the tool tip of an hour and as a printed page in PDF), the popup
+// of the date list, dialog 155 and a daily statement window made from the date list.
 // Usage: stat-window-shots FILE.sta OUT_FOLDER WIDTH HEIGHT TEMPLATE_FOLDER
 #include <QApplication>
+#include <QChartView>
 #include <QDialog>
 #include <QDir>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPrinter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "teplix/base/platform_names.h"
 #include "teplix/report/ui/rep_frame.h"
 #include "teplix/shell/settings_store.h"
+#include "teplix/stats/ui/archive_chart_panel.h"
+#include "teplix/stats/ui/archive_chart_view.h"
 #include "teplix/stats/ui/stat_frame.h"
 #include "teplix/stats/ui/stat_view.h"
 
@@ -45,6 +52,20 @@ void GrabWhenShown(const QString& folder, const char* name, bool& ok) {
         else
             shown->close();
     });
+}
+
+// Rests the mouse over the middle of the first pane and grabs the tool tip it shows.
+bool SaveToolTip(ArchiveChartPanel& chart, const QString& folder, const char* name) {
+    if (chart.PaneCount() == 0) return false;
+    QWidget* viewport = chart.PaneView(0)->viewport();
+    const QPoint at(viewport->width() / 2, viewport->height() / 2);
+    QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &rest);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return Save(*w, folder, name);
+    std::fprintf(stderr, "stat-window-shots: no tool tip\n");
+    return false;
 }
 
 }  // namespace
@@ -90,6 +111,22 @@ int main(int argc, char** argv) {
     ok = Save(area, folder, "table.png") && ok;
     frame->showMaximized();
     ok = Save(area, folder, "table-maximized.png") && ok;
+
+    frame->OnViewDates();
+    list.clearSelection();
+    for (int row = 0; row < std::min(list.count(), 10); ++row) list.item(row)->setSelected(true);
+    frame->OnViewChart();
+    ok = Save(area, folder, "chart.png") && ok;
+    frame->showMaximized();
+    ok = Save(area, folder, "chart-maximized.png") && ok;
+    ArchiveChartPanel& chart = *frame->View()->ChartView()->Panel();
+    chart.SetVisibleHours(48, 96);
+    ok = Save(area, folder, "chart-zoomed.png") && ok;
+    ok = SaveToolTip(chart, folder, "chart-tooltip.png") && ok;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath("chart-page.pdf"));
+    ok = frame->View()->ChartView()->PrintTo(printer) && ok;
 
     frame->OnViewDates();
     list.selectAll();

@@ -1,5 +1,6 @@
-// The meter on a pseudo-terminal: no ninth bit there, so the meter recognises frames by state;
-// its answers leave after a turn-around, one character time apart.
+// The meter on a line without a ninth bit: a pseudo-terminal, or the far side of a modem
+// connection. The meter then recognises frames by state; its answers leave after a turn-around,
+// one character time apart.
 #pragma once
 
 #include "sim/meter/meter_device.h"
@@ -7,9 +8,9 @@
 
 namespace sim {
 
-class MeterPtyDevice final : public LineDevice {
+class MeterByteDevice final : public LineDevice {
   public:
-    MeterPtyDevice(MeterDevice& meter, std::int64_t turnaroundUs, std::int64_t charUs)
+    MeterByteDevice(MeterDevice& meter, std::int64_t turnaroundUs, std::int64_t charUs)
         : meter_(meter), turnaroundUs_(turnaroundUs), charUs_(charUs) {
         meter_.SetNinthBitAware(false);
     }

@@ -1,0 +1,34 @@
+#include "teplix/shell/ui/all_settings_frame.h"
+
+namespace teplix {
+
+CAllSettingsFrame::CAllSettingsFrame(std::shared_ptr<CAllSettingsDoc> doc,
+                                     DeviceListPlacement& placement,
+                                     CAllSettingsForm::ChooseHandler choose, QWidget* parent)
+    : QMdiSubWindow(parent),
+      doc_(std::move(doc)),
+      placement_(placement),
+      form_(new CAllSettingsForm(doc_, std::move(choose), this)) {
+    setObjectName("allSettingsFrame");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(form_);
+    setGeometry(placement.left, placement.top, placement.width, placement.height);
+    placed_ = true;
+}
+
+void CAllSettingsFrame::StorePlacement() {
+    if (!placed_ || isMaximized() || isMinimized() || !isVisible()) return;
+    placement_ = {x(), y(), width(), height()};
+}
+
+void CAllSettingsFrame::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    StorePlacement();
+}
+
+void CAllSettingsFrame::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    StorePlacement();
+}
+
+}  // namespace teplix
