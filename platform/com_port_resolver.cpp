@@ -50,6 +50,14 @@ std::vector<int> ComPortResolver::MappedPorts() const {
     return ports;
 }
 
+std::optional<int> ComPortResolver::PortNumberOf(const std::string& path) const {
+    for (const auto& [number, mapped] : mapping_)
+        if (mapped == path) return number;
+    for (int n = 1; n <= kLastPort; ++n)
+        if (!mapping_.count(n) && Resolve(n) == path) return n;
+    return std::nullopt;
+}
+
 void ComPortResolver::Map(int portNumber, const std::string& path) {
     if (path.empty())
         mapping_.erase(portNumber);

@@ -37,6 +37,10 @@ class ComPortResolver {
 
     // The numbers mapped to a path of their own, ascending.
     std::vector<int> MappedPorts() const;
+    // The COM number whose device is `path` (the [Ports] entries first, then the default
+    // /dev/ttyS<n-1>); nothing when no number reaches it.
+    std::optional<int> PortNumberOf(const std::string& path) const;
+    const std::map<int, std::string>& Mappings() const { return mapping_; }
 
     // "COM7" -> 7 (any case); nullopt for anything else and for numbers above kLastPort.
     static std::optional<int> ParsePortName(const std::string& name);

@@ -14,6 +14,10 @@ namespace gathor::cli {
 namespace {
 
 constexpr const char* kUsage = "auto [--for SECONDS]";
+constexpr const char* kHelp =
+    "Автоматический опрос всех приборов по их расписаниям, до сигнала SIGINT или SIGTERM\n"
+    "(или в течение --for SECONDS секунд). Протокол идёт на стандартный вывод ошибок и\n"
+    "сохраняется в папку logs; время запуска и останова опроса берутся из раздела [Query].\n";
 
 int RunAuto(const std::vector<std::string>& args, Io& io) {
     std::optional<int> seconds;
@@ -22,7 +26,7 @@ int RunAuto(const std::vector<std::string>& args, Io& io) {
         const int value =
             args.size() == 2 && args[0] == "--for" ? QString::fromStdString(args[1]).toInt(&ok) : 0;
         if (!ok || value <= 0)
-            return UsageError(io, kUsage, "expected --for and a number of seconds above 0");
+            return UsageError(io, kUsage, "ожидается --for и число секунд больше 0");
         seconds = value;
     }
     CliEnvironment env(io);
@@ -60,6 +64,6 @@ int RunAuto(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(auto, kUsage, RunAuto);
+GATHOR_CLI_COMMAND(auto, kUsage, kHelp, RunAuto);
 
 }  // namespace gathor::cli

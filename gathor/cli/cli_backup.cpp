@@ -6,7 +6,7 @@ namespace gathor::cli {
 namespace {
 
 int RunBackup(const std::vector<std::string>& args, Io& io) {
-    if (!args.empty()) return UsageError(io, "backup", "unexpected argument '" + args[0] + "'");
+    if (!args.empty()) return UsageError(io, "backup", "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     DatabaseMaintenance maintenance(*env.db, env.clock, *env.log);
@@ -17,6 +17,9 @@ int RunBackup(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(backup, "backup", RunBackup);
+GATHOR_CLI_COMMAND(backup, "backup",
+                   "Резервная копия базы данных в папку Backup (согласованная копия работающей "
+                   "базы).\n",
+                   RunBackup);
 
 }  // namespace gathor::cli

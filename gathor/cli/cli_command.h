@@ -10,6 +10,8 @@ namespace gathor::cli {
 
 // Io::iniPath is the settings file: --ini FILE, else gathor.ini beside the program.
 using platform::cli::Io;
+using platform::cli::kExitFailed, platform::cli::kExitOk, platform::cli::kExitStopped,
+    platform::cli::kExitUsage;
 
 platform::cli::CommandTable& Commands();
 
@@ -20,7 +22,7 @@ inline int UsageError(Io& io, const std::string& usage, const std::string& probl
 
 }  // namespace gathor::cli
 
-// In one cli_*.cpp: GATHOR_CLI_COMMAND(devices, "devices", RunDevices);
-#define GATHOR_CLI_COMMAND(word, usage, fn)                                  \
+// In one cli_*.cpp: GATHOR_CLI_COMMAND(devices, "devices", kHelp, RunDevices);
+#define GATHOR_CLI_COMMAND(word, usage, help, fn)                            \
     static const ::platform::cli::CommandRegistration gathor_cli_reg_##word( \
-        ::gathor::cli::Commands(), #word, usage, fn)
+        ::gathor::cli::Commands(), #word, usage, help, fn)

@@ -6,7 +6,7 @@ namespace gathor::cli {
 namespace {
 
 int RunCompact(const std::vector<std::string>& args, Io& io) {
-    if (!args.empty()) return UsageError(io, "compact", "unexpected argument '" + args[0] + "'");
+    if (!args.empty()) return UsageError(io, "compact", "лишний аргумент «" + args[0] + "»");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     DatabaseMaintenance maintenance(*env.db, env.clock, *env.log);
@@ -17,6 +17,6 @@ int RunCompact(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(compact, "compact", RunCompact);
+GATHOR_CLI_COMMAND(compact, "compact", "Сжатие базы данных на месте.\n", RunCompact);
 
 }  // namespace gathor::cli

@@ -2,34 +2,20 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "gathor/core/database_config.h"
+#include "gathor/core/program_files.h"
 
 namespace gathor::cli {
 namespace {
 
-const char* IconName(MsgIcon icon) {
-    switch (icon) {
-        case MsgIcon::Error:
-            return "ошибка";
-        case MsgIcon::Warning:
-            return "предупреждение";
-        case MsgIcon::Question:
-            return "вопрос";
-        case MsgIcon::Information:
-            return "информация";
-        default:
-            return "сообщение";
-    }
-}
-
 class StreamMessages final : public Messages {
   public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
-    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+    MsgAnswer ShowMessageBox(const std::string& text, const std::string& caption, MsgIcon,
                              MsgButtons buttons) override {
-        err_ << "gathor-cli: " << caption << " (" << IconName(icon) << "): " << text << "\n";
+        // The caption already says what kind of message it is ("Ошибка", "Информация").
+        err_ << "gathor-cli: " << (caption.empty() ? "" : caption + ": ") << text << "\n";
         return platform::FirstButton(buttons);
     }
 
@@ -41,11 +27,17 @@ class StreamMessages final : public Messages {
 
 class CliEnvironment::StderrDisplay final : public LogDisplay {
   public:
-    explicit StderrDisplay(std::ostream& err) : err_(err) {}
-    void LineAdded(const QString& line) override { err_ << line.toStdString() << "\n"; }
+    StderrDisplay(std::ostream& err, const CliEnvironment& env) : err_(err), env_(env) {}
+    void LineAdded(const QString& line) override {
+        if (env_.progress)
+            env_.progress->PrintLine(line.toStdString());
+        else
+            err_ << line.toStdString() << "\n";
+    }
 
   private:
     std::ostream& err_;
+    const CliEnvironment& env_;
 };
 
 CliEnvironment::CliEnvironment(Io& io) : io_(io) {
@@ -54,15 +46,14 @@ CliEnvironment::CliEnvironment(Io& io) : io_(io) {
     ini_ = std::make_unique<ProfileFile>(iniPath);
     settings = LoadSettings(*ini_);
     log = std::make_unique<MessageLog>(clock, home);
-    display_ = std::make_unique<StderrDisplay>(io.err);
+    display_ = std::make_unique<StderrDisplay>(io.err, *this);
     log->AddDisplay(display_.get());
     messages = std::make_unique<StreamMessages>(io.err);
     if (!ini_->LoadError().isEmpty())
         log->LogLine(QStringLiteral("!!!ОШИБКА: не удалось прочитать ") + iniPath +
                      QStringLiteral(": ") + ini_->LoadError());
     QString warning;
-    DatabaseConfig config =
-        ReadDatabaseConfig(*ini_, home, QCoreApplication::applicationDirPath(), &warning);
+    DatabaseConfig config = ReadDatabaseConfig(*ini_, home, GathorPaths().shareFolder, &warning);
     if (!warning.isEmpty()) log->LogLine(QStringLiteral("!!!Внимание: ") + warning);
     db = std::make_unique<DeviceDatabase>(std::move(config), clock, *log);
 }
@@ -81,13 +72,8 @@ bool CliEnvironment::OpenDatabase() {
     return opened.ok;
 }
 
-std::optional<DateTime> ParseDate(const std::string& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
-    const auto m = pattern.match(QString::fromStdString(text));
-    if (!m.hasMatch()) return std::nullopt;
-    const DateTime t{m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), 0, 0, 0};
-    if (!t.IsValid()) return std::nullopt;
-    return t;
+std::string BadDate(const std::string& option, const std::string& text) {
+    return option + " — дата DD.MM.YY или DD.MM.YYYY, а не «" + text + "»";
 }
 
 }  // namespace gathor::cli

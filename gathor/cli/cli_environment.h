@@ -13,6 +13,8 @@
 #include "gathor/core/device_database.h"
 #include "gathor/core/message_log.h"
 #include "gathor/core/settings.h"
+#include "platform/cli_args.h"
+#include "platform/cli_progress.h"
 
 namespace gathor::cli {
 
@@ -29,6 +31,8 @@ class CliEnvironment {
     std::unique_ptr<MessageLog> log;
     std::unique_ptr<Messages> messages;
     std::unique_ptr<DeviceDatabase> db;
+    // The progress bar of a long exchange; log lines are printed around it.
+    std::unique_ptr<platform::cli::ProgressReporter> progress;
 
   private:
     class StderrDisplay;
@@ -37,7 +41,7 @@ class CliEnvironment {
     std::unique_ptr<StderrDisplay> display_;
 };
 
-// "DD.MM.YYYY" as a calendar date.
-std::optional<DateTime> ParseDate(const std::string& text);
+// The problem text of a date option that is not DD.MM.YY or DD.MM.YYYY.
+std::string BadDate(const std::string& option, const std::string& text);
 
 }  // namespace gathor::cli

@@ -7,9 +7,12 @@ namespace gathor::cli {
 namespace {
 
 constexpr const char* kUsage = "import FILE.bin";
+constexpr const char* kHelp =
+    "Дамп памяти прибора (526336 байт) в базу данных: прибор находится по номеру в дампе,\n"
+    "добавляются только записи, которых в базе ещё нет.\n";
 
 int RunImport(const std::vector<std::string>& args, Io& io) {
-    if (args.size() != 1) return UsageError(io, kUsage, "one dump file expected");
+    if (args.size() != 1) return UsageError(io, kUsage, "ожидается один файл дампа");
     CliEnvironment env(io);
     if (!env.OpenDatabase()) return 1;
     DetachedProcessStarter starter;
@@ -20,6 +23,6 @@ int RunImport(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-GATHOR_CLI_COMMAND(import, kUsage, RunImport);
+GATHOR_CLI_COMMAND(import, kUsage, kHelp, RunImport);
 
 }  // namespace gathor::cli

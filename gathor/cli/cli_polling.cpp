@@ -9,6 +9,7 @@ namespace gathor::cli {
 CliSessionHost::CliSessionHost(CliEnvironment& env, OperatingState& state,
                                std::string programFolder)
     : StandardSessionHost(*env.log, *env.messages, *env.db, env.settings, std::move(programFolder)),
+      env_(env),
       state_(state) {}
 
 void CliSessionHost::ShowMessage(const std::string& text, const std::string& caption,
@@ -20,6 +21,22 @@ void CliSessionHost::ShowMessage(const std::string& text, const std::string& cap
 void CliSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
     ++stores_;
     StandardSessionHost::StoreImage(image, form);
+    if (LastStoreFailed()) ++failedStores_;
+}
+
+void CliSessionHost::ProgressStart(int maximum) {
+    StandardSessionHost::ProgressStart(maximum);
+    env_.progress->Start(maximum);
+}
+
+void CliSessionHost::ProgressPosition(int position) {
+    StandardSessionHost::ProgressPosition(position);
+    env_.progress->Position(position);
+}
+
+void CliSessionHost::ProgressEnd() {
+    StandardSessionHost::ProgressEnd();
+    env_.progress->End();
 }
 
 void CliSessionHost::ProcessMessages() {
@@ -36,12 +53,15 @@ std::string HomeFolder(const std::string& iniPath) {
         .toStdString();
 }
 
-CliPolling::CliPolling(CliEnvironment& environment, Io& io)
+CliPolling::CliPolling(CliEnvironment& environment, Io& io, bool jsonProgress)
     : env(environment),
       resolver(ResolverFromSettings(io.iniPath)),
       state(environment.settings),
       host(environment, state, HomeFolder(io.iniPath)),
-      buffer(kImageBufferSize, 0) {}
+      buffer(kImageBufferSize, 0) {
+    env.progress = std::make_unique<platform::cli::ProgressReporter>(
+        io.err, platform::cli::ChooseProgressMode(jsonProgress), env.clock, "блоков");
+}
 
 std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId) {
     auto row = env.db->FindDevice(QString::fromStdString(deviceId));
@@ -57,7 +77,15 @@ int RunSession(CliPolling& polling, const std::function<void(PollSession&)>& run
     PollSession session(port, i7188, polling.env.settings, polling.state, polling.host,
                         polling.env.clock, polling.buffer);
     run(session);
-    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? 0 : 1;
+    if (StopSignalled()) return kExitStopped;
+    if (polling.host.FailedStores() > 0) {
+        polling.env.messages->Show(
+            "данные прибора не сохранены в базу данных: ошибка базы "
+            "данных в протоколе выше",
+            "Ошибка", MsgIcon::Error);
+        return kExitFailed;
+    }
+    return polling.host.Stores() > 0 && !polling.host.ErrorShown() ? kExitOk : kExitFailed;
 }
 
 }  // namespace gathor::cli

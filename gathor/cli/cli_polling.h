@@ -30,13 +30,19 @@ class CliSessionHost final : public StandardSessionHost {
     void ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon) override;
     void StoreImage(ImageBuffer image, ImageForm form) override;
     void ProcessMessages() override;
+    void ProgressStart(int maximum) override;
+    void ProgressPosition(int position) override;
+    void ProgressEnd() override;
 
     int Stores() const { return stores_; }
+    int FailedStores() const { return failedStores_; }
     bool ErrorShown() const { return errorShown_; }
 
   private:
+    CliEnvironment& env_;
     OperatingState& state_;
     int stores_ = 0;
+    int failedStores_ = 0;
     bool errorShown_ = false;
 };
 
@@ -50,7 +56,8 @@ using platform::cli::CatchStopSignals, platform::cli::StopSignalled;
 
 // The session buffer, the ports and the session of a polling command.
 struct CliPolling {
-    explicit CliPolling(CliEnvironment& env, Io& io);
+    // `jsonProgress`: --progress=json was given.
+    CliPolling(CliEnvironment& env, Io& io, bool jsonProgress = false);
 
     CliEnvironment& env;
     ComPortResolver resolver;
@@ -65,7 +72,8 @@ struct CliPolling {
 std::optional<DeviceRow> FindPolledDevice(CliEnvironment& env, const std::string& deviceId);
 
 // Runs one session of a polling command on its own port and controller; exit code 0 when
-// something was stored and no error was shown.
+// something was stored, every store succeeded and no error was shown; 3 when a stop signal
+// ended it.
 int RunSession(CliPolling& polling, const std::function<void(PollSession&)>& run);
 
 }  // namespace gathor::cli

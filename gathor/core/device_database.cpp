@@ -94,6 +94,7 @@ QSqlDatabase DeviceDatabase::Connection() const {
 }
 
 void DeviceDatabase::LogDbError(const QString& error) {
+    ++dbErrors_;
     Log(DbErrorLine(error));
 }
 
@@ -606,7 +607,7 @@ std::size_t ProgressStep(ImageForm form) {
 
 }  // namespace
 
-void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
+bool DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
                                 StoreProgress* progress) {
     const TimerImage timer = TimerImageOf(image, form);
     Log(QStringLiteral("Добавление данных в базу..."));
@@ -614,21 +615,25 @@ void DeviceDatabase::StoreImage(ImageBuffer image, ImageForm form, const Setting
     Log(QStringLiteral("Прибор ЛУЧ-27Б №") + id);
     if (!open_) {
         LogDbError(QStringLiteral("база данных не открыта"));
-        return;
+        return false;
     }
     NoProgress unwatched;
     // A deadlock or serialization failure against another station is tried once more; the
     // log shows only the attempt that counts.
     std::vector<QString> lines;
+    bool failed = false;
     for (int attempt = 1;; ++attempt) {
         lines.clear();
+        const int errorsBefore = dbErrors_;
         held_ = &lines;
         conflict_ = false;
         StoreOnce(image, form, id, settings, progress ? *progress : unwatched);
         held_ = nullptr;
+        failed = dbErrors_ != errorsBefore;
         if (!conflict_ || attempt == 2) break;
     }
     for (const QString& line : lines) Log(line);
+    return !failed;
 }
 
 // One transaction: a store cut short (a crash, a full disk) leaves the database as it was,

@@ -100,8 +100,9 @@ class DeviceDatabase {
     std::optional<DeviceRow> FindDevice(const QString& deviceId);
 
     // Stores a polled or dumped image: the meter row, the current values and every archive
-    // record not already there. Always returns; errors are logged.
-    void StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
+    // record not already there. Always returns; errors are logged, and the result is false
+    // when one was.
+    bool StoreImage(ImageBuffer image, ImageForm form, const Settings& settings,
                     StoreProgress* progress = nullptr);
 
     // Device list operations. `row` is the dialog's result (add, edit) or the current row.
@@ -173,6 +174,7 @@ class DeviceDatabase {
     MessageLog& log_;
     QString connectionName_;
     bool open_ = false;
+    int dbErrors_ = 0;  // database errors logged so far
     bool inTransaction_ = false;
     bool conflict_ = false;                 // the running store met another station
     std::vector<QString>* held_ = nullptr;  // log lines of a store attempt, not yet shown

@@ -11,6 +11,36 @@ void CorrectManualPollSettings(Settings& settings) {
     settings.port = std::clamp(settings.port, 1, kComPortCount);
 }
 
+std::optional<IntRange> OptionRange(const QString& section, const QString& key) {
+    using namespace option_range;
+    static const struct {
+        const char* section;
+        const char* key;
+        IntRange range;
+    } kRanges[] = {
+        {"Serial", "Port", {1, kComPortCount}},
+        {"Serial", "Baud", {0, static_cast<int>(BaudRates.size()) - 1}},
+        {"Timings", "SerialTimeout", kTimeout},
+        {"Timings", "SerialRetry", kRetry},
+        {"Timings", "ModemTimeout", kTimeout},
+        {"Timings", "ModemRetry", kRetry},
+        {"Timings", "ModemDials", kDials},
+        {"Timings", "ModemWait", kModemWait},
+        {"Timings", "ThreadInterval", kThreadInterval},
+        {"Query", "StartHour", kHour},
+        {"Query", "StartMinute", kMinute},
+        {"Query", "StopHour", kHour},
+        {"Query", "StopMinute", kMinute},
+        {"Log", "AutoSaveInterval", kAutoSaveInterval},
+        {"Settings", "QCount", {0, 255}},
+    };
+    for (const auto& r : kRanges)
+        if (section.compare(QLatin1String(r.section), Qt::CaseInsensitive) == 0 &&
+            key.compare(QLatin1String(r.key), Qt::CaseInsensitive) == 0)
+            return r.range;
+    return std::nullopt;
+}
+
 std::vector<OptionEntry> OptionEntries(const Settings& s) {
     return {
         // "Общие"

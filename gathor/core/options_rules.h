@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -30,6 +31,10 @@ inline constexpr IntRange kAutoSaveInterval{10, 10000};  // "Автосохра�
 }  // namespace option_range
 
 inline constexpr int kComPortCount = 16;  // "COM1" .. "COM16"
+
+// The range the dialog's control gives a numeric key (the port and speed lists included);
+// nothing for a key without one.
+std::optional<IntRange> OptionRange(const QString& section, const QString& key);
 
 // The corrections made when the dialog is shown: a speed index above 5 becomes 5 (below 0
 // becomes 0), a port number below 1 becomes 1 and above 16 becomes 16. They change `settings`.

@@ -62,7 +62,7 @@ void StandardSessionHost::ProcessMessages() {
 
 void StandardSessionHost::StoreImage(ImageBuffer image, ImageForm form) {
     HostProgress progress(*this);
-    db_.StoreImage(image, form, settings_, &progress);
+    lastStoreFailed_ = !db_.StoreImage(image, form, settings_, &progress);
     view_->RefreshViews();
 }
 

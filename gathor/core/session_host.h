@@ -70,6 +70,8 @@ class StandardSessionHost : public SessionHost {
     void SetLinePrefix(const std::string& prefix) override {
         log_.SetLinePrefix(QString::fromStdString(prefix));
     }
+    // Whether the last StoreImage logged a database error.
+    bool LastStoreFailed() const { return lastStoreFailed_; }
 
     void SetIntervalChooser(IntervalChooser chooser) { chooser_ = std::move(chooser); }
 
@@ -79,6 +81,7 @@ class StandardSessionHost : public SessionHost {
     DeviceDatabase& db_;
     const Settings& settings_;
     std::string programFolder_;
+    bool lastStoreFailed_ = false;
     DatabaseView defaultView_;
     DatabaseView* view_;
     IntervalChooser chooser_;

@@ -190,6 +190,47 @@ bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section,
                         value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
+std::vector<SettingKey> SettingKeys() {
+    std::vector<SettingKey> keys;
+    std::vector<const KeyDef*> defs;
+    for (const KeyDef& d : kHeadKeys) defs.push_back(&d);
+    for (const KeyDef& d : kTailKeys) defs.push_back(&d);
+    for (const KeyDef* def : defs) {
+        const KeyDef& d = *def;
+        keys.push_back(
+            {QString::fromLatin1(d.section), QString::fromLatin1(d.key),
+             std::visit(
+                 [](auto member) {
+                     using T = std::remove_reference_t<decltype(std::declval<Settings&>().*member)>;
+                     if constexpr (std::is_same_v<T, QString>)
+                         return SettingKind::Text;
+                     else if constexpr (std::is_same_v<T, bool>)
+                         return SettingKind::Boolean;
+                     else
+                         return SettingKind::Integer;
+                 },
+                 d.member)});
+    }
+    return keys;
+}
+
+std::optional<QString> SettingText(const Settings& settings, const QString& section,
+                                   const QString& key) {
+    const KeyDef* def = FindKey(section, key);
+    if (!def) return std::nullopt;
+    return std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(settings.*member)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return settings.*member;
+            else if constexpr (std::is_same_v<T, bool>)
+                return QString::number(settings.*member ? 1 : 0);
+            else
+                return QString::number(static_cast<int>(settings.*member));
+        },
+        def->member);
+}
+
 QString SettingsPathFor(const QString& executablePath) {
     const QFileInfo info(executablePath);
     const QString base = info.suffix().isEmpty()

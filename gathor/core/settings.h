@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "gathor/base/platform_names.h"
 #include "gathor/link/modem_control.h"
@@ -76,6 +78,19 @@ bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section,
                   int value, QString* error = nullptr);
 bool StoreSetting(Settings& settings, ProfileFile& file, const QString& section, const QString& key,
                   bool value, QString* error = nullptr);
+
+// Every key of the table above (not the modem profiles), in the order they are read.
+enum class SettingKind { Text, Boolean, Integer };
+struct SettingKey {
+    QString section;
+    QString key;
+    SettingKind kind;
+};
+std::vector<SettingKey> SettingKeys();
+// A key's value in `settings` as the file writes it (booleans as 0 or 1); nothing for a key
+// that is not in the table. Names are case-insensitive.
+std::optional<QString> SettingText(const Settings& settings, const QString& section,
+                                   const QString& key);
 
 // The settings file of a program: its path with the extension changed to ".ini".
 QString SettingsPathFor(const QString& executablePath);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
 
@@ -44,6 +45,30 @@ QString TeplixExport::DumpFileFor(const QString& teplixPath) {
     const QString path = LocalPath(teplixPath);
     const QString suffix = QFileInfo(path).suffix();
     return (suffix.isEmpty() ? path : path.chopped(suffix.size() + 1)) + QStringLiteral(".bin");
+}
+
+QString TeplixExport::TeplixProgram(const Settings& settings) const {
+    const QString configured = ProgramPath(settings.teplix);
+#ifndef Q_OS_WIN
+    if (!programFolder_.isEmpty() && settings.teplix == Settings{}.teplix &&
+        !QFileInfo(configured).isExecutable()) {
+        const QString beside = QDir(programFolder_).filePath(QStringLiteral("teplix"));
+        if (QFileInfo(beside).isExecutable()) return beside;
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("teplix"));
+        if (!onPath.isEmpty()) return onPath;
+    }
+#endif
+    return configured;
+}
+
+QString TeplixExport::DumpTarget(const Settings& settings) const {
+    const QString program = TeplixProgram(settings);
+    const QString besideTeplix = program == ProgramPath(settings.teplix)
+                                     ? DumpFileFor(settings.teplix)
+                                     : DumpFileFor(program);
+    const QFileInfo folder(QFileInfo(besideTeplix).absolutePath());
+    if (dataFolder_.isEmpty() || (folder.isDir() && folder.isWritable())) return besideTeplix;
+    return QDir(dataFolder_).filePath(QFileInfo(besideTeplix).fileName());
 }
 
 std::optional<std::vector<std::uint8_t>> TeplixExport::BuildDump(const DeviceRow& device,
@@ -101,7 +126,7 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
     const auto image = BuildDump(device, fromDay, toDay, &result.rows);
     if (!image) return result;
 
-    const QString target = output.value_or(DumpFileFor(settings.teplix));
+    const QString target = output.value_or(DumpTarget(settings));
     result.file = QFileInfo(target).absoluteFilePath();
     // A chosen output may be a device or a pipe and is then written into; the file beside
     // Teplix is only ever a regular file.
@@ -117,10 +142,13 @@ ExportResult TeplixExport::Export(const DeviceRow& device, const DateTime& fromD
     result.written = true;
     if (!startTeplix) return result;
 
-    Log(QStringLiteral("Запуск ") + settings.teplix + QStringLiteral("..."));
+    const QString program = TeplixProgram(settings);
+    Log(QStringLiteral("Запуск ") + program + QStringLiteral("..."));
     // The path is one argument of the list: no shell, so no quotes of our own around it.
-    result.started = starter_.StartDetached(ProgramPath(settings.teplix), {result.file});
-    if (!result.started) Log(QStringLiteral("!!!ОШИБКА: Не удалось запустить ") + settings.teplix);
+    result.started = starter_.StartDetached(program, {result.file}, &result.startError);
+    if (!result.started)
+        Log(QStringLiteral("!!!ОШИБКА: Не удалось запустить ") + program + QStringLiteral(": ") +
+            result.startError);
     return result;
 }
 
@@ -151,8 +179,7 @@ bool TeplixExport::Import(const QString& fileName, std::vector<std::uint8_t>& bu
         Show(text, "Ошибка", MsgIcon::Error);
         return false;
     }
-    db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
-    return true;
+    return db_.StoreImage(ImageOf(buffer), ImageForm::Dump, settings);
 }
 
 }  // namespace gathor

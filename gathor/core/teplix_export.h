@@ -20,6 +20,7 @@ struct ExportResult {
     QString file;  // the dump written (absolute path)
     int rows = 0;  // archive rows put into slots
     bool started = false;
+    QString startError;  // why Teplix could not be started
 };
 
 class TeplixExport {
@@ -33,6 +34,18 @@ class TeplixExport {
     // The program started for a Teplix path; on Linux a path naming Teplix.exe starts the
     // program "teplix" in that folder.
     static QString ProgramPath(const QString& teplixPath);
+
+    // Where this Gathor runs from and where it may write. With them, the original default
+    // ".\Teplix\Teplix.exe" (nothing there on Linux) starts the teplix beside this program or
+    // else the one on the PATH, and a dump whose Teplix folder cannot be written (an installed
+    // Teplix) goes into `dataFolder`. Without them the configured path is used as it stands.
+    void SetFolders(QString programFolder, QString dataFolder) {
+        programFolder_ = std::move(programFolder);
+        dataFolder_ = std::move(dataFolder);
+    }
+    // The program an export starts and the dump it writes for `settings`.
+    QString TeplixProgram(const Settings& settings) const;
+    QString DumpTarget(const Settings& settings) const;
 
     // Exports the archive rows of `device` whose dates lie from `fromDay` to `toDay` (both
     // included), with the next day's 00:00 record when there is one and a slot is left. `output`
@@ -49,7 +62,7 @@ class TeplixExport {
 
     // Imports a .bin dump into `buffer` (the session buffer, resized to kImageBufferSize) and
     // stores it. False after a message when the file cannot be read, has the wrong size or
-    // is no meter dump (DumpImageProblem); nothing is stored then.
+    // is no meter dump (DumpImageProblem), and when the store logged a database error.
     bool Import(const QString& file, std::vector<std::uint8_t>& buffer, const Settings& settings);
 
   private:
@@ -62,6 +75,8 @@ class TeplixExport {
     MessageLog& log_;
     Messages& messages_;
     ProgramStarter& starter_;
+    QString programFolder_;
+    QString dataFolder_;
 };
 
 }  // namespace gathor

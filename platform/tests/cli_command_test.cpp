@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/cli_args.h"
+
 namespace platform::cli {
 namespace {
 
@@ -30,39 +32,59 @@ Outcome RunTable(const CommandTable& table, const std::vector<std::string>& args
     return {code, out.str(), err.str()};
 }
 
-TEST(CommandTable, RunsTheNamedCommandWithTheRestOfTheArguments) {
-    CommandTable table("gathor-cli", "[--ini FILE]");
-    const CommandRegistration echo(table, "echo", "echo WORD...", Echo);
-    const CommandRegistration strict(table, "strict", "strict", Strict);
+class CommandTableTest : public ::testing::Test {
+  protected:
+    CommandTable table{"gathor-cli", "[--ini FILE]", "сбор данных"};
+    const CommandRegistration echo{table, "echo", "echo WORD...",
+                                   "Повторяет слова.\n  WORD  любое слово\n", Echo};
+    const CommandRegistration strict{table, "devices", "devices [add|edit|delete] --device ID",
+                                     "Список приборов.\n  --port COMn  порт\n", Strict};
+};
 
+TEST_F(CommandTableTest, RunsTheNamedCommandWithTheRestOfTheArguments) {
     const Outcome echoed = RunTable(table, {"echo", "a", "б"});
     EXPECT_EQ(echoed.code, 0);
     EXPECT_EQ(echoed.out, "a;б;");
     EXPECT_EQ(echoed.err, "");
     EXPECT_EQ(RunTable(table, {"echo"}).code, 3);
-    EXPECT_EQ(RunTable(table, {"strict", "x"}).code, 7);
+    EXPECT_EQ(RunTable(table, {"devices", "x"}).code, 7);
+}
 
-    const std::string usage =
-        "usage: gathor-cli [--ini FILE] COMMAND ...\n"
-        "  gathor-cli [--ini FILE] echo WORD...\n"
-        "  gathor-cli [--ini FILE] strict\n";
-    struct Case {
-        std::vector<std::string> args;
-        int code;
-        std::string out, err;
-    };
-    const Case cases[] = {
-        {{}, 2, "", usage},
-        {{"--help"}, 0, usage, ""},
-        {{"-h", "echo"}, 0, usage, ""},
-        {{"nope", "x"}, 2, "", "gathor-cli: unknown command 'nope'\n" + usage},
-    };
-    for (const Case& c : cases) {
-        const Outcome r = RunTable(table, c.args);
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, c.err);
+TEST_F(CommandTableTest, HelpAnywhereAfterTheCommandPrintsItsHelpAndRunsNothing) {
+    const std::string help =
+        "использование: gathor-cli [--ini FILE] devices [add|edit|delete] --device ID\n"
+        "\nСписок приборов.\n  --port COMn  порт\n\nКоды завершения:\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"devices", "--help"},
+                                                 {"devices", "add", "--device", "-h"},
+                                                 {"help", "devices"}}) {
+        const Outcome r = RunTable(table, args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.substr(0, help.size()), help);
+        EXPECT_EQ(r.err, "");
     }
+}
+
+TEST_F(CommandTableTest, OverviewListsCommandsWithTheirFirstLineAndTheExitCodes) {
+    const Outcome help = RunTable(table, {"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("gathor-cli — сбор данных"), std::string::npos);
+    EXPECT_NE(help.out.find("  devices  Список приборов.\n  echo     Повторяет слова.\n"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("  2  неверные аргументы"), std::string::npos);
+
+    const Outcome bare = RunTable(table, {});
+    EXPECT_EQ(bare.code, 2);
+    EXPECT_EQ(bare.err, help.out);
+
+    const Outcome unknown = RunTable(table, {"nope", "x"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.rfind("gathor-cli: неизвестная команда «nope»\n", 0), 0u);
+
+    const Outcome all = RunTable(table, {"help", "--all"});
+    EXPECT_NE(all.out.find("\ndevices\nиспользование:"), std::string::npos);
+    EXPECT_NE(all.out.find("\necho\nиспользование:"), std::string::npos);
+
+    EXPECT_EQ(RunTable(table, {"--version"}).out, std::string("gathor-cli ") + Version() + "\n");
 }
 
 // What hostile input can still ask for: more memory than there is.
@@ -75,7 +97,7 @@ int Greedy(const std::vector<std::string>& args, Io&) {
 
 TEST(CommandTable, OutOfMemoryEndsInAMessageAndAFailure) {
     CommandTable table("teplix-cli");
-    const CommandRegistration greedy(table, "greedy", "greedy", Greedy);
+    const CommandRegistration greedy(table, "greedy", "greedy", "Берёт память.\n", Greedy);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"greedy"}, std::vector<std::string>{"greedy", "long"}}) {
         const Outcome o = RunTable(table, args);
@@ -86,14 +108,62 @@ TEST(CommandTable, OutOfMemoryEndsInAMessageAndAFailure) {
     }
 }
 
-TEST(CommandTable, UsageErrorNamesTheProblemAndTheCommandsUsage) {
-    CommandTable table("teplix-cli");
+TEST_F(CommandTableTest, UsageErrorNamesTheProblemTheUsageAndWhereHelpIs) {
     std::ostringstream out, err;
     Io io{out, err};
-    EXPECT_EQ(table.UsageError(io, "sta show FILE.sta", "missing FILE"), 2);
-    EXPECT_EQ(err.str(), "teplix-cli: missing FILE\nusage: teplix-cli sta show FILE.sta\n");
+    EXPECT_EQ(table.UsageError(io, "echo WORD...", "не указано слово"), 2);
+    EXPECT_EQ(err.str(),
+              "gathor-cli: не указано слово\n"
+              "использование: gathor-cli [--ini FILE] echo WORD...\n"
+              "Подробнее: gathor-cli [--ini FILE] echo --help\n");
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(RunTable(table, {}).err, "usage: teplix-cli COMMAND ...\n");
+}
+
+TEST_F(CommandTableTest, CompletionOffersSubcommandsAndOptionsFromTheHelpText) {
+    EXPECT_EQ(CompletionWords("devices", "devices [add|edit|delete] --device ID",
+                              "Список.\n  --port COMn, --speed-x N  порт\n"),
+              (std::vector<std::string>{"add", "edit", "delete", "--device", "--port", "--speed-x",
+                                        "--help"}));
+    const Outcome script = RunTable(table, {"--bash-completion"});
+    EXPECT_EQ(script.code, 0);
+    EXPECT_NE(script.out.find("'') words=\"devices echo help --help --version --ini\""),
+              std::string::npos);
+    EXPECT_NE(script.out.find("devices) words=\"add edit delete --device --port --help\""),
+              std::string::npos);
+    EXPECT_NE(script.out.find("complete -o default -F _gathor_cli gathor-cli"), std::string::npos);
+}
+
+TEST(CliArgs, DatesInBothYearFormsAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<DateTime> date;
+    };
+    const Case cases[] = {
+        {"30.11.26", DateTime{2026, 11, 30}},
+        {"30.11.2026", DateTime{2026, 11, 30}},
+        {"01.01.38", DateTime{2038, 1, 1}},
+        {"01.01.39", DateTime{1939, 1, 1}},
+        {"29.02.2024", DateTime{2024, 2, 29}},
+        {"29.02.2025", std::nullopt},
+        {"31.04.26", std::nullopt},
+        {"1.11.26", std::nullopt},
+        {"30-11-26", std::nullopt},
+        {"30.11.026", std::nullopt},
+        {"aa.11.26", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseDate(c.text), c.date) << c.text;
+}
+
+TEST(CliArgs, NumbersWithinTheirRange) {
+    EXPECT_EQ(ParseNumber("0", 0, 10), 0);
+    EXPECT_EQ(ParseNumber("10", 0, 10), 10);
+    EXPECT_EQ(ParseNumber("-5", -10, 10), -5);
+    EXPECT_EQ(ParseNumber("11", 0, 10), std::nullopt);
+    EXPECT_EQ(ParseNumber("-1", 0, 10), std::nullopt);
+    EXPECT_EQ(ParseNumber("1x", 0, 10), std::nullopt);
+    EXPECT_EQ(ParseNumber("", 0, 10), std::nullopt);
+    EXPECT_EQ(ParseNumber("99999999999999999999", 0, 10), std::nullopt);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_command.h"
+#include "platform/cli_args.h"
 #include "teplix/stats/archive_chart.h"
 #include "teplix/stats/stat_doc.h"
 #include "teplix/stats/statement_writer.h"
@@ -19,9 +20,13 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "chart FILE.sta --date DD.MM.YY [--to DD.MM.YY] --png OUT [--size WIDTHxHEIGHT]\n"
-    "  every hour from 01:00 of the first day to 24:00 of the last, kept within the days of\n"
-    "  the archive; --size of the picture in pixels (default 1400x900, 400x300 to 8000x6000)";
+    "chart FILE.sta --date DATE [--to DATE] --png OUT [--size WIDTHxHEIGHT]";
+constexpr const char* kHelp =
+    "График архива, как в окне статистики, в картинку PNG.\n"
+    "  --date DATE, --to DATE  первый и последний день, DD.MM.YY или DD.MM.YYYY: каждый час\n"
+    "                          с 01:00 первого дня до 24:00 последнего, в пределах архива\n"
+    "  --png OUT               куда записать картинку\n"
+    "  --size WIDTHxHEIGHT     размер в пикселях, 400x300..8000x6000 (по умолчанию 1400x900)\n";
 
 constexpr QSize kDefaultSize(1400, 900);
 constexpr QSize kMinSize(400, 300);
@@ -48,31 +53,32 @@ std::string Parse(const std::vector<std::string>& args, ChartArgs& r) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--date" || a == "--to" || a == "--png" || a == "--size") {
-            if (i + 1 >= args.size()) return a + " needs a value";
+            if (i + 1 >= args.size()) return "после " + a + " нужно значение";
             const std::string& v = args[++i];
             if (a == "--png") {
                 r.png = v;
             } else if (a == "--size") {
                 const auto size = ParseSize(v);
-                if (!size) return "--size takes WIDTHxHEIGHT from 400x300 to 8000x6000";
+                if (!size)
+                    return "--size — ШИРИНАxВЫСОТА от 400x300 до 8000x6000, а не «" + v + "»";
                 r.size = *size;
             } else {
-                const auto d = ParseDate(v);
-                if (!d) return a + " takes a date DD.MM.YY, got '" + v + "'";
+                const auto d = platform::cli::ParseDate(v);
+                if (!d) return a + " — дата DD.MM.YY или DD.MM.YYYY, а не «" + v + "»";
                 (a == "--date" ? r.date : r.to) = d;
             }
         } else if (!a.empty() && a[0] == '-') {
-            return "unknown option '" + a + "'";
+            return "неизвестный параметр «" + a + "»";
         } else if (r.sta.empty()) {
             r.sta = a;
         } else {
-            return "more than one statistics file given";
+            return "указано больше одного файла статистики";
         }
     }
-    if (r.sta.empty()) return "no .sta file given";
-    if (!r.date) return "--date is required";
-    if (r.png.empty()) return "--png is required";
-    if (r.to && *r.to < *r.date) return "--to must not be before --date";
+    if (r.sta.empty()) return "не указан файл .sta";
+    if (!r.date) return "не указана --date";
+    if (r.png.empty()) return "не указан --png";
+    if (r.to && *r.to < *r.date) return "--to раньше --date";
     return {};
 }
 
@@ -114,6 +120,6 @@ int RunChart(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(chart, kUsage, RunChart);
+TEPLIX_CLI_COMMAND(chart, kUsage, kHelp, RunChart);
 
 }  // namespace teplix::cli

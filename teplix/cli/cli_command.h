@@ -15,6 +15,8 @@ class QGuiApplication;
 namespace teplix::cli {
 
 using platform::cli::Io;
+using platform::cli::kExitFailed, platform::cli::kExitOk, platform::cli::kExitStopped,
+    platform::cli::kExitUsage;
 
 platform::cli::CommandTable& Commands();
 
@@ -39,8 +41,8 @@ class StderrMessages final : public Messages {
 // Texts printed one per line write their line feeds as "\n".
 std::string EscapeLineFeeds(const std::string& text);
 
-// The folder of the running program with a trailing separator: the report templates are
-// delivered in its "reports" and "reports1" folders.
+// The folder that holds the report templates in its "reports" and "reports1" folders, with a
+// trailing separator: the share folder when installed, else the program's own folder.
 std::string ProgramFolder();
 
 // Fonts and painting need a GUI application; without a display it runs offscreen. `make`
@@ -48,12 +50,9 @@ std::string ProgramFolder();
 using GuiApplicationMaker = std::unique_ptr<QGuiApplication> (*)(int& argc, char** argv);
 std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make = nullptr);
 
-// A date as DD.MM.YY (two-digit years below 39 mean 20yy), at its 00:00; nothing otherwise.
-std::optional<DateTime> ParseDate(const std::string& text);
-
 }  // namespace teplix::cli
 
-// In one cli_*.cpp: TEPLIX_CLI_COMMAND(sta, "sta show FILE.sta", RunSta);
-#define TEPLIX_CLI_COMMAND(word, usage, fn)                                  \
+// In one cli_*.cpp: TEPLIX_CLI_COMMAND(sta, "sta show FILE.sta", kHelp, RunSta);
+#define TEPLIX_CLI_COMMAND(word, usage, help, fn)                            \
     static const ::platform::cli::CommandRegistration teplix_cli_reg_##word( \
-        ::teplix::cli::Commands(), #word, usage, fn)
+        ::teplix::cli::Commands(), #word, usage, help, fn)

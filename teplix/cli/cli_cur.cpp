@@ -9,10 +9,12 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage = "cur show FILE.cur";
+constexpr const char* kHelp =
+    "Текущие показания из файла .cur: значения страницы, по строке NAME=TEXT.\n";
 
 int RunCur(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
-        return UsageError(io, kUsage, "expected show FILE.cur");
+        return UsageError(io, kUsage, "ожидается show FILE.cur");
     StderrMessages messages(io.err);
     // Opens as the program does: the header, then the page's template check.
     CBinDoc doc(messages, ProgramFolder());
@@ -24,6 +26,6 @@ int RunCur(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(cur, kUsage, RunCur);
+TEPLIX_CLI_COMMAND(cur, kUsage, kHelp, RunCur);
 
 }  // namespace teplix::cli

@@ -22,8 +22,13 @@ int RunGenArchive(const std::vector<std::string>& args, Io& io) {
 }
 
 // The command word has a hyphen, so it registers without the macro.
+constexpr const char* kHelp =
+    "Тестовый архив прибора для любой схемы (файлы .sta, .fls, .tmr и дамп .bin).\n"
+    "Архив строится по простой физической модели: расходы, температуры, интеграторы,\n"
+    "неисправности, пропуски и стёртые записи; --seed делает его воспроизводимым.\n";
+
 const platform::cli::CommandRegistration registration(Commands(), "gen-archive",
-                                                      sim::kGenArchiveUsage, RunGenArchive);
+                                                      sim::kGenArchiveUsage, kHelp, RunGenArchive);
 
 }  // namespace
 }  // namespace teplix::cli

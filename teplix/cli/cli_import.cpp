@@ -14,6 +14,12 @@ namespace {
 
 constexpr const char* kUsage =
     "import (dump FILE.bin | fls FILE.fls FILE.tmr | tmr FILE.tmr) -o OUT";
+constexpr const char* kHelp =
+    "Импорт дампа памяти или файлов архива, как в программе.\n"
+    "  dump FILE.bin         дамп прибора или выгрузка Gathor (526336 байт) -> статистика .sta\n"
+    "  fls FILE.fls FILE.tmr архив и память таймера -> статистика .sta\n"
+    "  tmr FILE.tmr          память таймера -> текущие показания .cur\n"
+    "  -o OUT                файл, который будет записан\n";
 
 // The documents the program would open, written to the output path instead.
 class FileSteps final : public ImportSteps {
@@ -30,10 +36,11 @@ class FileSteps final : public ImportSteps {
         written_ =
             doc.SaveDocument(QString::fromStdString(out_), &error, SpecialTarget::WriteThrough);
         if (written_) {
-            io_.out << "wrote " << out_ << ": current values of meter " << record.SerialNumber()
-                    << "\n";
+            io_.out << "записан " << out_ << ": текущие показания прибора №"
+                    << record.SerialNumber() << "\n";
         } else {
-            io_.err << "teplix-cli: cannot write " << out_ << ": " << error.toStdString() << "\n";
+            io_.err << "teplix-cli: не удалось записать " << out_ << ": " << error.toStdString()
+                    << "\n";
         }
     }
 
@@ -43,7 +50,7 @@ class FileSteps final : public ImportSteps {
         CStatDoc doc(messages_);
         written_ = doc.SetStatistics(settings, records) &&
                    doc.SaveDocument(out_, SpecialTarget::WriteThrough);
-        if (written_) io_.out << "wrote " << out_ << ": " << records.size() << " records\n";
+        if (written_) io_.out << "записан " << out_ << ": записей " << records.size() << "\n";
     }
 
     bool Written() const { return written_; }
@@ -60,19 +67,19 @@ int RunImport(const std::vector<std::string>& args, Io& io) {
     std::string out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o") {
-            if (i + 1 >= args.size()) return UsageError(io, kUsage, "-o needs a path");
+            if (i + 1 >= args.size()) return UsageError(io, kUsage, "после -o нужен путь");
             out = args[++i];
         } else {
             inputs.push_back(args[i]);
         }
     }
-    if (out.empty()) return UsageError(io, kUsage, "missing -o OUT");
-    if (inputs.empty()) return UsageError(io, kUsage, "missing what to import");
+    if (out.empty()) return UsageError(io, kUsage, "не указан -o OUT");
+    if (inputs.empty()) return UsageError(io, kUsage, "не указано, что импортировать");
     const std::string& kind = inputs[0];
     const std::size_t wanted = kind == "fls" ? 3 : 2;
     if ((kind != "dump" && kind != "fls" && kind != "tmr") || inputs.size() != wanted) {
         return UsageError(io, kUsage,
-                          "expected dump FILE.bin, fls FILE.fls FILE.tmr or tmr FILE.tmr");
+                          "ожидается dump FILE.bin, fls FILE.fls FILE.tmr или tmr FILE.tmr");
     }
 
     StderrMessages messages(io.err);
@@ -83,7 +90,7 @@ int RunImport(const std::vector<std::string>& args, Io& io) {
         // The program converts into its own "temp" folder; here a private one that goes away.
         QTemporaryDir temp;
         if (!temp.isValid()) {
-            io.err << "teplix-cli: cannot create a temporary folder\n";
+            io.err << "teplix-cli: не удалось создать временную папку\n";
             return 1;
         }
         imported = ImportDumpFromCommandLine(first, temp.path(), messages, steps);
@@ -97,6 +104,6 @@ int RunImport(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(import, kUsage, RunImport);
+TEPLIX_CLI_COMMAND(import, kUsage, kHelp, RunImport);
 
 }  // namespace teplix::cli

@@ -3,18 +3,19 @@
 
 #include <QGuiApplication>
 #include <cerrno>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "cli_command.h"
+#include "teplix/shell/program_files.h"
 #include "teplix/stats/stat_record.h"
 
 namespace teplix::cli {
 
 platform::cli::CommandTable& Commands() {
-    static platform::cli::CommandTable commands("teplix-cli");
+    static platform::cli::CommandTable commands(
+        "teplix-cli", "",
+        "обмен данными с теплосчётчиком ЛУЧ-27Б и ведомости, без окна программы Teplix");
     return commands;
 }
 
@@ -40,11 +41,26 @@ std::string EscapeLineFeeds(const std::string& text) {
 }
 
 std::string ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "./";
-    return exe.parent_path().string() + "/";
+    return TeplixPaths().shareFolder.toStdString() + "/";
 }
+
+namespace {
+
+constexpr const char* kPathsHelp =
+    "Где программа берёт шаблоны и справку и куда пишет свои файлы.\n"
+    "Установленная программа читает шаблоны из папки share, а пишет в папку данных\n"
+    "пользователя; запущенная из папки сборки или своей папки — всё рядом с собой.\n";
+
+int RunPaths(const std::vector<std::string>& args, Io& io) {
+    if (!args.empty()) return UsageError(io, "--paths", "лишний аргумент «" + args[0] + "»");
+    io.out << DescribeTeplixFiles(TeplixPaths());
+    return io.out.good() ? kExitOk : kExitFailed;
+}
+
+const platform::cli::CommandRegistration pathsRegistration(Commands(), "--paths", "--paths",
+                                                           kPathsHelp, RunPaths);
+
+}  // namespace
 
 std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make) {
     if (QGuiApplication::instance()) return nullptr;
@@ -60,19 +76,6 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication(GuiApplicationMaker make) {
     static char name[] = "teplix-cli";
     static char* argv[] = {name, nullptr};
     return make ? make(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
-}
-
-std::optional<DateTime> ParseDate(const std::string& text) {
-    if (text.size() != 8 || text[2] != '.' || text[5] != '.') return std::nullopt;
-    int parts[3];
-    for (int k = 0; k < 3; ++k) {
-        const char a = text[3 * k], b = text[3 * k + 1];
-        if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
-        parts[k] = (a - '0') * 10 + (b - '0');
-    }
-    const DateTime d{FullYear(parts[2]), parts[1], parts[0], 0, 0, 0};
-    if (!d.IsValid()) return std::nullopt;
-    return d;
 }
 
 }  // namespace teplix::cli

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -11,6 +13,8 @@
 #include <thread>
 
 #include "cli_command.h"
+#include "platform/cli_args.h"
+#include "platform/cli_progress.h"
 #include "platform/stop_signals.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/current/record_docs.h"
@@ -26,9 +30,26 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "read (statistics [--from DD.MM.YY --to DD.MM.YY] | current | tech | dump | type | speed) "
-    "--port COMn|PATH [--speed 9600] [--address N] [--palm] [--blocks 1,2] [-o OUT] "
-    "[--transcript FILE]";
+    "read statistics|current|tech|dump|type|speed --port COMn|PATH [--from DATE --to DATE]\n"
+    "     [--speed BAUD] [--address N] [--palm] [--blocks 1,2] [-o OUT] [--transcript FILE]\n"
+    "     [--progress=json]";
+constexpr const char* kHelp =
+    "Чтение прибора по последовательному порту, как команды программы.\n"
+    "  statistics   архив (статистика) -> .sta; у прибора типа 1 можно выбрать дни\n"
+    "  current      текущие показания -> .cur\n"
+    "  tech         техническая информация -> .tin\n"
+    "  dump         дамп всей памяти -> memout.bin\n"
+    "  type, speed  только определить тип прибора или скорость связи\n"
+    "  --port COMn|PATH        порт: номер COM (по разделу [Ports] настроек) или путь устройства\n"
+    "  --from DATE, --to DATE  дни архива, DD.MM.YY или DD.MM.YYYY\n"
+    "  --speed BAUD            скорость, бит/с (по умолчанию 9600)\n"
+    "  --address N             сетевой адрес прибора, 0..65535; --palm: адресация Palm\n"
+    "  --blocks 1,2            блоки данных прибора с несколькими блоками (1..4)\n"
+    "  -o OUT                  файл результата (при нескольких блоках к имени добавляется\n"
+    "                          -blockN)\n"
+    "  --transcript FILE       записать каждый байт линии в шестнадцатеричном виде\n"
+    "  --progress=json         ход чтения строками JSON на стандартный вывод ошибок (в\n"
+    "                          терминале по умолчанию показывается полоса хода)\n";
 
 struct ReadOptions {
     std::string what;
@@ -40,6 +61,7 @@ struct ReadOptions {
     std::optional<DateTime> from, to;
     std::string out;
     std::string transcript;  // every byte on the line, as hex lines
+    bool jsonProgress = false;
 };
 
 struct NoPanes final : StatusPanes {
@@ -50,15 +72,38 @@ struct NoPanes final : StatusPanes {
 // the block number before the extension.
 class FileUi final : public ExchangeUi {
   public:
-    FileUi(const ReadOptions& o, Messages& messages, Io& io, const ExchangeChains*& chains)
-        : o_(o), messages_(messages), io_(io), chains_(chains) {}
+    FileUi(const ReadOptions& o, Messages& messages, Io& io, const ExchangeChains*& chains,
+           platform::cli::ProgressReporter& progress)
+        : o_(o), messages_(messages), io_(io), chains_(chains), progress_(progress) {}
 
     std::optional<unsigned> ChooseBlocks() override { return o_.blocks; }
     std::optional<DateRangeChoice> ChooseDateRange(const DateTime&, const DateTime&) override {
         if (!o_.from) return DateRangeChoice{};
         return DateRangeChoice{false, *o_.from, *o_.to};
     }
-    void Progress(int, long long, const std::string&) override {}
+    // The progress window's messages drive the bar.
+    void Progress(int what, long long value, const std::string& text) override {
+        switch (what) {
+            case progress::kRange:
+                progress_.Start(value);
+                break;
+            case progress::kPosition:
+                // Each step starts again from 0 before it sets its range: the range starts it.
+                if (value > 0) progress_.Position(value);
+                break;
+            case progress::kStep:
+                progress_.Step();
+                break;
+            case progress::kText:
+                progress_.Label(text);
+                break;
+            case progress::kHide:
+                progress_.End();
+                break;
+            default:
+                break;
+        }
+    }
 
     void OpenStatistics(const StatSettings& settings,
                         const std::vector<StatRecord>& records) override {
@@ -117,16 +162,8 @@ class FileUi final : public ExchangeUi {
     Messages& messages_;
     Io& io_;
     const ExchangeChains*& chains_;
+    platform::cli::ProgressReporter& progress_;
 };
-
-std::optional<DateTime> ParseDate(const std::string& text) {
-    int d = 0, m = 0, y = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%2d.%2d.%2d%c", &d, &m, &y, &tail) != 3) return std::nullopt;
-    const DateTime date{FullYear(y), m, d, 0, 0, 0};
-    if (!date.IsValid()) return std::nullopt;
-    return date;
-}
 
 std::optional<unsigned> ParseBlocks(const std::string& text) {
     unsigned mask = 0;
@@ -143,32 +180,22 @@ std::optional<unsigned> ParseBlocks(const std::string& text) {
     return mask ? std::optional<unsigned>(mask) : std::nullopt;
 }
 
-std::optional<long long> ParseNumber(const std::string& text, long long min, long long max) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < min || v > max) return std::nullopt;
-    return v;
-}
-
 // Returns a problem text, empty when the arguments are fine.
 std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
     static const std::set<std::string> kWhat = {"statistics", "current", "tech",
                                                 "dump",       "type",    "speed"};
-    if (args.empty() || !kWhat.count(args[0])) return "read: say what to read";
+    if (args.empty() || !kWhat.count(args[0]))
+        return "укажите, что читать: statistics, current, tech, dump, type или speed";
     o.what = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has = i + 1 < args.size();
         const std::string v = has ? args[i + 1] : "";
-        if (a == "--palm") {
-            o.palm = true;
+        if (a == "--palm" || a == "--progress=json") {
+            (a == "--palm" ? o.palm : o.jsonProgress) = true;
             continue;
         }
-        if (!has) return "missing value after " + a;
+        if (!has) return "после " + a + " нужно значение";
         ++i;
         if (a == "--port")
             o.port = v;
@@ -177,29 +204,29 @@ std::string Parse(const std::vector<std::string>& args, ReadOptions& o) {
         else if (a == "--transcript")
             o.transcript = v;
         else if (a == "--speed") {
-            const auto n = ParseNumber(v, 1200, 115200);
-            if (!n) return "bad --speed " + v;
+            const auto n = platform::cli::ParseNumber(v, 1200, 115200);
+            if (!n) return "--speed — скорость в бит/с от 1200 до 115200, а не «" + v + "»";
             o.speed = static_cast<std::uint32_t>(*n);
         } else if (a == "--address") {
-            const auto n = ParseNumber(v, 0, 65535);
-            if (!n) return "bad --address " + v + " (0 to 65535)";
+            const auto n = platform::cli::ParseNumber(v, 0, 65535);
+            if (!n) return "--address — целое число от 0 до 65535, а не «" + v + "»";
             o.address = static_cast<int>(*n);
         } else if (a == "--blocks") {
             const auto mask = ParseBlocks(v);
-            if (!mask) return "bad --blocks " + v + " (numbers 1 to 4, separated by commas)";
+            if (!mask) return "--blocks — номера от 1 до 4 через запятую, а не «" + v + "»";
             o.blocks = *mask;
         } else if (a == "--from" || a == "--to") {
-            const auto date = ParseDate(v);
-            if (!date) return "bad date " + v + " (DD.MM.YY)";
+            const auto date = platform::cli::ParseDate(v);
+            if (!date) return a + " — дата DD.MM.YY или DD.MM.YYYY, а не «" + v + "»";
             (a == "--from" ? o.from : o.to) = date;
         } else {
-            return "unknown option " + a;
+            return "неизвестный параметр «" + a + "»";
         }
     }
-    if (o.port.empty()) return "--port is required";
-    if (o.from.has_value() != o.to.has_value()) return "--from and --to go together";
+    if (o.port.empty()) return "не указан --port";
+    if (o.from.has_value() != o.to.has_value()) return "--from и --to указываются вместе";
     if ((o.from || o.to) && o.what != "statistics")
-        return "--from and --to belong to read statistics";
+        return "--from и --to относятся только к read statistics";
     if (o.from) {
         const std::string problem = ValidateDateRange({false, *o.from, *o.to});
         if (!problem.empty()) return problem;
@@ -231,7 +258,8 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     if (!o.transcript.empty()) {
         transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
         if (!transcriptFile) {
-            io.err << "teplix-cli: cannot write " << o.transcript << "\n";
+            io.err << "teplix-cli: не удалось записать " << o.transcript << ": "
+                   << std::strerror(errno) << "\n";
             return 1;
         }
         transcript.emplace(transcriptFile, clock);
@@ -247,7 +275,9 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     if (messages.errors) return 1;
 
     const ExchangeChains* chainsView = nullptr;
-    FileUi ui(o, messages, io, chainsView);
+    platform::cli::ProgressReporter progress(
+        io.err, platform::cli::ChooseProgressMode(o.jsonProgress), clock, "блоков");
+    FileUi ui(o, messages, io, chainsView, progress);
     ExchangeChains chains(commands, messages, ui, clock);
     chainsView = &chains;
 
@@ -291,8 +321,8 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
     if (messages.errors) return 1;
     // Only type 1 meters offer a date range; the others always hand over the whole archive.
     if (o.from && chains.Type() != MeterType::Type1)
-        io.err << "teplix-cli: --from and --to apply to type 1 meters only; the whole archive "
-                  "was read\n";
+        io.err << "teplix-cli: --from и --to действуют только для приборов типа 1; прочитан весь "
+                  "архив\n";
 
     if (o.what == "speed") io.out << commands.Speed() << "\n";
     if (o.what == "dump") io.out << (o.out.empty() ? std::string("memout.bin") : o.out) << "\n";
@@ -301,6 +331,6 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(read, kUsage, RunRead);
+TEPLIX_CLI_COMMAND(read, kUsage, kHelp, RunRead);
 
 }  // namespace teplix::cli

@@ -13,10 +13,14 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "render TEMPLATE.rpt [--set NAME=TEXT]... [--zoom N] [--dpi N] (--png OUT | --pdf OUT)\n"
-    "  TEXT may write a line feed as \\n; --zoom (10..1000, default 100) scales the PNG\n"
-    "  (a PDF page is the printed page, always at 100);\n"
-    "  --dpi (10..2400) defaults to 96 for --png and 300 for --pdf";
+    "render TEMPLATE.rpt [--set NAME=TEXT]... [--zoom N] [--dpi N] (--png OUT | --pdf OUT)";
+constexpr const char* kHelp =
+    "Шаблон отчёта .rpt, заполненный значениями, в картинку PNG или страницу PDF.\n"
+    "  --set NAME=TEXT  значение метки или ячейки; перевод строки в TEXT пишется как \\n\n"
+    "  --zoom N         масштаб картинки PNG, 10..1000 (по умолчанию 100); страница PDF\n"
+    "                   всегда в масштабе печати\n"
+    "  --dpi N          разрешение, 10..2400 (по умолчанию 96 для --png и 300 для --pdf)\n"
+    "  --png OUT, --pdf OUT  куда записать\n";
 
 struct RenderArgs {
     std::string templatePath;
@@ -59,35 +63,33 @@ std::string Parse(const std::vector<std::string>& args, RenderArgs& r) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--set" || a == "--zoom" || a == "--dpi" || a == "--png" || a == "--pdf") {
-            if (!hasValue) return a + " needs a value";
+            if (!hasValue) return "после " + a + " нужно значение";
             const std::string& v = args[++i];
             if (a == "--set") {
                 const std::size_t eq = v.find('=');
                 if (eq == std::string::npos || eq == 0)
-                    return "--set takes NAME=TEXT, got '" + v + "'";
+                    return "--set ждёт NAME=TEXT, а не «" + v + "»";
                 r.values.emplace_back(v.substr(0, eq), Unescape(v.substr(eq + 1)));
             } else if (a == "--zoom") {
-                if (!ReadInt(v, 10, 1000, r.zoom))
-                    return "--zoom must be a whole number from 10 to 1000";
+                if (!ReadInt(v, 10, 1000, r.zoom)) return "--zoom — целое число от 10 до 1000";
                 r.zoomGiven = true;
             } else if (a == "--dpi") {
-                if (!ReadInt(v, 10, 2400, r.dpi))
-                    return "--dpi must be a whole number from 10 to 2400";
+                if (!ReadInt(v, 10, 2400, r.dpi)) return "--dpi — целое число от 10 до 2400";
             } else if (a == "--png") {
                 r.png = v;
             } else {
                 r.pdf = v;
             }
         } else if (!a.empty() && a[0] == '-') {
-            return "unknown option '" + a + "'";
+            return "неизвестный параметр «" + a + "»";
         } else if (r.templatePath.empty()) {
             r.templatePath = a;
         } else {
-            return "more than one template given";
+            return "указано больше одного шаблона";
         }
     }
-    if (r.templatePath.empty()) return "no template given";
-    if (r.png.empty() == r.pdf.empty()) return "give exactly one of --png and --pdf";
+    if (r.templatePath.empty()) return "не указан шаблон";
+    if (r.png.empty() == r.pdf.empty()) return "укажите ровно одно из --png и --pdf";
     if (r.dpi == 0) r.dpi = r.png.empty() ? 300 : 96;
     return {};
 }
@@ -111,10 +113,11 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
     }
     for (const auto& [name, text] : r.values)
         if (!report.SetVariable(name, text))
-            io.err << "teplix-cli: warning: no label or cell is named '" << name << "'\n";
+            io.err << "teplix-cli: предупреждение: в шаблоне нет метки или ячейки «" << name
+                   << "»\n";
 
     if (r.zoomGiven && !r.pdf.empty())
-        io.err << "teplix-cli: note: a PDF page is the printed page, always at zoom 100\n";
+        io.err << "teplix-cli: страница PDF всегда в масштабе печати, --zoom не действует\n";
     std::string error;
     const bool ok = r.png.empty() ? WriteReportPdf(report, QString::fromStdString(r.pdf), r.dpi,
                                                    error, SpecialTarget::WriteThrough)
@@ -129,6 +132,6 @@ int RunRender(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(render, kUsage, RunRender);
+TEPLIX_CLI_COMMAND(render, kUsage, kHelp, RunRender);
 
 }  // namespace teplix::cli

@@ -10,10 +10,12 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage = "tin show FILE.tin";
+constexpr const char* kHelp =
+    "Техническая информация из файла .tin: строки таблицы, по строке «название: значение».\n";
 
 int RunTin(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
-        return UsageError(io, kUsage, "expected show FILE.tin");
+        return UsageError(io, kUsage, "ожидается show FILE.tin");
     StderrMessages messages(io.err);
     CTechDoc doc(messages);
     if (!doc.OpenDocument(QString::fromStdString(args[1]))) return 1;
@@ -26,6 +28,6 @@ int RunTin(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(tin, kUsage, RunTin);
+TEPLIX_CLI_COMMAND(tin, kUsage, kHelp, RunTin);
 
 }  // namespace teplix::cli

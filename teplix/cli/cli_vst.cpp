@@ -13,11 +13,14 @@ namespace teplix::cli {
 namespace {
 
 constexpr const char* kUsage = "vst show FILE.vst";
+constexpr const char* kHelp =
+    "Сохранённая ведомость .vst: код ведомости и её значения, по строке NAME=TEXT\n"
+    "(перевод строки внутри значения записан как \\n).\n";
 constexpr qint64 kReadPiece = 64 * 1024;
 
 int RunVst(const std::vector<std::string>& args, Io& io) {
     if (args.size() != 2 || args[0] != "show")
-        return UsageError(io, kUsage, "expected: show FILE.vst");
+        return UsageError(io, kUsage, "ожидается show FILE.vst");
     QFile file(QString::fromStdString(args[1]));
     const auto readError = [&] {
         io.err << "teplix-cli: " << args[1] << ": " << file.errorString().toStdString() << "\n";
@@ -47,6 +50,6 @@ int RunVst(const std::vector<std::string>& args, Io& io) {
 
 }  // namespace
 
-TEPLIX_CLI_COMMAND(vst, kUsage, RunVst);
+TEPLIX_CLI_COMMAND(vst, kUsage, kHelp, RunVst);
 
 }  // namespace teplix::cli

@@ -89,6 +89,11 @@ void ConfigurePdfWriter(QPdfWriter& writer, int dpi) {
 
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error,
                     SpecialTarget special) {
+    return WriteReportsPdf({&report}, path, dpi, error, special);
+}
+
+bool WriteReportsPdf(const std::vector<CReport*>& reports, const QString& path, int dpi,
+                     std::string& error, SpecialTarget special) {
     SaveFile file(path, special);
     if (!file.Open()) {
         error = SaveError(file);
@@ -97,10 +102,21 @@ bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& 
     {
         QPdfWriter writer(&file);
         ConfigurePdfWriter(writer, dpi);
-        if (!PrintReportPage(report, writer)) {
-            error = file.Failed() ? SaveError(file) : "не удалось нарисовать страницу PDF";
+        // One painter for the whole document: ending it ends the file.
+        QPainter painter;
+        const auto failed = [&](const char* what) {
+            error = file.Failed() ? SaveError(file) : what;
             return false;
+        };
+        if (reports.empty() || !painter.begin(&writer))
+            return failed("не удалось нарисовать страницу PDF");
+        PainterDevice repDevice(painter);
+        for (std::size_t k = 0; k < reports.size(); ++k) {
+            if (k > 0 && !writer.newPage()) return failed("не удалось начать страницу PDF");
+            PrintingScope scope(*reports[k]);
+            reports[k]->Draw(repDevice);
         }
+        if (!painter.end()) return failed("не удалось нарисовать страницу PDF");
     }
     if (!file.Commit()) {
         error = SaveError(file);

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "teplix/base/platform_names.h"
 #include "teplix/report/report.h"
@@ -41,5 +42,8 @@ bool WriteReportPng(CReport& report, const QString& path, int dpi, int zoom, std
 void ConfigurePdfWriter(QPdfWriter& writer, int dpi);
 bool WriteReportPdf(CReport& report, const QString& path, int dpi, std::string& error,
                     SpecialTarget special = SpecialTarget::Refuse);
+// One page per report, in order, in one file.
+bool WriteReportsPdf(const std::vector<CReport*>& reports, const QString& path, int dpi,
+                     std::string& error, SpecialTarget special = SpecialTarget::Refuse);
 
 }  // namespace teplix

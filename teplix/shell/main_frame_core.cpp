@@ -186,7 +186,7 @@ void MainFrameCore::DrainMessages() {
 }
 
 bool MainFrameCore::ImportCommandLineDump(const QString& dumpPath) {
-    const QString temp = QString::fromStdString(settings_.programFolder) + "temp";
+    const QString temp = QString::fromStdString(settings_.dataFolder) + "temp";
     return ImportDumpFromCommandLine(dumpPath, temp, messages_, *this);
 }
 

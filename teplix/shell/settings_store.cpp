@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "teplix/link/meter_port.h"
+#include "teplix/shell/program_files.h"
 
 namespace teplix {
 namespace {
@@ -150,9 +151,11 @@ std::unique_ptr<QSettings> OpenTeplixSettings() {
 SettingsStore& TeplixSettings() {
     static SettingsStore store = [] {
         SettingsStore s;
-        if (QCoreApplication::instance())
-            s.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/")
-                                  .toStdString();
+        if (QCoreApplication::instance()) {
+            const platform::ProgramPaths paths = TeplixPaths();
+            s.programFolder = QDir::toNativeSeparators(paths.shareFolder + "/").toStdString();
+            s.dataFolder = QDir::toNativeSeparators(paths.dataFolder + "/").toStdString();
+        }
         return s;
     }();
     return store;

@@ -49,10 +49,14 @@ class SettingsStore final : public StatementSettings {
     int vidP1P2 = 0;
     int vidTime = 0;
     // Process-wide values that are not stored.
-    bool pulseDialing = true;   // dial mode: pulse when the program starts
-    int networkAddress = 0;     // the meter's current network address, kept by the shell
-    std::string programFolder;  // the executable's folder with a trailing separator
-    ContractParams contract;    // dialog 155; defaults at every start
+    bool pulseDialing = true;  // dial mode: pulse when the program starts
+    int networkAddress = 0;    // the meter's current network address, kept by the shell
+    // Folders with a trailing separator: what was delivered with the program (templates,
+    // help) and where it writes (temp, exchange outputs); both the executable's folder unless
+    // installed.
+    std::string programFolder;
+    std::string dataFolder;
+    ContractParams contract;  // dialog 155; defaults at every start
 
     // What the framework keeps: window, bars, recent files, print preview, device list.
     WindowPlacement window;

@@ -79,39 +79,46 @@ void WriteSettingsListing(const StatSettings& s, std::uint32_t count, std::ostre
     line("cold_water_temperature", FormatDecimals(s.ColdWaterTemperature() / 100.0, 2));
 }
 
-void WriteRecordListing(const StatSettings& settings, std::span<const StatRecord> records,
-                        std::ostream& out) {
+std::vector<std::pair<std::string, std::string>> RecordFields(const StatSettings& settings,
+                                                              const StatRecord& record) {
     static const char* const kRegisters[kTimeRegisterCount] = {
         "TRB1", "TMIN1", "TMAX1", "TDT1", "TER1", "TRB2", "TMIN2", "TMAX2", "TDT2", "TER2"};
+    const StatRecordView v(&record, &settings);
+    std::vector<std::pair<std::string, std::string>> fields;
+    auto add = [&](const std::string& name, const std::string& text) {
+        fields.emplace_back(name, text);
+    };
+    add("time", record.HasValidTime() ? v.Time().Format("%Y-%m-%d %H:%M") : "");
+    for (int k = 1; k <= 4; ++k)
+        add("Q" + std::to_string(k), FormatDecimals(v.Q(k), v.QPrecision(k)));
+    for (int k = 1; k <= 4; ++k)
+        add("M" + std::to_string(k), FormatDecimals(v.M(k), v.MPrecision(k)));
+    for (int k = 1; k <= 4; ++k)
+        add("FineM" + std::to_string(k), FormatDecimals(v.FineM(k), v.FineMPrecision(k)));
+    for (int k = 1; k <= 5; ++k)
+        add("T" + std::to_string(k), FormatDecimals(v.T(k), StatRecordView::kTemperatureDecimals));
+    add("P1", FormatDecimals(v.P1(), StatRecordView::kTemperatureDecimals));
+    add("P2", FormatDecimals(v.P2(), StatRecordView::kTemperatureDecimals));
+    add("TON", v.TON().Text());
+    for (int k = 0; k < kTimeRegisterCount; ++k)
+        add(kRegisters[k], v.Register(static_cast<TimeRegister>(k)).Text());
+    add("ER12K", StatGridCellText(record, 20));
+    add("ER22K", StatGridCellText(record, 21));
+    add("ER32K", StatGridCellText(record, 22));
+    return fields;
+}
+
+void WriteRecordListing(const StatSettings& settings, std::span<const StatRecord> records,
+                        std::ostream& out) {
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const StatRecordView v(&records[i], &settings);
         JsonLine json(out);
         json.Raw("index", std::to_string(i));
-        json.Raw("time",
-                 records[i].HasValidTime() ? Quoted(v.Time().Format("%Y-%m-%d %H:%M")) : "null");
-        for (int k = 1; k <= 4; ++k) {
-            const std::string n = std::to_string(k);
-            json.Text("Q" + n, FormatDecimals(v.Q(k), v.QPrecision(k)));
+        for (const auto& [name, text] : RecordFields(settings, records[i])) {
+            if (name == "time")
+                json.Raw(name, text.empty() ? "null" : Quoted(text));
+            else
+                json.Text(name, text);
         }
-        for (int k = 1; k <= 4; ++k) {
-            const std::string n = std::to_string(k);
-            json.Text("M" + n, FormatDecimals(v.M(k), v.MPrecision(k)));
-        }
-        for (int k = 1; k <= 4; ++k) {
-            const std::string n = std::to_string(k);
-            json.Text("FineM" + n, FormatDecimals(v.FineM(k), v.FineMPrecision(k)));
-        }
-        for (int k = 1; k <= 5; ++k)
-            json.Text("T" + std::to_string(k),
-                      FormatDecimals(v.T(k), StatRecordView::kTemperatureDecimals));
-        json.Text("P1", FormatDecimals(v.P1(), StatRecordView::kTemperatureDecimals));
-        json.Text("P2", FormatDecimals(v.P2(), StatRecordView::kTemperatureDecimals));
-        json.Text("TON", v.TON().Text());
-        for (int k = 0; k < kTimeRegisterCount; ++k)
-            json.Text(kRegisters[k], v.Register(static_cast<TimeRegister>(k)).Text());
-        json.Text("ER12K", StatGridCellText(records[i], 20));
-        json.Text("ER22K", StatGridCellText(records[i], 21));
-        json.Text("ER32K", StatGridCellText(records[i], 22));
         std::string raw = "{";
         for (int c = 0; c < kStatGridColumns; ++c)
             raw += (c ? "," : "") + Quoted(StatGridTitle(c)) + ":" +

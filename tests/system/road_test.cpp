@@ -346,4 +346,47 @@ TEST_F(ProgramsTest, MonthlyStatementOfAnExportEndsWithAWholeDay) {
     EXPECT_EQ(statement.out, fromMeter.out);
 }
 
+// The README's month road as a new user takes it: a meter behind a modem added with every field
+// of the device dialog, its month read and exported, and the statement printed with the
+// subscriber and the system name. The last day is whole: the export brings 01.12 00:00.
+TEST_F(ProgramsTest, ModemMeterAddedOnTheCommandLineGivesTheMonthsStatement) {
+    const Outcome generated =
+        Teplix({"gen-archive", "--serial", "5678", "--scheme", "3", "--days", "40", "--start",
+                "25.10.25", "--seed", "3", "--dump", Path("meter.bin")});
+    ASSERT_EQ(generated.code, 0) << Describe("gen-archive", generated);
+    QProcess modem;
+    modem.setWorkingDirectory(dir.path());
+    modem.start(MODEMSIM_PATH, {"--dump", Path("meter.bin")});
+    ASSERT_TRUE(modem.waitForReadyRead(10000)) << modem.readAllStandardError().toStdString();
+    const QString slave = QString::fromUtf8(modem.readLine().trimmed());
+    ASSERT_TRUE(slave.startsWith("/dev/")) << slave.toStdString();
+
+    const QList<QStringList> road = {
+        {"settings", "set", "Ports/COM2", slave},
+        {"devices", "add", "--device", "005678", "--abonent", "ТСЖ Заря", "--port", "COM2",
+         "--link", "modem", "--phone", "84951234567", "--daily", "--hour", "2"},
+        {"read", "--device", "005678", "--from", "01.11.2025", "--to", "30.11.25"},
+        {"export", "--device", "005678", "--from", "01.11.25", "--to", "30.11.2025", "-o",
+         Path("nov.bin"), "--no-start"},
+    };
+    for (const QStringList& step : road) {
+        const Outcome o = Gathor(step);
+        ASSERT_EQ(o.code, 0) << Describe(step.join(' '), o);
+    }
+    const Outcome imported = Teplix({"import", "dump", Path("nov.bin"), "-o", Path("nov.sta")});
+    ASSERT_EQ(imported.code, 0) << Describe("import dump", imported);
+    const Outcome statement = Teplix({"statement", "daily", Path("nov.sta"), "--date", "01.11.2025",
+                                      "--to", "30.11.2025", "--subscriber", "4711", "--system-name",
+                                      "Отопление", "--vars", "--pdf", Path("nov.pdf")});
+    ASSERT_EQ(statement.code, 0) << Describe("statement", statement);
+    const QStringList vars = statement.out.split('\n');
+    EXPECT_TRUE(vars.contains("ABONNUM=4711"));
+    EXPECT_TRUE(vars.contains("SYSTEM=Отопление"));
+    EXPECT_TRUE(vars.contains("DATE[31]=30/11"));
+    EXPECT_TRUE(vars.contains("Grid2[0,2]=на 24:00\\n30/11")) << statement.out.toStdString();
+    EXPECT_TRUE(QFile(Path("nov.pdf")).size() > 0);
+    modem.terminate();
+    modem.waitForFinished(5000);
+}
+
 }  // namespace

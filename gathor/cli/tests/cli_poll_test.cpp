@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -68,9 +69,14 @@ class CliPollTest : public ::testing::Test {
 };
 
 TEST_F(CliPollTest, PollAndReadStoreTheMetersDataHeadless) {
-    const Run poll = Cli({"poll", "--device", "001234"});
+    const Run poll = Cli({"poll", "--device", "001234", "--progress=json"});
     EXPECT_EQ(poll.code, 0) << poll.err.toStdString();
     EXPECT_TRUE(poll.err.contains("Открытие порта COM3..."));
+    // Log lines and the progress of the reads and the store, each on a line of its own.
+    EXPECT_TRUE(poll.err.contains(QRegularExpression(R"(\n\{"event":"start","total":\d+,)")));
+    EXPECT_TRUE(poll.err.contains(
+        QRegularExpression(R"(\n\{"event":"progress","done":\d+,"total":\d+,"percent":100,)")));
+    EXPECT_TRUE(poll.err.contains(QRegularExpression(R"(\n\{"event":"end",)")));
     EXPECT_TRUE(poll.err.contains("Чтение статистики - 33 блока"));
     EXPECT_TRUE(poll.err.contains("Все операции с базой данных завершены"));
 
@@ -86,6 +92,18 @@ TEST_F(CliPollTest, PollAndReadStoreTheMetersDataHeadless) {
                               dir.filePath("out.bin"), "--no-start"});
     EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
     EXPECT_EQ(QFile(dir.filePath("out.bin")).size(), 0x80800);
+}
+
+TEST_F(CliPollTest, AStoreThatFailsMakesThePollFail) {
+    // The meter's archive table is gone: the poll reads everything and cannot store it.
+    QProcess sqlite;
+    sqlite.start("sqlite3", {dir.filePath("data.db"), "DROP TABLE \"001234_S\";"});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    const Run poll = Cli({"poll", "--device", "001234"});
+    EXPECT_EQ(poll.code, 1) << poll.err.toStdString();
+    EXPECT_TRUE(poll.err.contains("no such table")) << poll.err.toStdString();
+    EXPECT_TRUE(poll.err.contains("данные прибора не сохранены в базу данных"));
 }
 
 TEST_F(CliPollTest, BadArgumentsUnknownMetersAndPortsThatDoNotOpen) {
@@ -129,7 +147,7 @@ TEST_F(CliPollTest, StopSignalsEndThePollAsTheStopButtonDoes) {
         ASSERT_TRUE(poll.waitForFinished(20000));
         err += QString::fromUtf8(poll.readAllStandardError());
         EXPECT_EQ(poll.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(poll.exitCode(), 1);
+        EXPECT_EQ(poll.exitCode(), 3);  // stopped by a signal, as the help says
         EXPECT_TRUE(err.contains("!!!Прервано пользователем")) << err.toStdString();
         EXPECT_FALSE(err.contains("Все операции с базой данных завершены"));
 

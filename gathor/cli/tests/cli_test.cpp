@@ -187,16 +187,16 @@ TEST_F(CliTest, BadInputGivesUsageOrAClearErrorAndNoChange) {
         int code;
         const char* text;
     } cases[] = {
-        {{"frobnicate"}, 2, "unknown command"},
-        {{"devices", "extra"}, 2, "unexpected argument"},
-        {{"auto", "--for"}, 2, "expected --for and a number of seconds above 0"},
-        {{"auto", "--for", "0"}, 2, "expected --for and a number of seconds above 0"},
-        {{"auto", "--until", "10"}, 2, "expected --for and a number of seconds above 0"},
-        {{"import"}, 2, "one dump file expected"},
-        {{"export", "--device", "1"}, 2, "--device, --from and --to are required"},
+        {{"frobnicate"}, 2, "неизвестная команда"},
+        {{"devices", "extra"}, 2, "неизвестное действие «extra»"},
+        {{"import"}, 2, "ожидается один файл дампа"},
+        {{"export", "--device", "1"}, 2, "нужны --device, --from и --to"},
+        {{"auto", "--for"}, 2, "ожидается --for и число секунд больше 0"},
+        {{"auto", "--for", "0"}, 2, "ожидается --for и число секунд больше 0"},
+        {{"auto", "--until", "10"}, 2, "ожидается --for и число секунд больше 0"},
         {{"export", "--device", "1", "--from", "31.02.2026", "--to", "01.03.2026"},
          2,
-         "DD.MM.YYYY"},
+         "--from — дата DD.MM.YY или DD.MM.YYYY, а не «31.02.2026»"},
         {{"export", "--device", "nosuch", "--from", "01.03.2026", "--to", "01.03.2026",
           "--no-start"},
          1,
@@ -260,6 +260,115 @@ TEST_F(CliTest, SettingsFileThatIsNoneIsRefusedAndNothingIsCreated) {
         EXPECT_EQ(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
             << c.name;
     }
+}
+
+TEST_F(CliTest, DevicesAreAddedEditedPurgedAndDeletedWithTheDialogsRules) {
+    const CliRun added =
+        Cli({"devices",   "add",           "--device", "5001",        "--abonent", "ТСЖ «Заря»",
+             "--address", "ул. Ленина, 1", "--port",   "com3",        "--baud",    "19200",
+             "--link",    "modem",         "--phone",  "84951234567", "--dial",    "pulse",
+             "--daily",   "--hour",        "3",        "--minute",    "15",        "--retries",
+             "2"});
+    ASSERT_EQ(added.code, 0) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("Добавлен прибор №5001"));
+    // The dialog's fields and the table name; the station column follows.
+    auto row = [&] {
+        return Cli({"devices"}).out.split('\n', Qt::SkipEmptyParts).value(1).section('\t', 0, 12);
+    };
+    EXPECT_EQ(row(),
+              "5001\tТСЖ «Заря»\tул. Ленина, 1\tCOM3\t19200\tMODEM\t84951234567\t1\t\t3\t15\t2"
+              "\t5001");
+
+    // Fields not given stay; hourly polling stores hour 25.
+    ASSERT_EQ(Cli({"devices", "edit", "--device", "5001", "--hourly", "--minute", "30"}).code, 0);
+    EXPECT_EQ(row(),
+              "5001\tТСЖ «Заря»\tул. Ленина, 1\tCOM3\t19200\tMODEM\t84951234567\t1\t\t25\t30\t2"
+              "\t5001");
+
+    const struct {
+        QStringList args;
+        int code;
+        const char* text;
+    } refused[] = {
+        {{"devices", "add", "--device", ""}, 1, "Поле \"Номер прибора\" не может быть пустым!"},
+        {{"devices", "add", "--device", "5001"}, 1, "Прибор №5001 уже есть в списке"},
+        {{"devices", "add", "--device", "7", "--baud", "9601"}, 2, "--baud — одна из скоростей"},
+        {{"devices", "add", "--device", "7", "--port", "LPT1"}, 2, "--port — COM1..COM255"},
+        {{"devices", "add", "--device", "7", "--daily"}, 2, "нужен --hour"},
+        {{"devices", "add", "--device", "7", "--daily", "--hour", "24"}, 2, "от 0 до 23"},
+        {{"devices", "edit", "--device", "5001", "--retries", "101"}, 2, "от 0 до 100"},
+        {{"devices", "edit", "--device", "9"}, 1, "Прибор №9 не найден"},
+        {{"devices", "delete", "--device", "5001"}, 2, "Подтвердите параметром --yes"},
+        {{"devices", "purge", "--device", "5001"}, 2, "будут удалены! Продолжить?"},
+    };
+    for (const auto& c : refused) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.text))) << r.err.toStdString();
+    }
+    EXPECT_EQ(Cli({"devices"}).out.count('\n'), 2);
+
+    ASSERT_EQ(Cli({"import", WriteDump("m.bin", SampleDump())}).code, 0);
+    EXPECT_EQ(Cli({"devices", "purge", "--device", "001234", "--yes"}).code, 0);
+    EXPECT_EQ(Cli({"export", "--device", "001234", "--from", "01.03.26", "--to", "02.03.26",
+                   "--no-start"})
+                  .code,
+              1);  // nothing left to export
+    const CliRun deleted = Cli({"devices", "delete", "--device", "5001", "--yes"});
+    EXPECT_EQ(deleted.code, 0);
+    EXPECT_TRUE(deleted.err.contains("Прибор удален."));
+    EXPECT_FALSE(Cli({"devices"}).out.contains("5001"));
+}
+
+TEST_F(CliTest, SettingsAreReadAndWrittenByTheOptionsDialogsRules) {
+    EXPECT_EQ(Cli({"settings", "get", "Timings/ModemWait"}).out, "40\n");  // the default
+    EXPECT_EQ(Cli({"settings", "set", "serial/port", "3"}).code, 0);
+    EXPECT_EQ(Cli({"settings", "get", "Serial/Port"}).out, "3\n");
+    EXPECT_TRUE(Cli({"settings"}).out.contains("\nSerial/Port=3\n"));
+    const struct {
+        QStringList args;
+        int code;
+        const char* text;
+    } refused[] = {
+        {{"settings", "set", "Serial/Port", "17"}, 2, "Serial/Port — от 1 до 16, а не 17"},
+        {{"settings", "set", "Timings/SerialTimeout", "105"}, 2, "с шагом 10"},
+        {{"settings", "set", "Settings/Auto", "yes"}, 2, "Settings/Auto — 0 или 1"},
+        {{"settings", "set", "Timings/ModemWait", "x"}, 2, "целое число"},
+        {{"settings", "set", "Nope/Key", "1"}, 1, "неизвестный параметр [Nope] Key"},
+        {{"settings", "get", "Port"}, 2, "ключ пишется SECTION/KEY"},
+    };
+    for (const auto& c : refused) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.text))) << r.err.toStdString();
+    }
+    EXPECT_EQ(Cli({"settings", "get", "Serial/Port"}).out, "3\n");
+
+    // A COM number mapped to a device, as the ports command then shows it.
+    EXPECT_EQ(Cli({"settings", "set", "Ports/COM7", "/dev/ttyUSB3"}).code, 0);
+    EXPECT_EQ(Cli({"settings", "get", "Ports/COM7"}).out, "/dev/ttyUSB3\n");
+    const CliRun badPort = Cli({"settings", "set", "Ports/LPT1", "/dev/lp0"});
+    EXPECT_EQ(badPort.code, 2);
+    EXPECT_TRUE(badPort.err.contains("в разделе Ports ключи COM1..COM255"));
+}
+
+TEST_F(CliTest, RestoreTakesABackupBackAndRefusesWhatIsNoDatabase) {
+    ASSERT_EQ(Cli({"import", WriteDump("m.bin", SampleDump())}).code, 0);
+    ASSERT_EQ(Cli({"backup"}).code, 0);
+    const QStringList backups = QDir(dir.filePath("Backup")).entryList({"backup-*.db"});
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_EQ(Cli({"devices", "delete", "--device", "001234", "--yes"}).code, 0);
+
+    const QString junk = WriteDump("junk.db", QByteArray("not a database"));
+    const CliRun refused = Cli({"restore", junk});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_FALSE(Cli({"devices"}).out.contains("001234"));  // the working database stayed
+
+    const CliRun restored = Cli({"restore", dir.filePath("Backup/" + backups[0])});
+    EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.err.contains("База данных успешно восстановлена"));
+    EXPECT_TRUE(Cli({"devices"}).out.contains("001234"));
+    EXPECT_EQ(Cli({"restore"}).code, 2);
 }
 
 TEST_F(CliTest, DamagedDatabaseIsReportedAndKept) {

@@ -79,7 +79,8 @@ TEST_P(ExportTest, ThreeRowsAndTheClosingRecordGoToSlotsZeroToThreeAndTheRestIsZ
     PutTimer(timer.data(), 1234, kClock);
     EXPECT_EQ(bytes.mid(0x80000), QByteArray(reinterpret_cast<const char*>(timer.data()), 2048));
 
-    EXPECT_EQ(LogTexts(), QStringList({"Запуск " + settings.teplix + "..."}));
+    EXPECT_EQ(LogTexts(),
+              QStringList({"Запуск " + TeplixExport::ProgramPath(settings.teplix) + "..."}));
     ASSERT_EQ(starter.calls.size(), 1u);
     // The absolute path to Teplix.exe names the teplix program in that folder.
     EXPECT_EQ(starter.calls[0].program, dir.filePath("Teplix/teplix"));
@@ -208,7 +209,36 @@ TEST_P(ExportTest, RelativeTeplixPathAndUnwritableFolder) {
         exporter->Export(Device("000007"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, settings);
     EXPECT_TRUE(s.written);
     EXPECT_FALSE(s.started);
-    EXPECT_EQ(LogTexts().last(), "!!!ОШИБКА: Не удалось запустить " + settings.teplix);
+    EXPECT_EQ(LogTexts().last(), "!!!ОШИБКА: Не удалось запустить " +
+                                     dir.filePath("Teplix/teplix") + ": No such file or directory");
+}
+
+TEST_P(ExportTest, DefaultTeplixIsTheOneBesideGathorAndAnUnwritableFolderSendsTheDumpHome) {
+    const QString programs = dir.filePath("bin");
+    const QString home = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(programs) && QDir().mkpath(home));
+    QFile teplix(programs + "/teplix");
+    ASSERT_TRUE(teplix.open(QIODevice::WriteOnly));
+    teplix.close();
+    teplix.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    exporter->SetFolders(programs, home);
+
+    Settings defaults;  // ".\Teplix\Teplix.exe": nothing there on this system
+    EXPECT_EQ(exporter->TeplixProgram(defaults), programs + "/teplix");
+    EXPECT_EQ(exporter->DumpTarget(defaults), programs + "/teplix.bin");
+    // A Teplix folder that cannot take the dump (an installed one; here one that is missing).
+    defaults.teplix = dir.filePath("usr/bin/teplix");
+    EXPECT_EQ(exporter->TeplixProgram(defaults), dir.filePath("usr/bin/teplix"));
+    EXPECT_EQ(exporter->DumpTarget(defaults), home + "/teplix.bin");
+
+    StoreDump(8, {2026, 3, 1, 0, 0, 0}, 3);
+    const ExportResult r =
+        exporter->Export(Device("000008"), {2026, 3, 1, 0, 0, 0}, {2026, 3, 1, 0, 0, 0}, defaults);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(r.file, home + "/teplix.bin");
+    ASSERT_EQ(starter.calls.size(), 1u);
+    EXPECT_EQ(starter.calls[0].program, dir.filePath("usr/bin/teplix"));
+    EXPECT_EQ(starter.calls[0].arguments, QStringList{home + "/teplix.bin"});
 }
 
 TEST_P(ExportTest, ImportChecksTheSizeAndReimportingAnExportAddsNothing) {

@@ -1,9 +1,12 @@
 #include "gathor/core/ui/about_box.h"
 
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "gathor/core/program_files.h"
 
 namespace gathor {
 namespace {
@@ -22,7 +25,8 @@ QLabel* LinkLabel(QWidget* parent, const char* name, const QString& caption, con
 
 }  // namespace
 
-TAboutBox::TAboutBox(const Settings& settings, QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(const Settings& settings, const QString& iniPath, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));
     auto* title = new QLabel(QString::fromUtf8(kApplicationTitle), this);
@@ -61,6 +65,13 @@ TAboutBox::TAboutBox(const Settings& settings, QWidget* parent) : QDialog(parent
         layout->addWidget(LinkLabel(this, "LMail", QStringLiteral("Почта:"), mail,
                                     QStringLiteral("mailto:") + mail));
     }
+    auto* files = new QLabel(
+        QString::fromStdString(DescribeGathorFiles(GathorPaths(), iniPath)).trimmed(), this);
+    files->setObjectName(QStringLiteral("LFiles"));
+    files->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    files->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addSpacing(8);
+    layout->addWidget(files);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("O&K"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

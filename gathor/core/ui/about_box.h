@@ -1,5 +1,6 @@
 // The program-information window: the program's title and version, its terms of use and the
-// two links of the settings Url and Mail (a link is left out when its setting is empty).
+// two links of the settings Url and Mail (a link is left out when its setting is empty), and
+// where the program keeps its files.
 #pragma once
 
 #include <QDialog>
@@ -14,7 +15,8 @@ inline constexpr const char* kApplicationTitle = "Сбор данных с ЛУ�
 class TAboutBox final : public QDialog {
     Q_OBJECT
   public:
-    TAboutBox(const Settings& settings, QWidget* parent = nullptr);
+    // `iniPath`: the settings file in use, whose folder holds the database, logs and backups.
+    TAboutBox(const Settings& settings, const QString& iniPath, QWidget* parent = nullptr);
 };
 
 }  // namespace gathor

@@ -448,6 +448,7 @@ bool TModemMain::Start() {
         ComPortEnvironment{services_.opener, resolver_, services_.clock, dispatcher_}, dispatcher_,
         settings_, state_, *host_, *db_, buffer_);
     export_ = std::make_unique<TeplixExport>(*db_, log_, messages_, starter_);
+    export_->SetFolders(QCoreApplication::applicationDirPath(), home_);
     // 6. The views.
     RefreshViews();
     RestorePlacement();
@@ -901,7 +902,7 @@ void TModemMain::ShowHelp() {
 }
 
 void TModemMain::ShowAbout() {
-    TAboutBox box(settings_, this);
+    TAboutBox box(settings_, services_.iniPath, this);
     box.exec();
 }
 

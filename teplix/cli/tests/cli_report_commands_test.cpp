@@ -60,7 +60,7 @@ TEST_F(ReportCommands, RenderToPngAndPdf) {
     // The zoom is the screen's; the printed page keeps its size and says so.
     r = RunCli({"render", template_, "--zoom", "150", "--pdf", pdf}, dir_);
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("zoom 100"), std::string::npos);
+    EXPECT_NE(r.err.find("масштабе печати"), std::string::npos);
     EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
 }
 
@@ -79,7 +79,7 @@ TEST_F(ReportCommands, RenderRefusesBadArguments) {
     for (const auto& args : bad) {
         const Result r = RunCli(args, dir_);
         EXPECT_EQ(r.code, 2) << args.size();
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        EXPECT_NE(r.err.find("использование: teplix-cli render"), std::string::npos);
     }
     // No template: missing, a folder, larger than any page of text, or declaring nothing.
     Write("huge.rpt", "OBJECT=REPORTLABEL\nTEXT=\"x\"\n" + std::string(1 << 20, ' '));

@@ -119,6 +119,124 @@ TEST_F(StatisticsRoad, StatementErrorsCarryTheProgramsTextAndFail) {
     }
 }
 
+TEST_F(StatisticsRoad, StatementCarriesSubscriberSystemNameAndContractParameters) {
+    Generate(3);
+    std::ofstream(Path("contract.txt")) << "# договор 2026\nheating-season = 1\r\n"
+                                           "season-length=213\npipe-losses=1\n";
+    const Result r = RunCli({"statement",
+                             "daily",
+                             Path("a.sta"),
+                             "--date",
+                             "01.11.2026",
+                             "--to",
+                             "30.11.26",
+                             "--subscriber",
+                             "4711",
+                             "--system-name",
+                             "Г.В.С.",
+                             "--contract",
+                             Path("contract.txt"),
+                             "--pipe-losses",
+                             "100",
+                             "--season-days",
+                             "30",
+                             "--vars",
+                             "--csv",
+                             Path("d.csv")},
+                            dir_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto vars = Lines(r.out);
+    EXPECT_TRUE(Has(vars, "ABONNUM=4711"));
+    EXPECT_TRUE(Has(vars, "SYSTEM=Г.В.С."));
+    // The command line's 100 Gcal over the file's 1: 30 days * 100 / 213.
+    EXPECT_TRUE(Has(vars, "Q1tb=14.085"));
+
+    const auto csv = Lines(Slurp(Path("d.csv")));
+    ASSERT_GE(csv.size(), 35u);
+    EXPECT_EQ(csv[0].rfind("Строка,\"Q1, Гкал\",\"Q2, Гкал\"", 0), 0u) << csv[0];
+    EXPECT_EQ(csv[1].rfind("01/11,", 0), 0u) << csv[1];
+    EXPECT_EQ(csv[30].rfind("30/11,", 0), 0u) << csv[30];
+    EXPECT_TRUE(std::any_of(csv.begin(), csv.end(),
+                            [](const std::string& l) { return l.rfind("Итого:,", 0) == 0; }));
+    EXPECT_EQ(csv.back().rfind("Потребление за период,", 0), 0u) << csv.back();
+    for (const std::string& line : csv) EXPECT_EQ(line.find(";"), std::string::npos);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const std::vector<Bad> bad = {
+        {{"--subscriber", "100000000"}, "--subscriber — целое число от 0 до 99999999"},
+        {{"--season-length", "361"}, "season-length — целое число от 1 до 360"},
+        {{"--pipe-losses", "1,5"}, "pipe-losses — число с точкой"},
+        {{"--contract", Path("none.txt")}, "не удалось открыть файл договорных параметров"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<std::string> args{"statement", "daily", Path("a.sta"), "--date",
+                                      "01.11.26",  "--to",  "30.11.26"};
+        args.insert(args.end(), b.args.begin(), b.args.end());
+        const Result e = RunCli(args, dir_);
+        EXPECT_EQ(e.code, 2) << b.problem;
+        EXPECT_NE(e.err.find(b.problem), std::string::npos) << e.err;
+    }
+}
+
+TEST_F(StatisticsRoad, HourlyStatementsOverSeveralDaysMakeOnePdfPagePerDay) {
+    Generate(3);
+    const Result r = RunCli({"statement", "hourly", Path("a.sta"), "--date", "05.11.26", "--to",
+                             "07.11.2026", "--subscriber", "12", "--pdf", Path("h.pdf"), "--csv",
+                             Path("h.csv"), "--png", Path("h.png")},
+                            dir_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string pdf = Slurp(Path("h.pdf"));
+    std::size_t pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+         at = pdf.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3u);
+    for (const char* day : {"h-2026-11-05.png", "h-2026-11-06.png", "h-2026-11-07.png"})
+        EXPECT_TRUE(std::filesystem::exists(Path(day))) << day;
+    const auto csv = Lines(Slurp(Path("h.csv")));
+    EXPECT_EQ(csv[1].rfind("05.11.26 01:00,", 0), 0u) << csv[1];
+    EXPECT_TRUE(std::any_of(csv.begin(), csv.end(), [](const std::string& l) {
+        return l.rfind("07.11.26 24:00,", 0) == 0;
+    }));
+
+    // A day without records is named, the others are still written, and the exit says so.
+    const Result gap = RunCli({"statement", "hourly", Path("a.sta"), "--date", "30.11.26", "--to",
+                               "02.12.26", "--pdf", Path("g.pdf")},
+                              dir_);
+    EXPECT_EQ(gap.code, 1);
+    EXPECT_NE(gap.err.find("ведомость за 02.12.2026 не составлена"), std::string::npos) << gap.err;
+    EXPECT_TRUE(std::filesystem::exists(Path("g.pdf")));
+}
+
+TEST_F(StatisticsRoad, StaExportGivesEveryDecodedRecordAsCsvAndJson) {
+    Generate(3);
+    const Result csv = RunCli({"sta", "export", Path("a.sta"), "--csv", Path("a.csv")}, dir_);
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const auto rows = Lines(Slurp(Path("a.csv")));
+    ASSERT_EQ(rows.size(), 1u + 745u);  // 31 days and the closing hour, with the header
+    EXPECT_EQ(rows[0].rfind("index,time,Q1,Q2,Q3,Q4,M1,", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("0,2026-11-01 00:00,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows.back().rfind("744,2026-12-02 00:00,", 0), 0u) << rows.back();
+
+    const Result json = RunCli({"sta", "export", Path("a.sta"), "--json", Path("a.json")}, dir_);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const std::string text = Slurp(Path("a.json"));
+    EXPECT_EQ(text.rfind("[\n {\"index\":0,\"time\":\"2026-11-01 00:00\",\"Q1\":", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 4), "}\n]\n");
+    EXPECT_NE(text.find("\"TRB1\":\""), std::string::npos);  // durations stay texts
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"sta", "export", Path("a.sta")},
+          {"sta", "export", Path("a.sta"), "--xml", Path("a.xml")}}) {
+        const Result r = RunCli(bad, dir_);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("ожидается show FILE.sta или export"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(StatisticsRoad, FilesThatCannotBeLoadedGetTheProgramsMessage) {
     std::ofstream(Path("bad.sta"), std::ios::binary)
         << std::string("Stat File Ver. 0.0.4.0") + '\0' + std::string(4, '\0');

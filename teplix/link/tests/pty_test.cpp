@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <thread>
@@ -101,11 +102,21 @@ TEST(ReadStatisticsOnPty, DateRangeAndRefusedArguments) {
     MeterSimProcess sim({"--type", "1", "--start", "2024-05-01", "--days", "3", "--unpaced"},
                         dir.path());
     ASSERT_FALSE(sim.SlavePath().isEmpty());
-    const CliResult day = RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from",
-                                  "02.05.24", "--to", "02.05.24", "-o", "day.sta"},
-                                 dir.path());
+    const CliResult day =
+        RunCli({"read", "statistics", "--port", sim.SlavePath(), "--from", "02.05.2024", "--to",
+                "02.05.24", "-o", "day.sta", "--progress=json"},
+               dir.path());
     ASSERT_EQ(day.exitCode, 0) << day.err.toStdString();
     EXPECT_EQ(day.out.trimmed(), "day.sta: 24 records");
+    // The progress window's steps, one JSON object a line, from the start to the end.
+    const QStringList events = day.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(events.size(), 3) << day.err.toStdString();
+    EXPECT_TRUE(events.first().startsWith("{\"event\":\"start\",\"total\":"))
+        << events.first().toStdString();
+    EXPECT_TRUE(events.contains(
+        QRegularExpression(R"(^\{"event":"progress","done":\d+,"total":\d+,"percent":100,.*)")))
+        << day.err.toStdString();
+    EXPECT_TRUE(events.last().startsWith("{\"event\":\"end\"")) << events.last().toStdString();
 
     const CliResult none = RunCli(
         {"read", "statistics", "--port", sim.SlavePath(), "--from", "01.01.23", "--to", "31.01.23"},
@@ -160,7 +171,7 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
                                     "01.01.24", "--to", "02.01.24", "-o", "whole.sta"},
                                    dir.path());
     EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
-    EXPECT_TRUE(whole.err.contains("type 1 meters only")) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.contains("только для приборов типа 1")) << whole.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("whole.sta")));
     // Block 1 was never written: absent, so no document.
     const CliResult absent =

@@ -2,13 +2,26 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
+#include <iostream>
 
+#include "platform/program_options.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/link/termios_line.h"
+#include "teplix/shell/program_files.h"
 #include "teplix/shell/settings_store.h"
 #include "teplix/shell/ui/main_frame.h"
 
 int main(int argc, char** argv) {
+    const platform::ProgramInfo info{
+        "teplix", "[FILE.bin]",
+        "Обмен данными с теплосчётчиком ЛУЧ-27Б: чтение прибора, статистика, текущие\n"
+        "показания, техническая информация и ведомости.\n"
+        "  FILE.bin   дамп памяти прибора или выгрузка Gathor: импортируется при запуске\n",
+        [] { return teplix::DescribeTeplixFiles(teplix::TeplixPaths()); }};
+    if (const auto answered = platform::AnswerInfoOption(
+            std::vector<std::string>(argv + 1, argv + argc), info, std::cout))
+        return *answered;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(teplix::kApplicationTitle);
     QApplication::setOrganizationName(teplix::kSettingsOrganization);
@@ -19,6 +32,16 @@ int main(int argc, char** argv) {
     teplix::TermiosLineOpener opener(teplix::ReadPortMapping(*teplix::OpenTeplixSettings()), clock);
 
     teplix::CMainFrame frame(settings, {&opener, &clock, &teplix::OpenTeplixSettings});
+    // Installed, statout.bin and memout.bin go to the user's data folder, not wherever the
+    // program was started from.
+    if (const platform::ProgramPaths paths = teplix::TeplixPaths(); paths.installed) {
+        QString error;
+        if (platform::EnsureDataFolder(paths, &error))
+            frame.Core().Chains().SetOutputDir(paths.dataFolder.toStdString());
+        else
+            std::cerr << "teplix: папка данных " << paths.dataFolder.toStdString() << ": "
+                      << error.toStdString() << "\n";
+    }
     frame.PlaceWindow(QGuiApplication::primaryScreen()->availableGeometry());
     const QStringList arguments = QApplication::arguments();
     if (!frame.ProcessCommandLine(arguments.size() > 1 ? arguments.at(1) : QString())) return 1;

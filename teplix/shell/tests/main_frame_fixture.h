@@ -85,6 +85,7 @@ class MainFrameTest : public ::testing::Test {
         line_.Attach(&meter_);
         clock_.SetLocalNow(kNow);
         settings_.programFolder = TG_SOURCE_DIR "/teplix/";
+        settings_.dataFolder = (dir_.path() + "/").toStdString();
     }
 
     virtual void LoadMeter() { ASSERT_TRUE(sim::LoadType1Dump(meter_, sim::DumpImage(archive_))); }

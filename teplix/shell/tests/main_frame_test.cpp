@@ -384,7 +384,7 @@ TEST_F(MainFrameTest, CommandLineArguments) {
     const QString dump = dir_.filePath("nov.bin");
     WriteFile(dump, sim::DumpImage(archive_));
     QFile::copy(dump, dir_.filePath("NOV.BIN"));
-    settings_.programFolder = (dir_.path() + "/").toStdString();
+    settings_.dataFolder = (dir_.path() + "/").toStdString();
     CMainFrame& frame = Start();
     // Exactly ".bin" and nothing else; a path without an extension that does not open ends
     // the program.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "teplix/report/ui/dialog_runner.h"
+#include "teplix/shell/program_files.h"
 #include "teplix/shell/ui/program_icons.h"
 #include "teplix/stats/stat_record.h"
 
@@ -149,6 +151,14 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
           "Разработка и сопровождение: группа программного обеспечения теплоучёта",
           "Вопросы и сообщения об ошибках: через службу поддержки вашей организации"})
         text->addWidget(new QLabel(line, this));
+    // Where the program keeps its files, as "teplix --paths" tells them.
+    auto* files =
+        new QLabel(QString::fromStdString(DescribeTeplixFiles(TeplixPaths())).trimmed(), this);
+    files->setObjectName("aboutFiles");
+    files->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    files->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->addSpacing(8);
+    text->addWidget(files);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addSpacing(12);

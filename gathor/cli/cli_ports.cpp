@@ -1,0 +1,28 @@
+// gathor-cli ports: the serial ports of this machine and the COM numbers that reach them.
+#include <ostream>
+
+#include "cli_polling.h"
+#include "platform/serial_ports.h"
+
+namespace gathor::cli {
+namespace {
+
+constexpr const char* kUsage = "ports";
+constexpr const char* kHelp =
+    "Последовательные порты компьютера: номер COM, который на него указывает (раздел\n"
+    "[Ports] настроек или /dev/ttyS<n-1>), путь устройства, описание USB-адаптера и можно\n"
+    "ли открыть порт сейчас (нет прав — в какую группу вступить; занят другой программой).\n";
+
+int RunPorts(const std::vector<std::string>& args, Io& io) {
+    if (!args.empty()) return UsageError(io, kUsage, "лишний аргумент «" + args[0] + "»");
+    const auto ports = platform::ListSerialPorts(ResolverFromSettings(io.iniPath));
+    if (ports.empty()) io.err << "gathor-cli: последовательных портов не найдено\n";
+    for (const auto& port : ports) io.out << platform::DescribeSerialPort(port) << "\n";
+    return io.out.good() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+GATHOR_CLI_COMMAND(ports, kUsage, kHelp, RunPorts);
+
+}  // namespace gathor::cli

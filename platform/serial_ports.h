@@ -1,0 +1,35 @@
+// The serial ports this machine has, for the port choosers and the "ports" commands: device
+// path, the COM number that reaches it, the USB adapter's description, and whether this user
+// can open it now (no rights: which group to join; in use by another program).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/com_port_resolver.h"
+
+namespace platform {
+
+enum class PortAccess { Free, NoRights, InUse, Unavailable };
+
+struct SerialPortInfo {
+    std::string path;            // "/dev/ttyUSB0"
+    std::optional<int> comPort;  // the COM number that maps to it
+    std::string description;     // "FTDI FT232R USB UART" where the system knows one
+    PortAccess access = PortAccess::Free;
+    std::string accessText;  // what to tell the user about access, in Russian
+};
+
+// Whether `path` can be opened for exchange now, with the reason when not.
+SerialPortInfo ProbeSerialPort(const std::string& path, const ComPortResolver& resolver);
+
+// Every serial device under /dev that the kernel lists as a real port (USB adapters, ACM
+// modems, on-board UARTs that exist), and every [Ports] mapping, sorted by path.
+std::vector<SerialPortInfo> ListSerialPorts(const ComPortResolver& resolver,
+                                            const std::string& sysClassTty = "/sys/class/tty");
+
+// One line for a person: "COM3  /dev/ttyUSB0  FTDI FT232R USB UART  свободен".
+std::string DescribeSerialPort(const SerialPortInfo& port);
+
+}  // namespace platform
