@@ -36,6 +36,7 @@ struct ScriptedFiles final : FileChooser {
     }
     std::optional<QString> Next(const OpenFileRequest& request) {
         requests.push_back(request);
+        if (onAsk) onAsk();
         if (answers.empty()) return std::nullopt;
         const QString a = answers.front();
         answers.pop_front();
@@ -44,6 +45,7 @@ struct ScriptedFiles final : FileChooser {
     }
     std::deque<QString> answers;  // an empty name stands for a cancelled dialog
     std::vector<OpenFileRequest> requests;
+    std::function<void()> onAsk;  // runs while the dialog would be open
 };
 
 // Runs `answer` on the modal widget once one is shown, looking again every 5 ms.

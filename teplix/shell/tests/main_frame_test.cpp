@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -342,6 +343,24 @@ TEST_F(MainFrameTest, CloseWritesTheSettingsEvenWhenCancelledAndAsksForModifiedD
     EXPECT_TRUE(QFileInfo(sta).size() > 0);
     EXPECT_EQ(OpenSettings()->value("Recent File List/File1").toString(),
               QFileInfo(sta).absoluteFilePath());
+}
+
+TEST_F(MainFrameTest, ARecentFileListThatCannotBeWrittenAtCloseIsReported) {
+    Start();
+    AnswerNextModal(Accept);
+    Trigger(kReadStatistics);
+    WaitIdle();
+    ASSERT_EQ(Children(ChildKind::Statistics), 1);
+    // The settings are written before the question; the file then turns into a folder, so
+    // the list that the save adds cannot be written.
+    const QString ini = dir_.filePath("teplix.ini");
+    files_.answers = {dir_.filePath("nov.sta")};
+    files_.onAsk = [ini] { ASSERT_TRUE(QFile::remove(ini) && QDir().mkdir(ini)); };
+    messages_.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(frame_->close());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Сохранить изменения в Stat1?",
+                           "Не удалось сохранить настройки программы: " + ini.toStdString()}));
 }
 
 TEST_F(MainFrameTest, MaximisedAtCloseOpensMaximisedWithTheNormalRectangle) {

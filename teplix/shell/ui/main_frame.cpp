@@ -771,22 +771,28 @@ void CMainFrame::WriteFrameSettings() {
     settings_.controlBars = saveState();
     settings_.statusBarShown = !statusBar()->isHidden();
     written = settings_.WriteFrameworkSettings(*store) && written;
-    if (!written)
-        messages_->Show(
-            "Не удалось сохранить настройки программы: " + store->fileName().toStdString(),
-            MsgIcon::Error);
+    if (!written) ReportSettingsNotSaved(*store);
+}
+
+void CMainFrame::ReportSettingsNotSaved(const QSettings& store) {
+    messages_->Show("Не удалось сохранить настройки программы: " + store.fileName().toStdString(),
+                    MsgIcon::Error);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The settings are written first, even when the user then keeps the program open.
     WriteFrameSettings();
+    const std::vector<std::string> recentBefore = settings_.recentFiles;
     if (!AskToSaveModified()) {
         event->ignore();
         return;
     }
     closing_ = true;
     // What the saves just added to the recent-file list.
-    settings_.WriteFrameworkSettings(*env_.openSettings());
+    if (settings_.recentFiles != recentBefore) {
+        const std::unique_ptr<QSettings> store = env_.openSettings();
+        if (!settings_.WriteFrameworkSettings(*store)) ReportSettingsNotSaved(*store);
+    }
     if (help_) help_->close();
     event->accept();
 }

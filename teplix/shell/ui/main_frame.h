@@ -161,6 +161,7 @@ class CMainFrame final : public QMainWindow,
 
     void ShowHelp();
     void WriteFrameSettings();
+    void ReportSettingsNotSaved(const QSettings& store);
 
     SettingsStore& settings_;
     Environment env_;
