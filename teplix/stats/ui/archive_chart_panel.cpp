@@ -352,12 +352,12 @@ void ArchiveChartPanel::ApplyRange() {
     for (Pane& pane : panes_) Redraw(pane);
 }
 
-// Each change of an axis lays out every line of the pane again, so the lines are emptied while
-// the axes change and drawn once, with no more points than the plot has pixels for.
 ArchiveChartPanel::Pane* ArchiveChartPanel::PaneOf(int index) {
     return index >= 0 && index < PaneCount() ? &panes_[static_cast<std::size_t>(index)] : nullptr;
 }
 
+// Each change of an axis lays out every line of the pane again, so the lines are emptied while
+// the axes change and drawn once, with no more points than the plot has pixels for.
 void ArchiveChartPanel::ClearLines(Pane& pane) {
     for (SeriesLines& s : pane.series)
         for (QLineSeries* line : s.lines) line->clear();
