@@ -12,12 +12,12 @@ CAllSettingsFrame::CAllSettingsFrame(std::shared_ptr<CAllSettingsDoc> doc,
     setObjectName("allSettingsFrame");
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(form_);
+    // Hidden until shown, so this rectangle is not stored back as a move.
     setGeometry(placement.left, placement.top, placement.width, placement.height);
-    placed_ = true;
 }
 
 void CAllSettingsFrame::StorePlacement() {
-    if (!placed_ || isMaximized() || isMinimized() || !isVisible()) return;
+    if (isMaximized() || isMinimized() || !isVisible()) return;
     placement_ = {x(), y(), width(), height()};
 }
 

@@ -29,7 +29,6 @@ class CAllSettingsFrame final : public QMdiSubWindow {
     std::shared_ptr<CAllSettingsDoc> doc_;
     DeviceListPlacement& placement_;
     CAllSettingsForm* form_;
-    bool placed_ = false;
 };
 
 }  // namespace teplix
