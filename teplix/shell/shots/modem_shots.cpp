@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/save_file.h"
 #include "teplix/link/termios_line.h"
 #include "teplix/shell/command_table.h"
 #include "teplix/shell/ui/all_settings_frame.h"
@@ -91,9 +92,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     for (const char* folder : {"reports", "reports1", "help"})
         QFile::link(QApplication::applicationDirPath() + "/" + folder, home.filePath(folder));
-    QFile devices(home.filePath("devices.ini"));
-    if (!devices.open(QIODevice::WriteOnly) || devices.write(kDevices) < 0) Fail("devices.ini");
-    devices.close();
+    QString error;
+    if (!platform::SaveWholeFile(home.filePath("devices.ini"), QByteArray(kDevices), &error))
+        Fail("devices.ini: " + error);
     const QString ini = home.filePath("teplix.ini");
     QSettings(ini, QSettings::IniFormat).setValue("Ports/COM2", QString(argv[4]));
     const auto openSettings = [ini] {
