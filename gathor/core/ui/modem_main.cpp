@@ -44,6 +44,7 @@ const QStringList kDeviceHeaders = {
     QStringLiteral("Телефон"), QStringLiteral("Дата опроса"), QStringLiteral("Час"),
     QStringLiteral("Мин"),     QStringLiteral("Повт"),        QStringLiteral("Станция")};
 constexpr int kLastCheckedColumn = 7;
+const QStringList kDateHeaders = {QStringLiteral("Дата/время")};
 
 QString DeviceListSql() {
     return QStringLiteral(
@@ -329,7 +330,6 @@ QWidget* TModemMain::BuildDataPage() {
     dateRow->addStretch(1);
 
     auto* base = new QGroupBox(QStringLiteral(" База данных "), dataFrame_);
-    const QStringList dateHeader = {QStringLiteral("Дата/время")};
     currentModel_ = new DateQueryModel({0}, this);
     archiveModel_ = new DateQueryModel({0}, this);
     auto* currentBox = new QGroupBox(QStringLiteral(" Текущие "), base);
@@ -491,12 +491,11 @@ void TModemMain::RefreshDataPage() {
         return;
     }
     QString error;
-    const QStringList header = {QStringLiteral("Дата/время")};
     if (!currentModel_->Open(DateListSql(CurrentTableName(currentTable_)), db_->Connection(),
-                             header, &error))
+                             kDateHeaders, &error))
         log_.LogLine(kDbError + error);
     if (!archiveModel_->Open(DateListSql(ArchiveTableName(currentTable_)), db_->Connection(),
-                             header, &error))
+                             kDateHeaders, &error))
         log_.LogLine(kDbError + error);
     LimitExportDates(page.exportRange);
 }
