@@ -640,9 +640,7 @@ void TModemMain::MinuteTimer() {
     if (!saved.saved && !saved.error.isEmpty() && !savingFailedShown_) {
         // One message at a time: the timer goes on ticking while the box is open.
         savingFailedShown_ = true;
-        Show(QStringLiteral("Не удалось сохранить протокол в файл ") + saved.path +
-                 QStringLiteral(": ") + saved.error,
-             "Ошибка", MsgIcon::Error);
+        ShowLogNotSaved(saved.path, saved.error);
         savingFailedShown_ = false;
     }
     if (auto_) auto_->CheckStartStopTimes();
@@ -663,10 +661,7 @@ void TModemMain::closeEvent(QCloseEvent* event) {
         if (auto_) auto_->StopForClose();
         log_.LogLine(QStringLiteral("Выход из программы..."));
         const LogSaveResult saved = log_.SaveExitLog();
-        if (!saved.saved)
-            Show(QStringLiteral("Не удалось сохранить протокол в файл ") + saved.path +
-                     QStringLiteral(": ") + saved.error,
-                 "Ошибка", MsgIcon::Error);
+        if (!saved.saved) ShowLogNotSaved(saved.path, saved.error);
     }
     event->accept();
 }
@@ -675,6 +670,12 @@ void TModemMain::closeEvent(QCloseEvent* event) {
 
 void TModemMain::Show(const QString& text, const char* caption, MsgIcon icon) {
     messages_.Show(text.toStdString(), caption, icon);
+}
+
+void TModemMain::ShowLogNotSaved(const QString& path, const QString& error) {
+    Show(QStringLiteral("Не удалось сохранить протокол в файл ") + path + QStringLiteral(": ") +
+             error,
+         "Ошибка", MsgIcon::Error);
 }
 
 bool TModemMain::Posted(const DbOutcome& outcome) {
@@ -881,10 +882,7 @@ void TModemMain::SaveLogAs() {
                         QStringLiteral("log"));
     if (!path) return;
     QString error;
-    if (!log_.SaveLog(*path, &error))
-        Show(QStringLiteral("Не удалось сохранить протокол в файл ") + *path +
-                 QStringLiteral(": ") + error,
-             "Ошибка", MsgIcon::Error);
+    if (!log_.SaveLog(*path, &error)) ShowLogNotSaved(*path, error);
 }
 
 void TModemMain::ShowHelp() {

@@ -155,6 +155,7 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     void ShowFrame(int frame);
     void Show(const QString& text, const char* caption, MsgIcon icon);
     void Show(const std::vector<Notice>& notices) { ShowNotices(messages_, notices); }
+    void ShowLogNotSaved(const QString& path, const QString& error);
 
     ModemMainServices services_;
     QString home_;
