@@ -459,10 +459,7 @@ bool TModemMain::Start() {
 // --- Views -------------------------------------------------------------------------------
 
 void TModemMain::ReloadDevices() {
-    const QString keep =
-        devices_->currentIndex().isValid()
-            ? deviceModel_->index(devices_->currentIndex().row(), 0).data().toString()
-            : QString();
+    const QString keep = CurrentDeviceId();
     const QSignalBlocker quiet(devices_->selectionModel());
     // A new query resets the columns: the user's widths and order are kept over it.
     const QByteArray columns = devices_->horizontalHeader()->saveState();
@@ -470,10 +467,7 @@ void TModemMain::ReloadDevices() {
     if (!deviceModel_->Open(DeviceListSql(), db_->Connection(), kDeviceHeaders, &error))
         log_.LogLine(kDbError + error);
     devices_->horizontalHeader()->restoreState(columns);
-    int row = 0;
-    for (int r = 0; r < deviceModel_->rowCount(); ++r)
-        if (deviceModel_->index(r, 0).data().toString() == keep) row = r;
-    if (deviceModel_->rowCount() > 0) devices_->selectRow(row);
+    if (deviceModel_->rowCount() > 0) devices_->selectRow(std::max(DeviceRowOf(keep), 0));
 }
 
 void TModemMain::RefreshViews() {
@@ -517,15 +511,24 @@ void TModemMain::DetachGrids() {
     archiveModel_->clear();
 }
 
-std::optional<DeviceRow> TModemMain::CurrentDevice() {
+QString TModemMain::CurrentDeviceId() const {
     const QModelIndex current = devices_->currentIndex();
-    if (!db_ || !current.isValid()) return std::nullopt;
-    return db_->FindDevice(deviceModel_->index(current.row(), 0).data().toString());
+    return current.isValid() ? deviceModel_->index(current.row(), 0).data().toString() : QString();
+}
+
+int TModemMain::DeviceRowOf(const QString& deviceId) const {
+    for (int r = 0; r < deviceModel_->rowCount(); ++r)
+        if (deviceModel_->index(r, 0).data().toString() == deviceId) return r;
+    return -1;
+}
+
+std::optional<DeviceRow> TModemMain::CurrentDevice() {
+    if (!db_ || !devices_->currentIndex().isValid()) return std::nullopt;
+    return db_->FindDevice(CurrentDeviceId());
 }
 
 void TModemMain::SelectDevice(const QString& deviceId) {
-    for (int r = 0; r < deviceModel_->rowCount(); ++r)
-        if (deviceModel_->index(r, 0).data().toString() == deviceId) devices_->selectRow(r);
+    if (const int row = DeviceRowOf(deviceId); row >= 0) devices_->selectRow(row);
 }
 
 void TModemMain::ProgressStart(int maximum) {
