@@ -44,6 +44,7 @@ const QStringList kDeviceHeaders = {
     QStringLiteral("Телефон"), QStringLiteral("Дата опроса"), QStringLiteral("Час"),
     QStringLiteral("Мин"),     QStringLiteral("Повт"),        QStringLiteral("Станция")};
 constexpr int kLastCheckedColumn = 7;
+const QStringList kDateHeaders = {QStringLiteral("Дата/время")};
 
 QString DeviceListSql() {
     return QStringLiteral(
@@ -329,7 +330,6 @@ QWidget* TModemMain::BuildDataPage() {
     dateRow->addStretch(1);
 
     auto* base = new QGroupBox(QStringLiteral(" База данных "), dataFrame_);
-    const QStringList dateHeader = {QStringLiteral("Дата/время")};
     currentModel_ = new DateQueryModel({0}, this);
     archiveModel_ = new DateQueryModel({0}, this);
     auto* currentBox = new QGroupBox(QStringLiteral(" Текущие "), base);
@@ -459,10 +459,7 @@ bool TModemMain::Start() {
 // --- Views -------------------------------------------------------------------------------
 
 void TModemMain::ReloadDevices() {
-    const QString keep =
-        devices_->currentIndex().isValid()
-            ? deviceModel_->index(devices_->currentIndex().row(), 0).data().toString()
-            : QString();
+    const QString keep = CurrentDeviceId();
     const QSignalBlocker quiet(devices_->selectionModel());
     // A new query resets the columns: the user's widths and order are kept over it.
     const QByteArray columns = devices_->horizontalHeader()->saveState();
@@ -470,10 +467,7 @@ void TModemMain::ReloadDevices() {
     if (!deviceModel_->Open(DeviceListSql(), db_->Connection(), kDeviceHeaders, &error))
         log_.LogLine(kDbError + error);
     devices_->horizontalHeader()->restoreState(columns);
-    int row = 0;
-    for (int r = 0; r < deviceModel_->rowCount(); ++r)
-        if (deviceModel_->index(r, 0).data().toString() == keep) row = r;
-    if (deviceModel_->rowCount() > 0) devices_->selectRow(row);
+    if (deviceModel_->rowCount() > 0) devices_->selectRow(std::max(DeviceRowOf(keep), 0));
 }
 
 void TModemMain::RefreshViews() {
@@ -491,12 +485,11 @@ void TModemMain::RefreshDataPage() {
         return;
     }
     QString error;
-    const QStringList header = {QStringLiteral("Дата/время")};
     if (!currentModel_->Open(DateListSql(CurrentTableName(currentTable_)), db_->Connection(),
-                             header, &error))
+                             kDateHeaders, &error))
         log_.LogLine(kDbError + error);
     if (!archiveModel_->Open(DateListSql(ArchiveTableName(currentTable_)), db_->Connection(),
-                             header, &error))
+                             kDateHeaders, &error))
         log_.LogLine(kDbError + error);
     LimitExportDates(page.exportRange);
 }
@@ -518,15 +511,24 @@ void TModemMain::DetachGrids() {
     archiveModel_->clear();
 }
 
-std::optional<DeviceRow> TModemMain::CurrentDevice() {
+QString TModemMain::CurrentDeviceId() const {
     const QModelIndex current = devices_->currentIndex();
-    if (!db_ || !current.isValid()) return std::nullopt;
-    return db_->FindDevice(deviceModel_->index(current.row(), 0).data().toString());
+    return current.isValid() ? deviceModel_->index(current.row(), 0).data().toString() : QString();
+}
+
+int TModemMain::DeviceRowOf(const QString& deviceId) const {
+    for (int r = 0; r < deviceModel_->rowCount(); ++r)
+        if (deviceModel_->index(r, 0).data().toString() == deviceId) return r;
+    return -1;
+}
+
+std::optional<DeviceRow> TModemMain::CurrentDevice() {
+    if (!db_ || !devices_->currentIndex().isValid()) return std::nullopt;
+    return db_->FindDevice(CurrentDeviceId());
 }
 
 void TModemMain::SelectDevice(const QString& deviceId) {
-    for (int r = 0; r < deviceModel_->rowCount(); ++r)
-        if (deviceModel_->index(r, 0).data().toString() == deviceId) devices_->selectRow(r);
+    if (const int row = DeviceRowOf(deviceId); row >= 0) devices_->selectRow(row);
 }
 
 void TModemMain::ProgressStart(int maximum) {
@@ -641,9 +643,7 @@ void TModemMain::MinuteTimer() {
     if (!saved.saved && !saved.error.isEmpty() && !savingFailedShown_) {
         // One message at a time: the timer goes on ticking while the box is open.
         savingFailedShown_ = true;
-        Show(QStringLiteral("Не удалось сохранить протокол в файл ") + saved.path +
-                 QStringLiteral(": ") + saved.error,
-             "Ошибка", MsgIcon::Error);
+        ShowLogNotSaved(saved.path, saved.error);
         savingFailedShown_ = false;
     }
     if (auto_) auto_->CheckStartStopTimes();
@@ -664,10 +664,7 @@ void TModemMain::closeEvent(QCloseEvent* event) {
         if (auto_) auto_->StopForClose();
         log_.LogLine(QStringLiteral("Выход из программы..."));
         const LogSaveResult saved = log_.SaveExitLog();
-        if (!saved.saved)
-            Show(QStringLiteral("Не удалось сохранить протокол в файл ") + saved.path +
-                     QStringLiteral(": ") + saved.error,
-                 "Ошибка", MsgIcon::Error);
+        if (!saved.saved) ShowLogNotSaved(saved.path, saved.error);
     }
     event->accept();
 }
@@ -676,6 +673,12 @@ void TModemMain::closeEvent(QCloseEvent* event) {
 
 void TModemMain::Show(const QString& text, const char* caption, MsgIcon icon) {
     messages_.Show(text.toStdString(), caption, icon);
+}
+
+void TModemMain::ShowLogNotSaved(const QString& path, const QString& error) {
+    Show(QStringLiteral("Не удалось сохранить протокол в файл ") + path + QStringLiteral(": ") +
+             error,
+         "Ошибка", MsgIcon::Error);
 }
 
 bool TModemMain::Posted(const DbOutcome& outcome) {
@@ -882,10 +885,7 @@ void TModemMain::SaveLogAs() {
                         QStringLiteral("log"));
     if (!path) return;
     QString error;
-    if (!log_.SaveLog(*path, &error))
-        Show(QStringLiteral("Не удалось сохранить протокол в файл ") + *path +
-                 QStringLiteral(": ") + error,
-             "Ошибка", MsgIcon::Error);
+    if (!log_.SaveLog(*path, &error)) ShowLogNotSaved(*path, error);
 }
 
 void TModemMain::ShowHelp() {

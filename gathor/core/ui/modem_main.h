@@ -111,6 +111,10 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     QWidget* BuildDataPage();
     void ConnectCommands();
 
+    // The meter number of the grid's current row (empty when none) and the row of a number
+    // (-1 when it is not listed).
+    QString CurrentDeviceId() const;
+    int DeviceRowOf(const QString& deviceId) const;
     void ReloadDevices();
     void RefreshDataPage();
     void LimitExportDates(const std::optional<std::pair<DateTime, DateTime>>& range);
@@ -155,6 +159,7 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     void ShowFrame(int frame);
     void Show(const QString& text, const char* caption, MsgIcon icon);
     void Show(const std::vector<Notice>& notices) { ShowNotices(messages_, notices); }
+    void ShowLogNotSaved(const QString& path, const QString& error);
 
     ModemMainServices services_;
     QString home_;
