@@ -6,7 +6,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <cstdio>
 
 #include "gathor/core/sql_names.h"
 
@@ -158,8 +157,9 @@ RestoreOutcome DatabaseMaintenance::Restore(const QString& chosenFile) {
     // A write-ahead log left by another program still attached to the old file would be
     // replayed onto the restored one.
     const bool walLeft = QFile::exists(config.file + QStringLiteral("-wal"));
-    const bool replaced = !walLeft && std::rename(QFile::encodeName(staged).constData(),
-                                                  QFile::encodeName(config.file).constData()) == 0;
+    // On the disk before it takes the working file's name: a crash right after the rename must
+    // not leave a half-written database.
+    const bool replaced = !walLeft && MoveIntoPlace(staged, config.file);
     if (replaced) {
         QFile::remove(config.file + QStringLiteral("-shm"));
         outcome.notices.push_back(Info(QStringLiteral("База данных успешно восстановлена")));

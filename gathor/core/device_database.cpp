@@ -105,13 +105,14 @@ DbOutcome DeviceDatabase::DbFailure(const QString& error) {
 
 DbOutcome DeviceDatabase::Open() {
     if (config_.IsSqlite() && !QFile::exists(config_.file)) {
-        // Copied through a temporary name so that a failed copy never leaves half a database.
+        // Copied through a temporary name and synced before it takes the database's name, so
+        // that a failed copy or a crash never leaves half a database.
         const QString partial = config_.file + QStringLiteral(".new");
         QFile::remove(partial);
         if (QFile::copy(config_.patternFile, partial)) {
             QFile::setPermissions(
                 partial, QFile::permissions(partial) | QFile::WriteOwner | QFile::ReadOwner);
-            if (!QFile::rename(partial, config_.file)) QFile::remove(partial);
+            if (!MoveIntoPlace(partial, config_.file)) QFile::remove(partial);
         }
     }
     if (config_.IsSqlite() && !QFile::exists(config_.file))

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace gathor {
@@ -72,13 +73,16 @@ LogSaveResult MessageLog::SaveInto(const QString& name) {
         return result;
     }
     // A second save within the same minute (the program run twice) adds to the first file.
+    // Only a regular file is read (a pipe would block the program); anything else there is
+    // refused by the save itself. A failed read must not let the save drop the earlier lines.
     QByteArray earlier;
-    if (QFile existing(result.path); existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(result.path).isFile()) {
+        QFile existing(result.path);
+        if (existing.open(QIODevice::ReadOnly)) earlier = existing.readAll();
+        if (existing.error() != QFileDevice::NoError) {
             result.error = existing.errorString();
             return result;
         }
-        earlier = existing.readAll();
     }
     result.saved = SaveLog(result.path, &result.error, earlier);
     return result;

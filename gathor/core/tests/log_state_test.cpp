@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -116,6 +118,19 @@ TEST_F(LogTest, ExitLogIsAlwaysWrittenEvenWhenEmptyOrAutoSaveIsOff) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
               QStringLiteral("[07.03.2026 09:05:00]  второй запуск\n"
                              "[07.03.2026 09:05:00]  третий\n"));
+}
+
+// A pipe under the log's name is neither read (it would block) nor replaced.
+TEST_F(LogTest, ExitLogRefusesAPipeUnderItsName) {
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("logs")));
+    const QString pipe = dir.filePath("logs/logfile-autosave-exit-2026-03-07@09-05.log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    log.LogLine(QStringLiteral("строка"));
+    const LogSaveResult r = log.SaveExitLog();
+    EXPECT_FALSE(r.saved);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_EQ(log.Lines().size(), 1);
 }
 
 TEST_F(LogTest, SaveLogToAnUnwritablePathFails) {
