@@ -88,13 +88,9 @@ std::string DayMonth(const DateTime& d) {
 
 // A value with its unit, then the statement's mark: "1.234 т#"; "-----" when not shown.
 std::string ValueText(const ValueCell& cell, const char* unit) {
-    ValueCell bare = cell;
-    bare.mark = CellMark::None;
-    std::string text = bare.Text();
-    if (cell.shown) text += std::string(" ") + unit;
-    if (cell.mark == CellMark::Hash) text += "#";
-    if (cell.mark == CellMark::Star) text += "*";
-    return text;
+    const std::string value =
+        cell.shown ? FormatDecimals(cell.value, cell.decimals) + " " + unit : "-----";
+    return value + MarkText(cell.mark);
 }
 
 }  // namespace
