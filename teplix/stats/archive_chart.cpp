@@ -33,11 +33,10 @@ const char* SystemName(int system) {
 // measure, and the temperatures it takes as they are (cold water), in cell order.
 std::vector<SeriesSource> SourcesOf(const SchemeTraits& scheme) {
     std::vector<SeriesSource> out;
-    const int heatSystems = (scheme.consumed[0].plus ? 1 : 0) + (scheme.consumed[1].plus ? 1 : 0);
     for (int system = 1; system <= 2; ++system) {
         if (!scheme.consumed[static_cast<std::size_t>(system - 1)].plus) continue;
         const std::string name =
-            heatSystems > 1 ? std::string("Q (система ") + SystemName(system) + ")" : "Q";
+            scheme.systems > 1 ? std::string("Q (система ") + SystemName(system) + ")" : "Q";
         out.push_back({ChartQuantity::Heat, name, Cell::Q1, system});
     }
     auto measured = [&](Cell c) {
@@ -58,11 +57,6 @@ std::vector<SeriesSource> SourcesOf(const SchemeTraits& scheme) {
     for (const auto& [quantity, cell, name] : kCells)
         if (measured(cell)) out.push_back({quantity, name, cell, 0});
     return out;
-}
-
-// Systems whose errors the scheme reports.
-int SystemsOf(const SchemeTraits& scheme) {
-    return scheme.errors[1].code4 != 0 ? 2 : 1;
 }
 
 HourState StateOf(const StatementRow& row, int systems) {
@@ -94,13 +88,9 @@ std::string DayMonth(const DateTime& d) {
 
 // A value with its unit, then the statement's mark: "1.234 т#"; "-----" when not shown.
 std::string ValueText(const ValueCell& cell, const char* unit) {
-    ValueCell bare = cell;
-    bare.mark = CellMark::None;
-    std::string text = bare.Text();
-    if (cell.shown) text += std::string(" ") + unit;
-    if (cell.mark == CellMark::Hash) text += "#";
-    if (cell.mark == CellMark::Star) text += "*";
-    return text;
+    const std::string value =
+        cell.shown ? FormatDecimals(cell.value, cell.decimals) + " " + unit : "-----";
+    return value + MarkText(cell.mark);
 }
 
 }  // namespace
@@ -219,7 +209,7 @@ ArchiveChart BuildArchiveChart(const StatRecordSet& set, const DateTime& first,
     chart.schemeCode = settings.SchemeCode();
     chart.variant = settings.Variant();
     const SchemeTraits& scheme = TraitsOf(chart.schemeCode);
-    chart.systems = SystemsOf(scheme);
+    chart.systems = scheme.systems;
 
     const std::int64_t days =
         (chart.last.ToSerialSeconds() - chart.first.ToSerialSeconds()) / 86400 + 1;

@@ -22,7 +22,7 @@ inline bool IsKnownScheme(int code) {
 enum class HeatScale : std::uint8_t { None, Diam1, Diam2, Channel3, Channel4 };
 
 // The current temperature a scheme stores as its cold-water reference.
-enum class ColdWater : std::uint8_t { None, T3, T4, T5, T3WhenVariant1 };
+enum class ColdWater : std::uint8_t { T3, T4, T5, T3WhenVariant1 };
 
 // Masks of one system's error codes 4, 1, 2 and 3 in ER12K, ER22K, ER22K and ER32K.
 struct ErrorMasks {

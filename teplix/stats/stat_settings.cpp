@@ -30,8 +30,6 @@ std::size_t ColdWaterSource(int scheme, int variant) {
             return kT4;
         case ColdWater::T5:
             return kT5;
-        case ColdWater::None:
-            return 0;
     }
     return 0;
 }

@@ -218,16 +218,11 @@ bool HourHasStart(const StatRecordSet& set, int i) {
 }
 
 StatementRow BuildHourRow(const StatRecordSet& set, int i, TemperatureType type) {
+    // An hour without a start reads as a missing hour that carries no scheme.
+    if (!HourHasStart(set, i)) return MissingHourRow(0);
     StatementRow row;
     const StatRecordView r = set.View(i);
     const StatRecordView p = set.View(i - 1);
-    if (!HourHasStart(set, i)) {
-        row.SetError(1, 4, true);
-        row.SetError(2, 4, true);
-        row[Span::T1err] = kHour;
-        row[Span::T2err] = kHour;
-        return row;
-    }
     const StatSettings& settings = set.Settings();
     row.schemeCode = settings.SchemeCode();
     const SchemeTraits& scheme = TraitsOf(row.schemeCode);

@@ -17,11 +17,12 @@ std::string FormatDecimals(double value, int decimals) {
     return big;
 }
 
+const char* MarkText(CellMark mark) {
+    return mark == CellMark::Hash ? "#" : mark == CellMark::Star ? "*" : "";
+}
+
 std::string ValueCell::Text() const {
-    std::string text = shown ? FormatDecimals(value, decimals) : std::string("-----");
-    if (mark == CellMark::Hash) text += '#';
-    if (mark == CellMark::Star) text += '*';
-    return text;
+    return (shown ? FormatDecimals(value, decimals) : std::string("-----")) + MarkText(mark);
 }
 
 }  // namespace teplix

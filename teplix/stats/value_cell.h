@@ -8,6 +8,9 @@ namespace teplix {
 
 enum class CellMark : std::uint8_t { None = 0, Hash = 1, Star = 2 };
 
+// What a mark adds after a value: "", "#" or "*".
+const char* MarkText(CellMark mark);
+
 struct ValueCell {
     double value = 0;
     int decimals = 0;
