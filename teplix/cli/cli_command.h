@@ -41,6 +41,10 @@ class StderrMessages final : public Messages {
 // Texts printed one per line write their line feeds as "\n".
 std::string EscapeLineFeeds(const std::string& text);
 
+// A field of a CSV table: quoted, its quotes doubled, when it holds a comma, a quote or a line
+// break.
+std::string CsvField(const std::string& text);
+
 // The folder that holds the report templates in its "reports" and "reports1" folders, with a
 // trailing separator: the share folder when installed, else the program's own folder.
 std::string ProgramFolder();

@@ -40,6 +40,13 @@ std::string EscapeLineFeeds(const std::string& text) {
     return out;
 }
 
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 std::string ProgramFolder() {
     return TeplixPaths().shareFolder.toStdString() + "/";
 }

@@ -265,6 +265,13 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
         transcript.emplace(transcriptFile, clock);
         port.SetTranscript(&*transcript);
     }
+    // The transcript is written as the bytes pass, so that a killed run keeps what it saw; a
+    // run whose transcript was lost has failed, whatever it read.
+    const auto transcriptWritten = [&] {
+        if (!transcript || transcriptFile.flush()) return true;
+        io.err << "teplix-cli: не удалось записать " << o.transcript << "\n";
+        return false;
+    };
     StderrMessages messages(io.err);
     NoPanes panes;
     PortCommands commands(port, messages, panes);
@@ -296,6 +303,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
                 messages.Show(ExchangeFailureText(exchange_op::kDeviceType), MsgIcon::Error);
                 return 1;
             }
+            if (!transcriptWritten()) return 1;
             io.out << "type " << static_cast<int>(job.meterType.load()) << "\n";
             return 0;
         }
@@ -313,11 +321,7 @@ int RunRead(const std::vector<std::string>& args, Io& io) {
         io.err << "teplix-cli: операция прервана\n";
         return 1;
     }
-    // The transcript is written as the bytes pass, so that a killed run keeps what it saw.
-    if (transcript && !transcriptFile.flush()) {
-        io.err << "teplix-cli: cannot write " << o.transcript << "\n";
-        return 1;
-    }
+    if (!transcriptWritten()) return 1;
     if (messages.errors) return 1;
     // Only type 1 meters offer a date range; the others always hand over the whole archive.
     if (o.from && chains.Type() != MeterType::Type1)

@@ -27,13 +27,6 @@ constexpr const char* kHelp =
     "TRB1, TMIN1, TMAX1, TDT1, TER1, TRB2, TMIN2, TMAX2, TDT2, TER2 (ч:мм), слова ошибок\n"
     "ER12K, ER22K, ER32K.\n";
 
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
 std::string JsonValue(const std::string& text) {
     static const std::regex number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?)");
     if (std::regex_match(text, number)) return text;

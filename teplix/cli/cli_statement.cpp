@@ -133,9 +133,19 @@ bool IsContractOption(const std::string& option) {
            SetContract(probe, option.substr(2), "0").rfind("неизвестный", 0) != 0;
 }
 
+// A few dozen KEY=VALUE lines; anything larger (a device, an endless pipe) is no such file.
+constexpr std::size_t kMaxContractFile = 64 * 1024;
+
 std::string ReadContractFile(const std::string& path, ContractParams& c) {
-    std::ifstream in(path);
-    if (!in) return "не удалось открыть файл договорных параметров " + path;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "не удалось открыть файл договорных параметров " + path;
+    std::string text(kMaxContractFile + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) return "не удалось прочитать файл договорных параметров " + path;
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxContractFile)
+        return "файл договорных параметров " + path + " больше 64 КБ";
+    std::istringstream in(text);
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;

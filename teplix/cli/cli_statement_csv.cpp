@@ -5,6 +5,8 @@
 #include <optional>
 #include <regex>
 
+#include "cli_command.h"
+
 namespace teplix::cli {
 namespace {
 
@@ -58,12 +60,9 @@ struct Row {
 };
 
 // A total's two-line cell ("7.845\n-0.012") becomes one line with a space.
-std::string CsvField(std::string text) {
+std::string OneLineField(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
-    if (text.find_first_of(",\"\r") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
+    return CsvField(text);
 }
 
 // The rows of one statement, in row order, with the integrator rows last.
@@ -121,14 +120,14 @@ void WriteStatementCsv(const std::vector<StatementValues>& statements, std::ostr
 
     out << "Строка";
     for (const Column* c : columns)
-        out << "," << CsvField(*c->unit ? std::string(c->title) + ", " + c->unit : c->title);
+        out << "," << OneLineField(*c->unit ? std::string(c->title) + ", " + c->unit : c->title);
     out << "\n";
     for (const auto& table : tables) {
         for (const Row& row : table) {
-            out << CsvField(row.label);
+            out << OneLineField(row.label);
             for (const Column* c : columns) {
                 const auto it = row.cells.find(c->name);
-                out << "," << (it == row.cells.end() ? "" : CsvField(it->second));
+                out << "," << (it == row.cells.end() ? "" : OneLineField(it->second));
             }
             out << "\n";
         }

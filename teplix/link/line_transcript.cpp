@@ -19,7 +19,8 @@ void HexTranscript::Record(Direction direction, const std::uint8_t* data, std::s
         line += kHex[data[i] & 0x0F];
     }
     std::lock_guard lock(mutex_);
-    out_ << line << '\n';
+    // Flushed line by line: a run that is killed keeps the transcript up to its last byte.
+    out_ << line << '\n' << std::flush;
 }
 
 }  // namespace teplix

@@ -87,6 +87,26 @@ QString FolderOf(const QString& path) {
     return slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
 }
 
+// True for a finished conversion; otherwise says why it failed. `createError` names what
+// could not be written.
+bool Converted(DumpConversion result, const QString& dumpPath, const char* createError,
+               Messages& messages) {
+    switch (result) {
+        case DumpConversion::OpenFailed:
+            ShowOpenError(messages, dumpPath, MsgIcon::Error);
+            return false;
+        case DumpConversion::CreateFailed:
+            messages.Show(createError, MsgIcon::Error);
+            return false;
+        case DumpConversion::NoDatedRecords:
+            messages.Show(kNoDatedRecordsText + dumpPath.toStdString(), MsgIcon::Error);
+            return false;
+        case DumpConversion::Ok:
+            break;
+    }
+    return true;
+}
+
 void ShowUndated(Messages& messages, std::size_t undated) {
     if (undated > 0)
         messages.Show(kUndatedSkippedText + std::to_string(undated), MsgIcon::Information);
@@ -183,19 +203,9 @@ bool ConvertDumpCommand(FileChooser& chooser, Messages& messages) {
                                                 QStringLiteral("Двоичные файлы (*.bin)|*.bin")});
     if (!path) return false;
     std::size_t undated = 0;
-    switch (ConvertDump(*path, FolderOf(*path), &undated)) {
-        case DumpConversion::OpenFailed:
-            ShowOpenError(messages, *path, MsgIcon::Error);
-            return false;
-        case DumpConversion::CreateFailed:
-            messages.Show(kFileCreateErrorText, MsgIcon::Error);
-            return false;
-        case DumpConversion::NoDatedRecords:
-            messages.Show(kNoDatedRecordsText + path->toStdString(), MsgIcon::Error);
-            return false;
-        case DumpConversion::Ok:
-            break;
-    }
+    if (!Converted(ConvertDump(*path, FolderOf(*path), &undated), *path, kFileCreateErrorText,
+                   messages))
+        return false;
     std::string done = kConversionDoneText;
     if (undated > 0) done += std::string("\n") + kUndatedSkippedText + std::to_string(undated);
     messages.Show(done, MsgIcon::None);
@@ -269,19 +279,9 @@ bool ImportCurrentCommand(FileChooser& chooser, Messages& messages, ImportSteps&
 bool ImportDumpFromCommandLine(const QString& dumpPath, const QString& tempFolder,
                                Messages& messages, ImportSteps& steps) {
     std::size_t undated = 0;
-    switch (ConvertDump(dumpPath, tempFolder, &undated)) {
-        case DumpConversion::OpenFailed:
-            ShowOpenError(messages, dumpPath, MsgIcon::Error);
-            return false;
-        case DumpConversion::CreateFailed:
-            messages.Show(kTempCreateErrorText, MsgIcon::Error);
-            return false;
-        case DumpConversion::NoDatedRecords:
-            messages.Show(kNoDatedRecordsText + dumpPath.toStdString(), MsgIcon::Error);
-            return false;
-        case DumpConversion::Ok:
-            break;
-    }
+    if (!Converted(ConvertDump(dumpPath, tempFolder, &undated), dumpPath, kTempCreateErrorText,
+                   messages))
+        return false;
     const QDir dir(tempFolder);
     QFile tmr(dir.filePath(kOutTmrName));
     if (!tmr.open(QIODevice::ReadOnly)) {

@@ -30,15 +30,6 @@ class ChartCommand : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
-std::pair<unsigned, unsigned> PngSize(const std::string& png) {
-    auto be32 = [&png](std::size_t at) {
-        return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 |
-               (unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
-    };
-    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
-    return {be32(16), be32(20)};
-}
-
 TEST_F(ChartCommand, DrawsTheChosenDaysAtTheChosenSize) {
     Result r =
         RunCli({"chart", Sta(), "--date", "02.11.26", "--to", "08.11.26", "--png", Png()}, dir_);

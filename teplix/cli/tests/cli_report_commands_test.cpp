@@ -29,16 +29,6 @@ class ReportCommands : public ::testing::Test {
         std::string(TG_SOURCE_DIR) + "/teplix/report/tests/data/sample_statement.rpt";
 };
 
-// Width and height from a PNG's header.
-std::pair<unsigned, unsigned> PngSize(const std::string& png) {
-    auto be32 = [&png](std::size_t at) {
-        return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 |
-               (unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
-    };
-    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
-    return {be32(16), be32(20)};
-}
-
 TEST_F(ReportCommands, RenderToPngAndPdf) {
     const auto png = (dir_ / "s.png").string();
     Result r = RunCli(

@@ -170,6 +170,8 @@ TEST_F(StatisticsRoad, StatementCarriesSubscriberSystemNameAndContractParameters
         {{"--season-length", "361"}, "season-length — целое число от 1 до 360"},
         {{"--pipe-losses", "1,5"}, "pipe-losses — число с точкой"},
         {{"--contract", Path("none.txt")}, "не удалось открыть файл договорных параметров"},
+        {{"--contract", "/dev/zero"}, "файл договорных параметров /dev/zero больше 64 КБ"},
+        {{"--contract", dir_.string()}, "не удалось прочитать файл договорных параметров"},
     };
     for (const Bad& b : bad) {
         std::vector<std::string> args{"statement", "daily", Path("a.sta"), "--date",

@@ -359,5 +359,28 @@ TEST(MeterPort, TranscriptSeesEveryByte) {
               "      0 ms << BE\n");
 }
 
+// A stream that holds back what it was given until it is flushed, as a file stream does.
+class HeldBackBuffer : public std::stringbuf {
+  public:
+    std::string flushed;
+
+  protected:
+    int sync() override {
+        flushed = str();
+        return 0;
+    }
+};
+
+TEST(MeterPort, TranscriptLinesAreFlushedAsTheyAreWritten) {
+    testing::LinkFixture f;
+    HeldBackBuffer buffer;
+    std::ostream out(&buffer);
+    HexTranscript transcript(out, f.clock);
+    const std::uint8_t sent[] = {0x05, 0x00};
+    transcript.Record(LineTranscript::Direction::Sent, sent, sizeof sent);
+    // A run killed now still leaves the line in the file.
+    EXPECT_EQ(buffer.flushed, "      0 ms >> 05 00\n");
+}
+
 }  // namespace
 }  // namespace teplix

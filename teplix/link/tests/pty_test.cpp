@@ -180,6 +180,29 @@ TEST(ReadOnPty, TypeCurrentAndTech) {
     EXPECT_FALSE(QFile::exists(dir.filePath("none.cur")));
 }
 
+TEST(ReadOnPty, TranscriptHoldsBothDirectionsAndALostOneFailsTheRun) {
+    QTemporaryDir dir;
+    MeterSimProcess sim({"--type", "4", "--blocks", "2", "--days", "1", "--unpaced"}, dir.path());
+    ASSERT_FALSE(sim.SlavePath().isEmpty());
+    const QString port = sim.SlavePath();
+    const CliResult kept =
+        RunCli({"read", "type", "--port", port, "--transcript", "line.txt"}, dir.path());
+    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    const QByteArray transcript = Contents(dir.filePath("line.txt"));
+    EXPECT_TRUE(transcript.contains(" ms >> ")) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(" ms << ")) << transcript.toStdString();
+    // Every road ends with the transcript checked, the identification alone included.
+    for (const QStringList& road :
+         {QStringList{"read", "type"}, QStringList{"read", "current", "--blocks", "2"}}) {
+        SCOPED_TRACE(road.join(' ').toStdString());
+        const CliResult lost =
+            RunCli(road + QStringList{"--port", port, "--transcript", "/dev/full", "-o", "now.cur"},
+                   dir.path());
+        EXPECT_EQ(lost.exitCode, 1) << lost.err.toStdString();
+        EXPECT_TRUE(lost.err.contains("не удалось записать /dev/full")) << lost.err.toStdString();
+    }
+}
+
 TEST(ReadOnPty, DumpGoesToTheNamedFile) {
     QTemporaryDir dir;
     MeterSimProcess sim({"--type", "1", "--days", "2", "--unpaced", "--turnaround-us", "0"},
