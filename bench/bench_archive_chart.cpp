@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "sim/archive/archive_generator.h"
 #include "teplix/stats/archive_chart.h"
 #include "teplix/stats/stat_record_set.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using namespace teplix;
-
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_archive_chart";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives until the process ends
-}
 
 const StatRecordSet& Archive() {
     static const StatRecordSet set = [] {
@@ -63,7 +55,7 @@ void BM_ArchiveChartData(benchmark::State& state) {
 BENCHMARK(BM_ArchiveChartData)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveChartPicture(benchmark::State& state) {
-    EnsureApplication();
+    bench::OffscreenApplication<QApplication>("bench_archive_chart");
     for (auto _ : state) {
         const ArchiveChart chart = WholeChart();
         const QImage image = RenderArchiveChart(chart, {0, static_cast<double>(chart.HourCount())},

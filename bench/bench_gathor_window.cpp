@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/bench_application.h"
 #include "bench/gathor_dump.h"
 #include "gathor/core/schema_sql.h"
 #include "gathor/core/ui/modem_main.h"
@@ -22,14 +23,7 @@ namespace gathor {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_gathor_window";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return ::bench::OffscreenApplication<QApplication>("bench_gathor_window");
 }
 
 // The empty pattern database the program ships, made from the schema.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "teplix/report/recording_device.h"
 #include "teplix/report/report.h"
 #include "teplix/report/report_render.h"
@@ -18,12 +19,7 @@ namespace {
 using teplix::CReport;
 
 QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
+    return bench::OffscreenApplication<QGuiApplication>("bench_report");
 }
 
 const std::string& TemplateBytes() {

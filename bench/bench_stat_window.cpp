@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_application.h"
 #include "sim/archive/archive_generator.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/report/ui/rep_frame.h"
@@ -23,15 +24,6 @@
 namespace {
 
 using namespace teplix;
-
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_stat_window";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives until the process ends
-}
 
 // A scheme-1 meter's 4096 records from 01.01.2024 as a .sta file.
 const std::string& StaPath() {
@@ -56,7 +48,8 @@ struct Program {
         area.resize(1920, 1080);
         area.show();
     }
-    bool application = (EnsureApplication(), true);  // before any widget
+    bool application = (bench::OffscreenApplication<QApplication>("bench_stat_window"),
+                        true);  // before any widget
     RecordingMessages messages;
     SettingsStore store;
     QMdiArea area;

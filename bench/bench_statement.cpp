@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_application.h"
 #include "sim/archive/archive_generator.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/report/report_render.h"
@@ -62,13 +63,7 @@ void BM_DailyStatement31Days(benchmark::State& state) {
 BENCHMARK(BM_DailyStatement31Days)->Unit(benchmark::kMillisecond);
 
 void BM_DailyStatement31DaysToPdf(benchmark::State& state) {
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_statement";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);  // lives until the process ends
-    }
+    bench::OffscreenApplication<QGuiApplication>("bench_statement");
     FixedStatementSettings settings(TemplateFolder(), 1, 1);
     RecordingMessages messages;
     Statistics();

@@ -149,6 +149,15 @@ void CommandTable::PrintBashCompletion(std::ostream& os) const {
 }
 
 int CommandTable::Run(const std::vector<std::string>& args, Io& io) const {
+    const int code = Dispatch(args, io);
+    // Standard output is buffered: a full disk or a closed pipe shows only once it is flushed,
+    // and a result that never arrived is no success.
+    if (io.out.flush().good()) return code;
+    io.err << program_ << ": ошибка записи в стандартный вывод\n";
+    return code == kExitOk ? kExitFailed : code;
+}
+
+int CommandTable::Dispatch(const std::vector<std::string>& args, Io& io) const {
     if (args.empty()) {
         PrintOverview(io.err);
         return kExitUsage;

@@ -45,6 +45,7 @@ class CommandTable {
     // --help/-h/help (the overview), help COMMAND, help --all (every command, for the man
     // page), --version and --bash-completion (the completion script). "--help" or "-h"
     // anywhere after a command word prints that command's help instead of running it.
+    // Standard output that cannot be written fails the run.
     int Run(const std::vector<std::string>& args, Io& io) const;
     // Prints the problem and the command's usage on standard error; returns kExitUsage.
     int UsageError(Io& io, const std::string& usage, const std::string& problem) const;
@@ -57,6 +58,7 @@ class CommandTable {
         std::string help;
         CommandFn run;
     };
+    int Dispatch(const std::vector<std::string>& args, Io& io) const;
     void PrintOverview(std::ostream& os) const;
     void PrintCommandHelp(std::ostream& os, const Entry& entry) const;
     void PrintUsageLines(std::ostream& os, const std::string& usage) const;

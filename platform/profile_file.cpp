@@ -55,6 +55,9 @@ QString NotAFile(const QString& path) {
     return QStringLiteral("не обычный файл: ") + path;
 }
 
+// Settings files are a few kilobytes; anything near this is not one and is not read whole.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
 void AppendSection(QStringList& lines, const QString& section, const QStringList& body) {
     if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
     lines.append(u'[' + section + u']');
@@ -72,7 +75,15 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
         loadError_ = file.errorString();
         return;
     }
+    if (file.size() > kMaxFileBytes) {
+        loadError_ = QStringLiteral("файл слишком велик для файла настроек: ") + path_;
+        return;
+    }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        loadError_ = file.errorString();
+        return;
+    }
     const QString text =
         QString::fromStdString(Cp1251ToUtf8(std::string_view(bytes.constData(), bytes.size())));
     lines_ = text.split(u'\n');
@@ -189,6 +200,12 @@ bool ProfileFile::RekeySections(const QStringList& sections, const Rekey& rekey,
 }
 
 bool ProfileFile::Store(QStringList lines, QString* error) {
+    // Lines of a file that could not be read are not its contents: writing them would drop
+    // every other setting in it.
+    if (!loadError_.isEmpty()) {
+        if (error) *error = loadError_;
+        return false;
+    }
     const std::optional<std::string> bytes = Utf8ToCp1251Exactly(
         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
     if (!bytes) {

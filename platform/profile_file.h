@@ -28,7 +28,8 @@ class ProfileFile {
     explicit ProfileFile(QString path);
 
     const QString& Path() const { return path_; }
-    // Why the file could not be read at construction (empty when it was read or is missing).
+    // Why the file could not be read at construction (empty when it was read or is missing):
+    // not a regular file, too large for a settings file, or a read error.
     const QString& LoadError() const { return loadError_; }
 
     std::optional<QString> Read(const QString& section, const QString& key) const;
@@ -43,7 +44,7 @@ class ProfileFile {
     // Each write rewrites the whole file through a temporary file; false with `error` set when
     // the value cannot be encoded, when a name or value would not stay one line of its section
     // (a line break, "]" in a section name, "=" in a key), or when the file cannot be written
-    // (the file on disk stays as it was).
+    // (the file on disk stays as it was). A file that could not be read is never written.
     bool WriteString(const QString& section, const QString& key, const QString& value,
                      QString* error = nullptr);
     bool WriteInteger(const QString& section, const QString& key, int value,

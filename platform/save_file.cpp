@@ -40,6 +40,8 @@ QString Reason(int error) {
     }
 }
 
+const char16_t* const kNotRegular = u"это не обычный файл (устройство, канал или сокет)";
+
 // The path a link chain ends at (the path itself when it is no link); links are followed as
 // the system would when opening, up to the same depth.
 bool FollowLinks(const QString& path, QString& target, int& error) {
@@ -97,7 +99,7 @@ bool SaveFile::Open() {
     }
     if (exists && !S_ISREG(st.st_mode)) {
         if (special_ == SpecialTarget::Refuse) {
-            Fail(QStringLiteral("это не обычный файл (устройство, канал или сокет)"));
+            Fail(QString::fromUtf16(kNotRegular));
             return false;
         }
         // Written in place as any tool writes to a device or a pipe.
@@ -185,6 +187,12 @@ void SaveFile::Discard() {
 }
 
 bool MoveIntoPlace(const QString& written, const QString& target, QString* error) {
+    // A rename would put the file in the place of a device, a pipe or a link itself.
+    struct stat st {};
+    if (lstat(Native(target).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error) *error = S_ISDIR(st.st_mode) ? Reason(EISDIR) : QString::fromUtf16(kNotRegular);
+        return false;
+    }
     const int fd = ::open(Native(written).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && fsync(fd) == 0;
     const int syncError = errno;

@@ -65,7 +65,8 @@ bool SaveWholeFile(const QString& path, QByteArrayView bytes, QString* error = n
                    SpecialTarget special = SpecialTarget::Refuse);
 
 // Puts a file that another writer made (the database's copies) in place under its final name
-// once it is on the disk. False, with the file left under its first name, when it cannot be.
+// once it is on the disk. False, with the file left under its first name, when it cannot be
+// or when the final name is taken by anything but a regular file (a link included).
 bool MoveIntoPlace(const QString& written, const QString& target, QString* error = nullptr);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 
 #include "platform/cli_args.h"
 
@@ -106,6 +107,50 @@ TEST(CommandTable, OutOfMemoryEndsInAMessageAndAFailure) {
                   "teplix-cli: недостаточно памяти: входные данные слишком велики или "
                   "повреждены\n");
     }
+}
+
+// Standard output on a full disk: what is written waits in the buffer, the flush fails.
+class FullDiskBuffer : public std::streambuf {
+  public:
+    FullDiskBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    int sync() override { return pptr() == pbase() ? 0 : -1; }
+
+  private:
+    char buffer_[4096];
+};
+
+TEST_F(CommandTableTest, OutputThatCannotBeWrittenFailsTheRun) {
+    const CommandRegistration partial{table, "partial", "partial", "Пишет и не доделывает.\n",
+                                      [](const std::vector<std::string>&, Io& io) {
+                                          io.out << "half";
+                                          return 4;
+                                      }};
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {{{"echo", "a"}, kExitFailed},
+                 {{"--version"}, kExitFailed},
+                 {{"--help"}, kExitFailed},
+                 {{"help", "--all"}, kExitFailed},
+                 {{"partial"}, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        FullDiskBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        Io io{out, err};
+        EXPECT_EQ(table.Run(c.args, io), c.code);
+        EXPECT_EQ(err.str(), "gathor-cli: ошибка записи в стандартный вывод\n");
+    }
+    FullDiskBuffer full;  // a failed command that wrote nothing keeps its code and message
+    std::ostream out(&full);
+    std::ostringstream err;
+    Io io{out, err};
+    EXPECT_EQ(table.Run({"echo"}, io), 3);
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CommandTableTest, UsageErrorNamesTheProblemTheUsageAndWhereHelpIs) {

@@ -151,5 +151,18 @@ TEST_F(ProfileFileTest, WhatIsNoRegularFileIsNeverReplaced) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+TEST_F(ProfileFileTest, FileTooLargeToReadIsNeverReplaced) {
+    Write("[Devices]\r\nCount=1\r\n");
+    const qint64 size = 17 * 1024 * 1024;
+    ASSERT_TRUE(QFile::resize(Path(), size));  // sparse: quick to make
+    ProfileFile file(Path());
+    EXPECT_FALSE(file.LoadError().isEmpty());
+    QString error;
+    EXPECT_FALSE(file.WriteInteger("Devices", "Count", 2, &error));
+    EXPECT_EQ(error, file.LoadError());
+    EXPECT_EQ(QFileInfo(Path()).size(), size);
+    EXPECT_TRUE(Contents().startsWith("[Devices]\r\nCount=1\r\n"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -206,5 +206,30 @@ TEST_F(SaveFileTest, MissingFolderAndWriteProtectedFileFailWithReasons) {
     EXPECT_EQ(Contents(Path()), kOld);
 }
 
+TEST_F(SaveFileTest, MoveIntoPlaceRenamesOnlyOverARegularFileOrNothing) {
+    Put(Path("copy.part"), "copy");
+    QString error;
+    ASSERT_TRUE(MoveIntoPlace(Path("copy.part"), Path("copy.db"), &error)) << error.toStdString();
+    EXPECT_EQ(Contents(Path("copy.db")), "copy");
+
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Path("copy.db"), Path("link")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const struct {
+        const char* target;
+        mode_t type;
+    } refused[] = {{"fifo", S_IFIFO}, {"link", S_IFLNK}, {"folder", S_IFDIR}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.target);
+        Put(Path("next.part"), "next");
+        error.clear();
+        EXPECT_FALSE(MoveIntoPlace(Path("next.part"), Path(c.target), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(Type(Path(c.target)), c.type);
+        EXPECT_EQ(Contents(Path("next.part")), "next");  // left under its first name
+    }
+    EXPECT_EQ(Contents(Path("copy.db")), "copy");
+}
+
 }  // namespace
 }  // namespace platform
