@@ -120,6 +120,9 @@ class DeadlockRetryTest : public DbTest {};
 TEST_P(DeadlockRetryTest, DeadlockedStoreIsRunAgainAndSucceeds) {
     Store(PolledImage(77, kClock, kFirst), ImageForm::Polled);
     QSqlQuery other(db->Connection());
+    // This side checks for deadlocks only long after the store does, so the store is the
+    // victim however the machine is loaded.
+    ASSERT_TRUE(other.exec(QStringLiteral("SET deadlock_timeout = '60s'")));
     ASSERT_TRUE(other.exec(QStringLiteral("BEGIN")));
     ASSERT_TRUE(other.exec(
         QStringLiteral("UPDATE \"Devices\" SET \"Abonent\" = 'x' WHERE \"DeviceID\" = '000077'")));
@@ -134,8 +137,8 @@ TEST_P(DeadlockRetryTest, DeadlockedStoreIsRunAgainAndSucceeds) {
         s.db.Close();
         storeLines = s.log.Lines();
     });
-    // Once the store waits for the row, ask for its lock: the store waited first, so its
-    // deadlock check finds the cycle first and it is the one that fails.
+    // Once the store waits for the row, ask for its lock: the store's deadlock check then
+    // finds the cycle and it is the one that fails.
     bool waiting = false;
     for (int i = 0; i < 500 && !waiting; ++i) {
         QSqlQuery q(db->Connection());
