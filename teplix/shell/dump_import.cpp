@@ -30,17 +30,23 @@ std::span<const std::uint8_t, kBlock> BlockAt(const std::uint8_t* p) {
     return std::span<const std::uint8_t, kBlock>(p, kBlock);
 }
 
+// Counts a block that is no record; true for an archive record.
+bool IsRecord(const std::uint8_t* block, SkippedBlocks& skipped) {
+    if (HasRealDate(BlockAt(block))) return true;
+    if (std::all_of(block, block + kBlock, [](std::uint8_t b) { return b == 0; }))
+        ++skipped.empty;
+    else
+        ++skipped.undated;
+    return false;
+}
+
 // The archive slots up to the first erased one that carry a real date.
-QByteArray ArchivePart(const QByteArray& dump, std::size_t& undated) {
+QByteArray ArchivePart(const QByteArray& dump, SkippedBlocks& skipped) {
     QByteArray part;
-    undated = 0;
     for (std::size_t i = 0; i < kFlashBlocks; ++i) {
         const std::uint8_t* block = Bytes(dump) + i * kBlock;
         if (IsErased(block)) break;
-        if (HasRealDate(BlockAt(block)))
-            part.append(reinterpret_cast<const char*>(block), kBlock);
-        else
-            ++undated;
+        if (IsRecord(block, skipped)) part.append(reinterpret_cast<const char*>(block), kBlock);
     }
     return part;
 }
@@ -107,9 +113,10 @@ bool Converted(DumpConversion result, const QString& dumpPath, const char* creat
     return true;
 }
 
-void ShowUndated(Messages& messages, std::size_t undated) {
-    if (undated > 0)
-        messages.Show(kUndatedSkippedText + std::to_string(undated), MsgIcon::Information);
+// Empty slots are no news; damaged blocks are.
+void ShowUndated(Messages& messages, const SkippedBlocks& skipped) {
+    if (skipped.undated > 0)
+        messages.Show(kUndatedSkippedText + std::to_string(skipped.undated), MsgIcon::Information);
 }
 
 }  // namespace
@@ -119,13 +126,13 @@ bool HasRealDate(std::span<const std::uint8_t, kArchiveRecordSize> block) {
 }
 
 DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder,
-                           std::size_t* undated) {
+                           SkippedBlocks* skipped) {
     QByteArray dump;
     if (!ReadAll(dumpPath, kDumpImageSize, dump)) return DumpConversion::OpenFailed;
-    std::size_t skipped = 0;
-    const QByteArray flsBytes = ArchivePart(dump, skipped);
-    if (undated) *undated = skipped;
-    if (flsBytes.isEmpty() && skipped > 0) return DumpConversion::NoDatedRecords;
+    SkippedBlocks found;
+    const QByteArray flsBytes = ArchivePart(dump, found);
+    if (skipped) *skipped = found;
+    if (flsBytes.isEmpty() && found.Total() > 0) return DumpConversion::NoDatedRecords;
     if (!QDir().mkpath(outFolder)) return DumpConversion::CreateFailed;
     const QDir dir(outFolder);
     // Both files are written whole before either replaces its predecessor: a failure leaves
@@ -158,16 +165,12 @@ std::optional<CurrentRecord> ReadCurrentFromTmr(QIODevice& tmr) {
 }
 
 long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records,
-                    std::size_t* undated) {
+                    SkippedBlocks* skipped) {
     records.clear();
-    std::size_t skipped = 0;
-    if (undated) *undated = 0;
-    // A block without a real date is no archive record.
+    SkippedBlocks found;
+    if (skipped) *skipped = found;
     auto add = [&](const std::uint8_t* block) {
-        if (HasRealDate(BlockAt(block)))
-            records.push_back(Convert(block));
-        else
-            ++skipped;
+        if (IsRecord(block, found)) records.push_back(Convert(block));
     };
     const qint64 size = fls.size();
     if (size < 0 || fls.isSequential()) return -1;
@@ -194,7 +197,7 @@ long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& rec
     for (int i = 0; i < timerCount; ++i) {
         add(timer + kTimerRecords + kBlock * static_cast<std::size_t>(i));
     }
-    if (undated) *undated = skipped;
+    if (skipped) *skipped = found;
     return static_cast<long>(records.size());
 }
 
@@ -202,12 +205,13 @@ bool ConvertDumpCommand(FileChooser& chooser, Messages& messages) {
     const auto path = chooser.ChooseFileToOpen({QStringLiteral(".bin"), QStringLiteral("memout"),
                                                 QStringLiteral("Двоичные файлы (*.bin)|*.bin")});
     if (!path) return false;
-    std::size_t undated = 0;
-    if (!Converted(ConvertDump(*path, FolderOf(*path), &undated), *path, kFileCreateErrorText,
+    SkippedBlocks skipped;
+    if (!Converted(ConvertDump(*path, FolderOf(*path), &skipped), *path, kFileCreateErrorText,
                    messages))
         return false;
     std::string done = kConversionDoneText;
-    if (undated > 0) done += std::string("\n") + kUndatedSkippedText + std::to_string(undated);
+    if (skipped.undated > 0)
+        done += std::string("\n") + kUndatedSkippedText + std::to_string(skipped.undated);
     messages.Show(done, MsgIcon::None);
     return true;
 }
@@ -231,16 +235,16 @@ bool ImportStatisticsFiles(const QString& flsPath, const QString& tmrPath, Messa
     }
     const StatSettings settings = StatSettingsFromCurrent(record->bytes);
     std::vector<StatRecord> records;
-    std::size_t undated = 0;
-    if (ReadStatistics(fls, tmr, records, &undated) <= 0) {
-        if (undated > 0)
+    SkippedBlocks skipped;
+    if (ReadStatistics(fls, tmr, records, &skipped) <= 0) {
+        if (skipped.Total() > 0)
             messages.Show(kNoDatedRecordsText + flsPath.toStdString(), MsgIcon::Error);
         else
             messages.Show(kStatisticsImportErrorText, MsgIcon::Error);
         return false;
     }
     steps.StatisticsStep(*record, settings, std::move(records));
-    ShowUndated(messages, undated);
+    ShowUndated(messages, skipped);
     return true;
 }
 
@@ -278,8 +282,8 @@ bool ImportCurrentCommand(FileChooser& chooser, Messages& messages, ImportSteps&
 
 bool ImportDumpFromCommandLine(const QString& dumpPath, const QString& tempFolder,
                                Messages& messages, ImportSteps& steps) {
-    std::size_t undated = 0;
-    if (!Converted(ConvertDump(dumpPath, tempFolder, &undated), dumpPath, kTempCreateErrorText,
+    SkippedBlocks skipped;
+    if (!Converted(ConvertDump(dumpPath, tempFolder, &skipped), dumpPath, kTempCreateErrorText,
                    messages))
         return false;
     const QDir dir(tempFolder);
@@ -300,13 +304,14 @@ bool ImportDumpFromCommandLine(const QString& dumpPath, const QString& tempFolde
     }
     const StatSettings settings = StatSettingsFromCurrent(record->bytes);
     std::vector<StatRecord> records;
-    std::size_t undatedTimer = 0;
-    if (ReadStatistics(fls, tmr, records, &undatedTimer) <= 0) {
+    SkippedBlocks skippedTimer;
+    if (ReadStatistics(fls, tmr, records, &skippedTimer) <= 0) {
         messages.Show(kTempStatisticsImportErrorText, MsgIcon::None);
         return false;
     }
     steps.StatisticsStep(*record, settings, std::move(records));
-    ShowUndated(messages, undated + undatedTimer);
+    ShowUndated(messages,
+                {skipped.empty + skippedTimer.empty, skipped.undated + skippedTimer.undated});
     return true;
 }
 

@@ -60,12 +60,20 @@ enum class DumpConversion {
     NoDatedRecords,  // the archive holds slots but none with a real date: nothing is written
 };
 
+// Blocks that are no archive record. A block of zero bytes is an unused slot (Gathor exports
+// fill the slots it has no rows for so); any other block without a real date is damaged, and
+// only those are worth telling the user about.
+struct SkippedBlocks {
+    std::size_t empty = 0;
+    std::size_t undated = 0;
+    std::size_t Total() const { return empty + undated; }
+};
+
 // Writes "out.tmr" (256 zero bytes, then the timer image) and "out.fls" (the archive slots up
 // to the first erased one) into outFolder, which is created when missing. A slot whose time is
-// not a real date (a dump exported with zero-filled unused slots) is no record: it is left
-// out, and counted in `undated`.
+// not a real date is no record: it is left out, and counted in `skipped`.
 DumpConversion ConvertDump(const QString& dumpPath, const QString& outFolder,
-                           std::size_t* undated = nullptr);
+                           SkippedBlocks* skipped = nullptr);
 
 // Whether a 128-byte archive block carries a real date (and so is an archive record).
 bool HasRealDate(std::span<const std::uint8_t, kArchiveRecordSize> block);
@@ -81,11 +89,11 @@ CurrentBlocks SplitTimerImage(std::span<const std::uint8_t, kTimerImageSize> ima
 std::optional<CurrentRecord> ReadCurrentFromTmr(QIODevice& tmr);
 
 // The records of the .fls, then the valid timer records of the .tmr, converted, in file order;
-// blocks without a real date are skipped and counted in `undated`. Gives the count, or -1 when
+// blocks without a real date are skipped and counted in `skipped`. Gives the count, or -1 when
 // the .fls cannot be sized, read or held in memory or the .tmr is short. An .fls shorter than
 // one record gives 0 without reading the .tmr.
 long ReadStatistics(QIODevice& fls, QIODevice& tmr, std::vector<StatRecord>& records,
-                    std::size_t* undated = nullptr);
+                    SkippedBlocks* skipped = nullptr);
 
 // Where imported data goes: the same steps a live read ends in.
 class ImportSteps {

@@ -149,7 +149,7 @@ TEST_F(DumpImportTest, ArchiveStopRule) {
 }
 
 // Gathor exports a month as a dump whose unused slots are zero bytes, not erased: a zero block
-// has no real date and is no record.
+// is an empty slot, no record and no damage.
 Bytes GathorLikeDump(std::size_t hours) {
     Bytes dump = Dump({});
     dump.replace(0, kDumpFlashSize, Bytes(kDumpFlashSize, '\0'));
@@ -161,11 +161,12 @@ Bytes GathorLikeDump(std::size_t hours) {
     return dump;
 }
 
-TEST_F(DumpImportTest, ZeroFilledSlotsOfAnExportAreSkippedAndCounted) {
+TEST_F(DumpImportTest, ZeroFilledSlotsOfAnExportAreSkippedSilentlyAndDamagedOnesReported) {
     const QString bin = WriteFile("month.bin", GathorLikeDump(720));
-    std::size_t undated = 0;
-    ASSERT_EQ(ConvertDump(bin, Path("m"), &undated), DumpConversion::Ok);
-    EXPECT_EQ(undated, kFlashBlocks - 720);  // 3376
+    SkippedBlocks skipped;
+    ASSERT_EQ(ConvertDump(bin, Path("m"), &skipped), DumpConversion::Ok);
+    EXPECT_EQ(skipped.empty, kFlashBlocks - 720);  // 3376
+    EXPECT_EQ(skipped.undated, 0u);
     EXPECT_EQ(Read(Path("m/out.fls"))->size(), 720 * 128);
 
     RecordingMessages messages;
@@ -174,17 +175,29 @@ TEST_F(DumpImportTest, ZeroFilledSlotsOfAnExportAreSkippedAndCounted) {
     const std::vector<StatRecord>& records = steps.statistics.at(0).records;
     ASSERT_EQ(records.size(), 722u);  // the hours of the month and the two timer records
     for (std::size_t h = 0; h < 720; ++h) ASSERT_EQ(Mark(records[h]), h);
-    EXPECT_EQ(Texts(messages),
-              std::vector<std::string>{"Пропущено блоков без действительной даты: 3376"});
+    EXPECT_TRUE(messages.shown.empty());
 
-    // The conversion command says it in its one message.
     ScriptedChooser chooser;
     chooser.answers = {bin};
     RecordingMessages converted;
     EXPECT_TRUE(ConvertDumpCommand(chooser, converted));
-    EXPECT_EQ(Texts(converted), std::vector<std::string>{"Преобразование файлов завершено.\n"
-                                                         "Пропущено блоков без действительной "
-                                                         "даты: 3376"});
+    EXPECT_EQ(Texts(converted), std::vector<std::string>{"Преобразование файлов завершено."});
+
+    // Two slots that hold bytes but no date are damage: both roads say how many.
+    Bytes damaged = GathorLikeDump(720);
+    damaged[5 * 128 + 2] = '\x13';     // month 13
+    damaged[800 * 128 + 40] = '\x01';  // a stray byte in an empty slot
+    const QString bad = WriteFile("damaged.bin", damaged);
+    RecordingMessages told;
+    ASSERT_TRUE(ImportDumpFromCommandLine(bad, Path("m"), told, steps));
+    EXPECT_EQ(steps.statistics.at(1).records.size(), 721u);
+    EXPECT_EQ(Texts(told), std::vector<std::string>{"Пропущено блоков без действительной даты: 2"});
+    chooser.answers = {bad};
+    RecordingMessages convertedBad;
+    EXPECT_TRUE(ConvertDumpCommand(chooser, convertedBad));
+    EXPECT_EQ(Texts(convertedBad), std::vector<std::string>{"Преобразование файлов завершено.\n"
+                                                            "Пропущено блоков без действительной "
+                                                            "даты: 2"});
 }
 
 TEST_F(DumpImportTest, AnArchiveWithoutASingleRealDateIsRefused) {
@@ -220,15 +233,17 @@ TEST_F(DumpImportTest, AnArchiveWithoutASingleRealDateIsRefused) {
     EXPECT_EQ(ReadStatistics(flsFile, tmrFile, none), 0);
     EXPECT_LE(none.capacity(), kFlashBlocks + 2);
 
-    // Real records among zero blocks are imported, the rest counted.
-    Bytes mixed = Bytes(3 * 128, '\0') + ArchiveEntry(26, 11, 1, 5, 7) + Bytes(128, '\0');
+    // Real records among zero blocks are imported; only the damaged block is reported.
+    Bytes damaged = ArchiveEntry(26, 11, 1, 5, 8);
+    damaged[2] = '\x00';  // month 0 is no date
+    Bytes mixed = Bytes(3 * 128, '\0') + ArchiveEntry(26, 11, 1, 5, 7) + damaged;
     const QString some = WriteFile("some.fls", mixed);
     RecordingMessages partly;
     ASSERT_TRUE(ImportStatisticsFiles(some, tmr, partly, steps));
     ASSERT_EQ(steps.statistics.at(0).records.size(), 1u);
     EXPECT_EQ(Mark(steps.statistics.at(0).records[0]), 7u);
     EXPECT_EQ(Texts(partly),
-              std::vector<std::string>{"Пропущено блоков без действительной даты: 6"});
+              std::vector<std::string>{"Пропущено блоков без действительной даты: 1"});
 }
 
 TEST_F(DumpImportTest, TimerImageIsCopiedWholeUnlessItsFirstBlockIsErased) {
