@@ -119,7 +119,8 @@ std::string SetContract(ContractParams& c, const std::string& key, const std::st
     if (key == "season-length")
         return days(c.seasonLength, ContractParams::kMinSeasonLength,
                     ContractParams::kMaxSeasonLength);
-    if (key == "season-days") return days(c.seasonDaysInPeriod, 0, 366);
+    if (key == "season-days")
+        return days(c.seasonDaysInPeriod, 0, ContractParams::kMaxSeasonDaysInPeriod);
     if (key == "air-temperature") return real(c.airTemperature);
     if (key == "hot-water-load") return real(c.hotWaterLoad);
     if (key == "heating-load") return real(c.heatingLoad);

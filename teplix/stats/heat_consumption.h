@@ -14,12 +14,14 @@ namespace teplix {
 struct ContractParams {
     static constexpr int kMinSeasonLength = 1;
     static constexpr int kMaxSeasonLength = 360;
+    // A reporting period of a year at most; fewer than none is no period.
+    static constexpr int kMaxSeasonDaysInPeriod = 366;
 
     bool heatingSeason = false;
     bool idleOver15Days = false;  // "Время неработы в течении года > 15 суток"
     float annualPipeLosses = 0;  // Gcal
     int seasonLength = 213;      // days of the heating season in the year, 1..360
-    int seasonDaysInPeriod = 0;  // heating-season days in the reporting period
+    int seasonDaysInPeriod = 0;  // heating-season days in the reporting period, 0..366
     float airTemperature = 0;    // degC
     float hotWaterLoad = 0;      // average daily hot-water load, Gcal/h
     float heatingLoad = 0;       // design heating and ventilation load, Gcal/h

@@ -58,28 +58,35 @@ TEST_F(ContractDialogTest, RefusesBadValuesAndKeepsTheDialogOpen) {
         const char* leak;
         bool accepted;
         const char* message;
+        const char* seasonDays = "0";
     };
+    const char* kDaysRange = "Введите целое число от 0 до 366.";
     for (const Case c :
          {Case{"0", "0", false, "Введите целое число от 1 до 360."},
           Case{"361", "0", false, "Введите целое число от 1 до 360."},
           Case{"2x", "0", false, "Введите целое число от 1 до 360."}, Case{"1", "0", true, nullptr},
-          Case{"360", "12,5", true, nullptr}, Case{"213", "1e", false, "Введите число."}}) {
+          Case{"360", "12,5", true, nullptr}, Case{"213", "1e", false, "Введите число."},
+          Case{"213", "0", false, kDaysRange, "-5"}, Case{"213", "0", false, kDaysRange, "367"},
+          Case{"213", "0", false, kDaysRange, "3.5"}, Case{"213", "0", true, nullptr, "366"}}) {
         messages_.shown.clear();
         ContractParams params;
         CContractDialog dialog(params, messages_);
         dialog.HeatingSeason()->setChecked(true);
         dialog.SeasonLength()->setText(c.seasonLength);
+        dialog.SeasonDays()->setText(c.seasonDays);
         dialog.NormativeLeak()->setText(c.leak);
         dialog.accept();
         EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected)
-            << c.seasonLength;
+            << c.seasonLength << " " << c.seasonDays;
         if (c.message) {
             ASSERT_EQ(messages_.shown.size(), 1u);
             EXPECT_EQ(messages_.shown[0].text, c.message);
             EXPECT_EQ(dialog.Params().seasonLength, 213);  // nothing taken
+            EXPECT_EQ(dialog.Params().seasonDaysInPeriod, 0);
         } else {
             EXPECT_TRUE(messages_.shown.empty());
             EXPECT_EQ(dialog.Params().seasonLength, std::atoi(c.seasonLength));
+            EXPECT_EQ(dialog.Params().seasonDaysInPeriod, std::atoi(c.seasonDays));
         }
     }
 }

@@ -43,14 +43,6 @@ bool CheckReal(QLineEdit& edit, Messages& messages, float& value) {
     return false;
 }
 
-bool CheckInt(QLineEdit& edit, Messages& messages, int& value) {
-    bool ok = false;
-    value = edit.text().trimmed().toInt(&ok);
-    if (ok) return true;
-    Refuse(edit, "Введите целое число.", messages);
-    return false;
-}
-
 }  // namespace
 
 CContractDialog::CContractDialog(const ContractParams& params, Messages& messages, QWidget* parent)
@@ -101,16 +93,20 @@ void CContractDialog::accept() {
     p.heatingSeason = heatingSeason_->isChecked();
     p.idleOver15Days = idle_->isChecked();
     long long seasonLength = 0;
+    long long seasonDays = 0;
+    // Negative days would make the estimate give heat back.
     if (!CheckReal(*pipeLosses_, messages_, p.annualPipeLosses) ||
         !CheckWholeNumber(*seasonLength_, ContractParams::kMinSeasonLength,
                           ContractParams::kMaxSeasonLength, messages_, seasonLength) ||
-        !CheckInt(*seasonDays_, messages_, p.seasonDaysInPeriod) ||
+        !CheckWholeNumber(*seasonDays_, 0, ContractParams::kMaxSeasonDaysInPeriod, messages_,
+                          seasonDays) ||
         !CheckReal(*normativeLeak_, messages_, p.normativeLeak) ||
         !CheckReal(*airTemperature_, messages_, p.airTemperature) ||
         !CheckReal(*hotWaterLoad_, messages_, p.hotWaterLoad) ||
         !CheckReal(*heatingLoad_, messages_, p.heatingLoad))
         return;
     p.seasonLength = static_cast<int>(seasonLength);
+    p.seasonDaysInPeriod = static_cast<int>(seasonDays);
     params_ = p;
     QDialog::accept();
 }
