@@ -9,6 +9,8 @@
 namespace platform {
 namespace {
 
+constexpr int kVisibleRows = 6;  // of the present-port list; more scroll
+
 // Draws an item's text and, in a column of its own, its hint.
 class PortHintDelegate final : public QStyledItemDelegate {
   public:
@@ -106,11 +108,12 @@ void PresentPortList::Fill(const std::vector<ComPortChoice>& choices) {
         else
             item->setFlags(Qt::ItemIsEnabled);  // to read, not to pick
     }
+    // Never narrower than its rows: a horizontal scroll bar would hide the last one.
+    setMinimumWidth(WholeRowsWidth(*this, count(), kVisibleRows));
     updateGeometry();
 }
 
 QSize PresentPortList::sizeHint() const {
-    constexpr int kVisibleRows = 6;
     const int rows = std::max(1, count());
     return {WholeRowsWidth(*this, rows, kVisibleRows),
             std::min(rows, kVisibleRows) * std::max(1, sizeHintForRow(0)) + 2 * frameWidth()};

@@ -69,7 +69,10 @@ CNumberDialog* NewPortDialog(Messages& messages, const platform::ComPortLister& 
         edit->setFocus();
         edit->selectAll();
     });
-    QObject::connect(list, &platform::PresentPortList::Chosen, dialog, &QDialog::accept);
+    QObject::connect(list, &platform::PresentPortList::Chosen, dialog, [dialog](int number) {
+        dialog->Edit()->setText(QString::number(number));
+        dialog->accept();
+    });
     dialog->AddBelowEntry(new QLabel("Порты компьютера:", dialog));
     dialog->AddBelowEntry(list);
     return dialog;
