@@ -31,13 +31,15 @@ class PortHintDelegate final : public QStyledItemDelegate {
         painter->restore();
     }
 
+    // Room for the hint, and a little air around each row.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rheight() += 4;
         const QString hint = index.data(kPortHintRole).toString();
         if (!hint.isEmpty())
             size.setWidth(std::max(size.width(), HintColumn(option.fontMetrics) +
                                                      option.fontMetrics.horizontalAdvance(hint) +
-                                                     option.fontMetrics.averageCharWidth()));
+                                                     2 * option.fontMetrics.averageCharWidth()));
         return size;
     }
 
@@ -80,6 +82,7 @@ void ShowPortHints(QComboBox& box, const std::vector<ComPortChoice>& choices) {
 
 PresentPortList::PresentPortList(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new PortHintDelegate(this));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // as high as its rows
     setSelectionMode(QAbstractItemView::SingleSelection);
     const auto numberOf = [](const QListWidgetItem* item) { return item->data(Qt::UserRole); };
     connect(this, &QListWidget::itemClicked, this, [this, numberOf](QListWidgetItem* item) {

@@ -37,7 +37,9 @@ class PresentPortList final : public QListWidget {
   public:
     explicit PresentPortList(QWidget* parent = nullptr);
     void Fill(const std::vector<ComPortChoice>& choices);
+    // As large as its rows (up to six; more scroll), and no larger.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
   signals:
     void Picked(int portNumber);
