@@ -128,11 +128,37 @@ std::vector<SerialPortInfo> ListSerialPorts(const ComPortResolver& resolver,
 std::string DescribeSerialPort(const SerialPortInfo& port) {
     std::string line = port.comPort ? "COM" + std::to_string(*port.comPort) : "COM?";
     line.resize(std::max<std::size_t>(line.size(), 7), ' ');
-    line += port.path;
-    if (!port.description.empty()) line += "  " + port.description;
-    line += "  " + port.accessText;
-    if (!port.comPort) line += "; номер COM назначается в разделе [Ports]: COMn=" + port.path;
-    return line;
+    return line + DescribeSerialPortDevice(port);
+}
+
+std::string DescribeSerialPortDevice(const SerialPortInfo& port) {
+    std::string text = port.path;
+    if (!port.description.empty()) text += "  " + port.description;
+    text += "  " + port.accessText;
+    if (!port.comPort) text += "; номер COM назначается в разделе [Ports]: COMn=" + port.path;
+    return text;
+}
+
+std::vector<ComPortChoice> ComPortChoices(const std::vector<SerialPortInfo>& ports,
+                                          const std::set<int>& heldHere) {
+    std::vector<ComPortChoice> choices;
+    for (SerialPortInfo port : ports) {
+        if (port.comPort && heldHere.count(*port.comPort) && port.access == PortAccess::InUse)
+            port.accessText = "открыт этой программой";
+        choices.push_back({port.comPort, DescribeSerialPortDevice(port)});
+    }
+    // By number, then the unnumbered in the path order they came in.
+    std::stable_sort(choices.begin(), choices.end(), [](const auto& a, const auto& b) {
+        return std::pair(!a.number, a.number.value_or(0)) <
+               std::pair(!b.number, b.number.value_or(0));
+    });
+    return choices;
+}
+
+std::string ComPortHint(const std::vector<ComPortChoice>& choices, int number) {
+    for (const ComPortChoice& choice : choices)
+        if (choice.number == number) return choice.hint;
+    return {};
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // can open it now (no rights: which group to join; in use by another program).
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,27 @@ SerialPortInfo ProbeSerialPort(const std::string& path, const ComPortResolver& r
 std::vector<SerialPortInfo> ListSerialPorts(const ComPortResolver& resolver,
                                             const std::string& sysClassTty = "/sys/class/tty");
 
-// One line for a person: "COM3  /dev/ttyUSB0  FTDI FT232R USB UART  свободен".
+// One line for a person: "COM3   /dev/ttyUSB0  FTDI FT232R USB UART  свободен".
 std::string DescribeSerialPort(const SerialPortInfo& port);
+// The same line without its COM number: "/dev/ttyUSB0  FTDI FT232R USB UART  свободен", and
+// for a port that no number reaches, how to give it one.
+std::string DescribeSerialPortDevice(const SerialPortInfo& port);
+
+// What a port chooser shows of one present port beside "COMn" (or "COM?").
+struct ComPortChoice {
+    std::optional<int> number;  // nothing: no COM number reaches the port yet
+    std::string hint;           // DescribeSerialPortDevice
+};
+
+// The present ports in COM number order, those without a number last. A port of `heldHere`
+// (the program's own open ports) that is locked is locked by this program, not another one.
+std::vector<ComPortChoice> ComPortChoices(const std::vector<SerialPortInfo>& ports,
+                                          const std::set<int>& heldHere = {});
+
+// The hint of COM<number>; empty when no present port answers to that number.
+std::string ComPortHint(const std::vector<ComPortChoice>& choices, int number);
+
+// How a chooser lists the ports each time it opens; tests list a fake tree.
+using ComPortLister = std::function<std::vector<ComPortChoice>()>;
 
 }  // namespace platform

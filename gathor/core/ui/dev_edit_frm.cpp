@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gathor/core/ui/widget_dialogs.h"
+#include "platform/ui/port_choosers.h"
 
 namespace gathor {
 namespace {
@@ -20,7 +21,7 @@ constexpr int kMaxRetry = 100;
 }  // namespace
 
 TDevEditFrm::TDevEditFrm(const DeviceRow& row, bool adding, Messages& messages, Post post,
-                         QWidget* parent)
+                         platform::ComPortLister ports, QWidget* parent)
     : QDialog(parent),
       original_(row),
       adding_(adding),
@@ -40,7 +41,7 @@ TDevEditFrm::TDevEditFrm(const DeviceRow& row, bool adding, Messages& messages, 
     meterForm->addRow(QStringLiteral("Адрес установки"), address_);
 
     auto* link = new QGroupBox(QStringLiteral("Параметры связи"), this);
-    port_ = Named(new QComboBox(link), "CBPort");
+    port_ = Named(new platform::PortComboBox(std::move(ports), link), "CBPort");
     port_->setEditable(true);
     port_->addItems(DevicePortChoices());
     baud_ = Named(new QComboBox(link), "CBBaud");

@@ -13,6 +13,7 @@
 #include "gathor/base/platform_names.h"
 #include "gathor/core/device_database.h"
 #include "gathor/core/device_form.h"
+#include "platform/serial_ports.h"
 
 namespace gathor {
 
@@ -20,11 +21,11 @@ class TDevEditFrm final : public QDialog {
     Q_OBJECT
   public:
     // `post` adds or changes the row in the database; false when it could not (it has told the
-    // user why).
+    // user why). `ports` lists the present ports for the port list's drop-down.
     using Post = std::function<bool(const DeviceRow&)>;
 
     TDevEditFrm(const DeviceRow& row, bool adding, Messages& messages, Post post,
-                QWidget* parent = nullptr);
+                platform::ComPortLister ports, QWidget* parent = nullptr);
 
     DeviceForm Form() const;
 

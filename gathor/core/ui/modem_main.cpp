@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 #include "gathor/core/database_config.h"
 #include "gathor/core/log_pane_rule.h"
@@ -740,7 +741,8 @@ void TModemMain::InitModem(int profile) {
 void TModemMain::OpenTerminal() {
     if (state_.SessionOrAutoRunning()) return;
     TTerminalFrm terminal(
-        settings_, {services_.opener, resolver_, services_.clock, dispatcher_, messages_}, this);
+        settings_, {services_.opener, resolver_, services_.clock, dispatcher_, messages_},
+        [this] { return PresentPorts(); }, this);
     terminal.exec();
 }
 
@@ -804,7 +806,7 @@ void TModemMain::AddDevice() {
             added = r.deviceId;
             return Posted(db_->AddDevice(r));
         },
-        this);
+        [this] { return PresentPorts(); }, this);
     if (form.exec() == QDialog::Accepted) SelectDevice(added);
 }
 
@@ -813,7 +815,7 @@ void TModemMain::EditDevice() {
     if (!row) return;
     TDevEditFrm form(
         *row, false, messages_, [this](const DeviceRow& r) { return Posted(db_->EditDevice(r)); },
-        this);
+        [this] { return PresentPorts(); }, this);
     form.exec();
 }
 
@@ -834,7 +836,8 @@ void TModemMain::PurgeDevice() {
 }
 
 void TModemMain::OpenOptions(OptionsPage page) {
-    TOptionsForm form(settings_, ini_, messages_, files_, this);
+    TOptionsForm form(
+        settings_, ini_, messages_, files_, [this] { return PresentPorts(); }, this);
     form.ShowPage(page);
     form.exec();
 }
@@ -904,6 +907,14 @@ void TModemMain::ShowHelp() {
 void TModemMain::ShowAbout() {
     TAboutBox box(settings_, services_.iniPath, this);
     box.exec();
+}
+
+std::vector<platform::ComPortChoice> TModemMain::PresentPorts() const {
+    std::set<int> own;
+    if (auto_ && auto_->Running())
+        for (int number : PollingPortsOf(auto_->Table())) own.insert(number);
+    return platform::ComPortChoices(platform::ListSerialPorts(resolver_, services_.sysClassTty),
+                                    own);
 }
 
 }  // namespace gathor

@@ -40,6 +40,7 @@
 #include "gathor/link/kvx_com_port.h"
 #include "gathor/link/kvx_i7188.h"
 #include "gathor/link/ui_dispatcher.h"
+#include "platform/serial_ports.h"
 
 namespace gathor {
 
@@ -59,6 +60,8 @@ struct ModemMainServices {
     // Where the window position and the grid's columns are remembered; empty: the user's
     // settings of the organisation "Zel".
     QString placementFile = {};
+    // Where the port choosers look for the ports present, with the COM numbers of [Ports].
+    std::string sysClassTty = "/sys/class/tty";
 };
 
 class TModemMain final : public QMainWindow, public DatabaseView, public ControlView {
@@ -150,6 +153,9 @@ class TModemMain final : public QMainWindow, public DatabaseView, public Control
     void SaveLogAs();
     void ShowHelp();
     void ShowAbout();
+    // What the port choosers show: the ports present now, those of a running automatic poll
+    // as the program's own.
+    std::vector<platform::ComPortChoice> PresentPorts() const;
     // Runs a manual session; a close asked for meanwhile is carried out when it ends.
     void RunSession(const std::function<void()>& session);
     // Shows what an add or edit of a meter ended in; true when the row was posted.

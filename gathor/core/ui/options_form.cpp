@@ -11,6 +11,7 @@
 
 #include "gathor/core/device_form.h"
 #include "gathor/core/ui/widget_dialogs.h"
+#include "platform/ui/port_choosers.h"
 
 namespace gathor {
 namespace {
@@ -36,8 +37,13 @@ QWidget* TimeRow(QWidget* parent, QCheckBox* check, QSpinBox* hour, QSpinBox* mi
 }  // namespace
 
 TOptionsForm::TOptionsForm(Settings& current, ProfileFile& file, Messages& messages,
-                           FileChooser& files, QWidget* parent)
-    : QDialog(parent), current_(current), file_(file), messages_(messages), files_(files) {
+                           FileChooser& files, platform::ComPortLister ports, QWidget* parent)
+    : QDialog(parent),
+      current_(current),
+      file_(file),
+      messages_(messages),
+      files_(files),
+      ports_(std::move(ports)) {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Настройки"));
     pages_ = Named(new QTabWidget(this), "Pages");
@@ -86,7 +92,7 @@ void TOptionsForm::BuildGeneralPage() {
     teplixRow->addWidget(browse);
 
     auto* manual = new QGroupBox(QStringLiteral(" Настройки ручного опроса "), page);
-    port_ = Named(new QComboBox(manual), "CBPort");
+    port_ = Named(new platform::PortComboBox(ports_, manual), "CBPort");
     port_->addItems(DevicePortChoices());
     baud_ = Named(new QComboBox(manual), "CBBaud");
     baud_->addItems(DeviceBaudChoices());

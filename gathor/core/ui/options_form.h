@@ -17,6 +17,7 @@
 #include "gathor/core/file_chooser.h"
 #include "gathor/core/options_rules.h"
 #include "gathor/core/settings.h"
+#include "platform/serial_ports.h"
 
 namespace gathor {
 
@@ -25,8 +26,9 @@ enum class OptionsPage { General = 0, Timings = 1, Log = 2 };
 class TOptionsForm final : public QDialog {
     Q_OBJECT
   public:
+    // `ports` lists the present ports for the port list's drop-down.
     TOptionsForm(Settings& current, ProfileFile& file, Messages& messages, FileChooser& files,
-                 QWidget* parent = nullptr);
+                 platform::ComPortLister ports, QWidget* parent = nullptr);
 
     void ShowPage(OptionsPage page);
     // The settings the controls hold now.
@@ -45,6 +47,7 @@ class TOptionsForm final : public QDialog {
     ProfileFile& file_;
     Messages& messages_;
     FileChooser& files_;
+    platform::ComPortLister ports_;
 
     QTabWidget* pages_;
     QLabel* note_;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gathor/link/baud_rates.h"
+#include "platform/ui/port_choosers.h"
 
 namespace gathor {
 namespace {
@@ -23,7 +24,7 @@ QFont TerminalFont() {
 }  // namespace
 
 TTerminalFrm::TTerminalFrm(const Settings& settings, const TerminalEnvironment& environment,
-                           QWidget* parent)
+                           platform::ComPortLister ports, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("TerminalFrm"));
     setWindowTitle(QStringLiteral("Терминал"));
@@ -35,7 +36,7 @@ TTerminalFrm::TTerminalFrm(const Settings& settings, const TerminalEnvironment& 
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("TerminalToolBar"));
-    ports_ = new QComboBox(bar);
+    ports_ = new platform::PortComboBox(std::move(ports), bar);
     ports_->setObjectName(QStringLiteral("PortList"));
     for (int n = 1; n <= Terminal::kPortCount; ++n) ports_->addItem(QStringLiteral("COM%1").arg(n));
     ports_->setCurrentIndex(TerminalPortIndex(settings));

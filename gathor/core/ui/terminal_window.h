@@ -9,15 +9,17 @@
 
 #include "gathor/core/settings.h"
 #include "gathor/core/terminal.h"
+#include "platform/serial_ports.h"
 
 namespace gathor {
 
 class TTerminalFrm final : public QDialog, public TerminalView {
     Q_OBJECT
   public:
-    // Opens at the parent's position and size, the lists on the manual-poll port and speed.
+    // Opens at the parent's position and size, the lists on the manual-poll port and speed;
+    // `ports` lists the present ports for the port list's drop-down.
     TTerminalFrm(const Settings& settings, const TerminalEnvironment& environment,
-                 QWidget* parent = nullptr);
+                 platform::ComPortLister ports, QWidget* parent = nullptr);
     ~TTerminalFrm() override;
 
     // TerminalView

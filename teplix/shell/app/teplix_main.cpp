@@ -28,10 +28,13 @@ int main(int argc, char** argv) {
 
     teplix::SettingsStore& settings = teplix::TeplixSettings();
     teplix::SystemClock clock;
-    // COMn reaches the device the [Ports] section names, as for teplix-cli.
-    teplix::TermiosLineOpener opener(teplix::ReadPortMapping(*teplix::OpenTeplixSettings()), clock);
+    // COMn reaches the device the [Ports] section names, as for teplix-cli; the port choosers
+    // show the same numbers.
+    const teplix::ComPortResolver ports = teplix::ReadPortMapping(*teplix::OpenTeplixSettings());
+    teplix::TermiosLineOpener opener(ports, clock);
 
-    teplix::CMainFrame frame(settings, {&opener, &clock, &teplix::OpenTeplixSettings});
+    teplix::CMainFrame frame(
+        settings, {&opener, &clock, &teplix::OpenTeplixSettings, nullptr, nullptr, ports});
     // Installed, statout.bin and memout.bin go to the user's data folder, not wherever the
     // program was started from.
     if (const platform::ProgramPaths paths = teplix::TeplixPaths(); paths.installed) {

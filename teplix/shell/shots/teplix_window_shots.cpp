@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
         return std::make_unique<QSettings>(ini, QSettings::IniFormat);
     };
     SystemClock clock;
-    TermiosLineOpener opener(ReadPortMapping(*openSettings()), clock);
+    const ComPortResolver ports = ReadPortMapping(*openSettings());
+    TermiosLineOpener opener(ports, clock);
     SettingsStore settings;
     settings.programFolder = (QApplication::applicationDirPath() + "/").toStdString();
-    CMainFrame frame(settings, {&opener, &clock, openSettings});
+    CMainFrame frame(settings, {&opener, &clock, openSettings, nullptr, nullptr, ports});
     frame.Core().Chains().SetOutputDir(home.path().toStdString());
     frame.PlaceWindow(screen);
     frame.show();
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     QtMessages messages(&frame);
     std::unique_ptr<CNumberDialog> address(NewAddressDialog(57, messages, &frame));
     shots.SaveDialog(*address, "dialog152-address");
-    std::unique_ptr<CNumberDialog> port(NewPortDialog(messages, &frame));
+    std::unique_ptr<CNumberDialog> port(NewPortDialog(
+        messages, [&] { return frame.PresentPorts(); }, &frame));
     shots.SaveDialog(*port, "dialog159-port");
     CBlockDialog blocks(&frame);
     shots.SaveDialog(blocks, "dialog149-blocks");

@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include "platform/profile_file.h"
+#include "platform/testing/fake_serial_ports.h"
 #include "sim/meter/meter_byte_device.h"
 #include "sim/modem/modem_sim.h"
 #include "teplix/link/tests/sim_device_line.h"
@@ -107,6 +109,50 @@ TEST_F(DeviceListWindowTest, TheCommandOpensOneWindowAtItsStoredPlace) {
     EXPECT_EQ(store->value("Window/AllSet_Top").toInt(), 30);
     EXPECT_EQ(store->value("Window/AllSet_Width").toInt(), 600);
     EXPECT_EQ(store->value("Window/AllSet_Height").toInt(), 300);
+}
+
+TEST_F(DeviceListWindowTest, ThePortEditorShowsThePresentPortsAndAClickTakesOne) {
+    platform::testing::FakeSerialPorts fake;
+    const std::string adapter = fake.Add(7, "USB-Serial Controller", "Prolific");
+    ASSERT_FALSE(adapter.empty());
+    portResolver_ = fake.Resolver();
+    sysClassTty_ = fake.SysClassTty();
+    WriteIni(kMeters);
+    Start();
+    Trigger(kDeviceList);
+
+    // Only the port's editor lists them.
+    Form()->OpenEditor(1, kPhone);
+    EXPECT_EQ(Form()->PortList(), nullptr);
+    Form()->OpenEditor(1, kPort);
+    ASSERT_NE(LineEditor(), nullptr);
+    QPointer<platform::PresentPortList> list = Form()->PortList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->isWindow());  // wider than the cell, and never the focus
+    EXPECT_EQ(list->focusPolicy(), Qt::NoFocus);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "COM7");
+    EXPECT_EQ(list->item(0)->data(platform::kPortHintRole).toString().toStdString(),
+              adapter + "  USB-Serial Controller (Prolific), USB 0403:6001  свободен");
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Form()->Editor(), nullptr);
+    EXPECT_TRUE(list.isNull() || !list->isVisible());
+    EXPECT_EQ(CellText(1, kPort), "COM7");
+    EXPECT_EQ(platform::ProfileFile(IniPath()).ReadString("PORT", "2", ""), "COM7");
+
+    // Typing goes on as before; the list goes with the editor it belongs to.
+    Form()->OpenEditor(0, kPort);
+    list = Form()->PortList();
+    ASSERT_NE(list, nullptr);
+    Type("12", Qt::Key_Escape);
+    EXPECT_TRUE(list.isNull() || !list->isVisible());
+    EXPECT_EQ(CellText(0, kPort), "COM3");
+    EXPECT_TRUE(messages_.shown.empty()) << Texts().front();
 }
 
 TEST_F(DeviceListWindowTest, ButtonsStandCentredUnderTheTable) {

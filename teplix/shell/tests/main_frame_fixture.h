@@ -103,6 +103,8 @@ class MainFrameTest : public ::testing::Test {
         env.openSettings = [this] { return OpenSettings(); };
         env.messages = &messages_;
         env.files = &files_;
+        env.portResolver = portResolver_;
+        env.sysClassTty = sysClassTty_;
         frame_ = std::make_unique<CMainFrame>(settings_, env);
         frame_->Core().Chains().SetOutputDir(dir_.path().toStdString());
         frame_->PlaceWindow(QRect(0, 0, 1280, 800));
@@ -156,6 +158,9 @@ class MainFrameTest : public ::testing::Test {
     sim::MeterLine line_;
     SimLineOpener opener_{line_, clock_};
     SerialLineOpener* otherOpener_ = nullptr;  // a line other than the meter's, when set
+    // What the port choosers find: by default no tty folder, so no ports.
+    ComPortResolver portResolver_;
+    std::string sysClassTty_;
     SettingsStore settings_;
     RecordingMessages messages_;
     ScriptedFiles files_;

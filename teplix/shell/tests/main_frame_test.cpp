@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -16,6 +17,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/testing/fake_serial_ports.h"
+#include "platform/ui/port_choosers.h"
 #include "teplix/current/ui/bin_view.h"
 #include "teplix/shell/tests/main_frame_fixture.h"
 #include "teplix/shell/ui/frame_dialogs.h"
@@ -257,6 +260,65 @@ TEST_F(MainFrameTest, PortChoiceDialogAndTheDotsItem) {
     EXPECT_EQ(frame.PaneText(1), "COM1");
     EXPECT_EQ(frame.Action(kOtherPort)->text(), "  . . .");
     EXPECT_FALSE(frame.Action(kOtherPort)->isEnabled());
+}
+
+TEST_F(MainFrameTest, PortChoiceDialogListsThePresentPortsAndTheMenuNamesTheirDevices) {
+    platform::testing::FakeSerialPorts fake;
+    const std::string adapter = fake.Add(2, "FT232R USB UART", "FTDI");
+    const std::string other = fake.Add(5);
+    const std::string spare = fake.Add(200);
+    // COM2 is the program's port, open (on the simulated line) and locked as it locks it.
+    ASSERT_TRUE(fake.Hold(2) && fake.Hold(5));
+    portResolver_ = fake.Resolver();
+    sysClassTty_ = fake.SysClassTty();
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.Core().State().portOpen);
+    ASSERT_EQ(frame.Core().State().portNumber, 2);
+
+    // The menu of the port items asks for the ports as it opens.
+    QMenu* portMenu = nullptr;
+    for (QObject* o : frame.Action(kCom1)->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) portMenu = menu;
+    ASSERT_NE(portMenu, nullptr);
+    emit portMenu->aboutToShow();
+    const QString adapterHint = QString::fromStdString(
+        adapter + "  FT232R USB UART (FTDI), USB 0403:6001  открыт этой программой");
+    EXPECT_EQ(frame.Action(kCom1)->statusTip(), "Работа через порт COM1");
+    EXPECT_EQ(frame.Action(kCom1 + 1)->statusTip(), "Работа через порт COM2: " + adapterHint);
+
+    AnswerNextModal([&](QWidget* w) {
+        const std::vector<std::pair<QString, QString>> rows = {
+            {"COM2", adapterHint},
+            {"COM5", QString::fromStdString(other + "  занят другой программой")},
+            {"COM200", QString::fromStdString(spare + "  свободен")}};
+        auto* list = w->findChild<platform::PresentPortList*>("portList");
+        if (!list || list->count() != static_cast<int>(rows.size())) {
+            ADD_FAILURE() << "the present ports are not listed";
+            return Reject(w);
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_EQ(list->item(i)->text(), rows[i].first);
+            EXPECT_EQ(list->item(i)->data(platform::kPortHintRole).toString(), rows[i].second);
+        }
+        auto* edit = w->findChild<QLineEdit*>("edit1058");
+        const auto rowCentre = [list](int row) {
+            return list->visualItemRect(list->item(row)).center();
+        };
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(1));
+        EXPECT_EQ(edit->text(), "5");
+        EXPECT_TRUE(w->isVisible());
+        // A double click (its first click, then the double) takes the port.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
+        if (w->isVisible()) {
+            ADD_FAILURE() << "a double click does not take the port: "
+                          << edit->text().toStdString();
+            Reject(w);
+        }
+    });
+    Trigger(kChoosePort);
+    EXPECT_EQ(frame.PaneText(1), "COM200");
+    EXPECT_TRUE(messages_.shown.empty()) << Texts().front();
 }
 
 TEST_F(MainFrameTest, AddressDialogRangeAndTheSubscriberNumber) {

@@ -47,10 +47,11 @@ class DropDown final : public QComboBox {
 }  // namespace
 
 CAllSettingsForm::CAllSettingsForm(std::shared_ptr<CAllSettingsDoc> doc, ChooseHandler choose,
-                                   QWidget* parent)
+                                   platform::ComPortLister ports, QWidget* parent)
     : QWidget(parent),
       doc_(std::move(doc)),
       chooseHandler_(std::move(choose)),
+      ports_(std::move(ports)),
       table_(new QTableWidget(this)),
       add_(new QPushButton("Добавить", this)),
       delete_(new QPushButton("Удалить", this)),
@@ -171,6 +172,29 @@ void CAllSettingsForm::OpenEditor(int row, int column) {
     editor->show();
     editor->setFocus();
     if (auto* list = dynamic_cast<DropDown*>(editor)) list->showPopup();
+    if (column == device_col::kPort && ports_) ShowPresentPorts(*editor);
+}
+
+void CAllSettingsForm::ShowPresentPorts(QWidget& editor) {
+    const std::vector<platform::ComPortChoice> ports = ports_();
+    if (ports.empty()) return;
+    auto* list = new platform::PresentPortList(&editor);
+    list->setObjectName("portList");
+    list->setWindowFlags(Qt::ToolTip);
+    list->setAttribute(Qt::WA_ShowWithoutActivating);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setFont(TableFont());
+    list->Fill(ports);
+    connect(list, &platform::PresentPortList::Picked, this, [this](int number) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor_.data())) {
+            edit->setText(QStringLiteral("COM%1").arg(number));
+            CloseEditor(true);
+        }
+    });
+    list->resize(list->sizeHint());
+    list->move(editor.mapToGlobal(QPoint(0, editor.height())));
+    list->show();
+    portList_ = list;
 }
 
 QString CAllSettingsForm::EditorText() const {
@@ -185,6 +209,7 @@ void CAllSettingsForm::CloseEditor(bool commit) {
     editor_ = nullptr;  // a focus change while it goes must not close it twice
     const DeviceColumn& spec = DeviceColumns()[static_cast<std::size_t>(editColumn_)];
     if (commit && spec.editor == CellEditor::Masked) text = MaskedCommitText(spec.mask, *text);
+    if (portList_) portList_->hide();  // a window of its own: hiding the editor leaves it
     editor->hide();
     editor->deleteLater();
     if (commit && text) {

@@ -4,11 +4,12 @@ namespace teplix {
 
 CAllSettingsFrame::CAllSettingsFrame(std::shared_ptr<CAllSettingsDoc> doc,
                                      DeviceListPlacement& placement,
-                                     CAllSettingsForm::ChooseHandler choose, QWidget* parent)
+                                     CAllSettingsForm::ChooseHandler choose,
+                                     platform::ComPortLister ports, QWidget* parent)
     : QMdiSubWindow(parent),
       doc_(std::move(doc)),
       placement_(placement),
-      form_(new CAllSettingsForm(doc_, std::move(choose), this)) {
+      form_(new CAllSettingsForm(doc_, std::move(choose), std::move(ports), this)) {
     setObjectName("allSettingsFrame");
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(form_);

@@ -14,7 +14,8 @@ class CAllSettingsFrame final : public QMdiSubWindow {
     Q_OBJECT
   public:
     CAllSettingsFrame(std::shared_ptr<CAllSettingsDoc> doc, DeviceListPlacement& placement,
-                      CAllSettingsForm::ChooseHandler choose, QWidget* parent = nullptr);
+                      CAllSettingsForm::ChooseHandler choose, platform::ComPortLister ports,
+                      QWidget* parent = nullptr);
 
     CAllSettingsForm* Form() const { return form_; }
     const std::shared_ptr<CAllSettingsDoc>& Document() const { return doc_; }

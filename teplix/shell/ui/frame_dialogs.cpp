@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/port_choosers.h"
 #include "teplix/report/ui/dialog_runner.h"
 #include "teplix/shell/program_files.h"
 #include "teplix/shell/ui/program_icons.h"
@@ -45,14 +46,36 @@ void CNumberDialog::accept() {
     if (CheckWholeNumber(*edit_, low_, high_, messages_, value_)) QDialog::accept();
 }
 
+void CNumberDialog::AddBelowEntry(QWidget* widget) {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->insertWidget(layout->count() - 1, widget);
+}
+
 CNumberDialog* NewAddressDialog(int current, Messages& messages, QWidget* parent) {
     return new CNumberDialog(152, "Адрес прибора в программе", "Адрес прибора:", 1018, 0, 65535,
                              current, messages, parent);
 }
 
-CNumberDialog* NewPortDialog(Messages& messages, QWidget* parent) {
-    return new CNumberDialog(159, "Номер COM-порта", "Номер COM-порта:", 1058, 0, 255, 0, messages,
-                             parent);
+CNumberDialog* NewPortDialog(Messages& messages, const platform::ComPortLister& ports,
+                             QWidget* parent) {
+    auto* dialog = new CNumberDialog(159, "Номер COM-порта", "Номер COM-порта:", 1058, 0, 255, 0,
+                                     messages, parent);
+    auto* list = new platform::PresentPortList(dialog);
+    list->setObjectName("portList");
+    list->Fill(ports ? ports() : std::vector<platform::ComPortChoice>{});
+    QLineEdit* edit = dialog->Edit();
+    QObject::connect(list, &platform::PresentPortList::Picked, edit, [edit](int number) {
+        edit->setText(QString::number(number));
+        edit->setFocus();
+        edit->selectAll();
+    });
+    QObject::connect(list, &platform::PresentPortList::Chosen, dialog, [dialog](int number) {
+        dialog->Edit()->setText(QString::number(number));
+        dialog->accept();
+    });
+    dialog->AddBelowEntry(new QLabel("Порты компьютера:", dialog));
+    dialog->AddBelowEntry(list);
+    return dialog;
 }
 
 CBlockDialog::CBlockDialog(QWidget* parent) : QDialog(parent) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "platform/serial_ports.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/link/record_selection.h"
 
@@ -28,6 +29,8 @@ class CNumberDialog final : public QDialog {
     QLineEdit* Edit() const { return edit_; }
     long long Value() const { return value_; }
     void accept() override;
+    // Places `widget` between the entry and the buttons.
+    void AddBelowEntry(QWidget* widget);
 
   private:
     QLineEdit* edit_;
@@ -37,7 +40,10 @@ class CNumberDialog final : public QDialog {
 };
 
 CNumberDialog* NewAddressDialog(int current, Messages& messages, QWidget* parent);  // 152
-CNumberDialog* NewPortDialog(Messages& messages, QWidget* parent);                  // 159
+// 159, with the present ports below the entry: a click on one puts its number in the entry, a
+// double click takes it.
+CNumberDialog* NewPortDialog(Messages& messages, const platform::ComPortLister& ports,
+                             QWidget* parent);
 
 class CBlockDialog final : public QDialog {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <set>
 
 #include "teplix/current/ui/bin_view.h"
 #include "teplix/current/ui/tech_view.h"
@@ -235,6 +236,9 @@ void CMainFrame::BuildMenu(int menuId) {
                 switch (e.kind) {
                     case MenuEntry::Command:
                         menu->addAction(actions_.at(e.id));
+                        if (e.id == kCom1)
+                            connect(menu, &QMenu::aboutToShow, this,
+                                    &CMainFrame::ShowPortHintsInMenu);
                         break;
                     case MenuEntry::Separator:
                         menu->addSeparator();
@@ -597,10 +601,13 @@ CAllSettingsFrame* CMainFrame::NewDeviceListFrame() {
         QString::fromStdString(settings_.programFolder),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), CanWriteFile);
     auto doc = std::make_shared<CAllSettingsDoc>(location, *messages_);
-    auto* frame = new CAllSettingsFrame(doc, settings_.deviceList, [this](const ChosenDevice& d) {
-        core_->ApplyDevice(d);
-        UpdateCommands();
-    });
+    auto* frame = new CAllSettingsFrame(
+        doc, settings_.deviceList,
+        [this](const ChosenDevice& d) {
+            core_->ApplyDevice(d);
+            UpdateCommands();
+        },
+        [this] { return PresentPorts(); });
     area_->addSubWindow(frame);
     Child child;
     child.kind = ChildKind::DeviceList;
@@ -698,8 +705,27 @@ void CMainFrame::SetCyclicTimer(bool on) {
 
 // FrameDialogs --------------------------------------------------------------------------------
 
+std::vector<platform::ComPortChoice> CMainFrame::PresentPorts() const {
+    const FrameState state = core_->State();
+    std::set<int> own;
+    if (state.portOpen) own.insert(state.portNumber);
+    return platform::ComPortChoices(platform::ListSerialPorts(env_.portResolver, env_.sysClassTty),
+                                    own);
+}
+
+void CMainFrame::ShowPortHintsInMenu() {
+    const std::vector<platform::ComPortChoice> ports = PresentPorts();
+    for (int id = kCom1; id <= kCom4; ++id) {
+        std::string tip = PromptStatusText(*FindCommand(id));
+        if (const std::string hint = platform::ComPortHint(ports, id - kCom1 + 1); !hint.empty())
+            tip += ": " + hint;
+        actions_.at(id)->setStatusTip(QString::fromStdString(tip));
+    }
+}
+
 std::optional<int> CMainFrame::AskPortNumber() {
-    const std::unique_ptr<CNumberDialog> dialog(NewPortDialog(*messages_, this));
+    const std::unique_ptr<CNumberDialog> dialog(NewPortDialog(
+        *messages_, [this] { return PresentPorts(); }, this));
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return static_cast<int>(dialog->Value());
 }

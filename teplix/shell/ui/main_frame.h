@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/serial_ports.h"
 #include "teplix/base/platform_names.h"
 #include "teplix/link/exchange_chains.h"
 #include "teplix/link/port_commands.h"
@@ -55,6 +56,10 @@ class CMainFrame final : public QMainWindow,
         std::function<std::unique_ptr<QSettings>()> openSettings;
         Messages* messages = nullptr;  // message boxes when null
         FileChooser* files = nullptr;  // file dialogs when null
+        // Where the port choosers find the ports: the COM numbers of [Ports] (as the opener
+        // has them) and the kernel's tty class folder.
+        ComPortResolver portResolver = {};
+        std::string sysClassTty = "/sys/class/tty";
     };
 
     // Frame creation: bars, progress window, the settings, the port.
@@ -86,6 +91,8 @@ class CMainFrame final : public QMainWindow,
     int MenuId() const { return menuId_; }
     // Applies the command rules to every action (also done on every state change).
     void UpdateCommands();
+    // What the port choosers show: the ports present now, the program's open port as its own.
+    std::vector<platform::ComPortChoice> PresentPorts() const;
 
     // StatusPanes
     void SetPaneText(int pane, const std::string& text) override;
@@ -158,6 +165,9 @@ class CMainFrame final : public QMainWindow,
     bool AskToSave(QMdiSubWindow* window);
     bool AskToSaveModified();
     void NoteRecentFile(const QString& path);
+
+    // The status tips of COM1..COM4 name the device each reaches, when it is present.
+    void ShowPortHintsInMenu();
 
     void ShowHelp();
     void WriteFrameSettings();

@@ -1,8 +1,9 @@
 // Pictures of the terminal and the signal-level window, opened from the main window as the
 // operator opens them, against the simulators the settings file maps:
 //   gathor-terminal-shots INI OUTDIR WIDTH HEIGHT CONTROLLER_PORT MODEM_PORT
-// The terminal connects to COM<CONTROLLER_PORT>, sends getstatus and shows the help; the
-// signal window reads AT+CSQ on COM<MODEM_PORT>; then the menu "Модем" is shown open.
+// The terminal drops its port list down, connects to COM<CONTROLLER_PORT>, sends getstatus and
+// shows the help; the signal window reads AT+CSQ on COM<MODEM_PORT>; then the menu "Модем" is
+// shown open.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -77,6 +78,10 @@ int main(int argc, char* argv[]) {
     bool ok = true;
 
     WhenModal<gathor::TTerminalFrm>([&](gathor::TTerminalFrm& frm) {
+        frm.PortList()->showPopup();  // the simulators' ports, present, beside their numbers
+        QTest::qWait(300);
+        ok = Save(frm, out + "/terminal-ports.png") && ok;
+        frm.PortList()->hidePopup();
         frm.PortList()->setCurrentIndex(controllerPort - 1);
         frm.ConnectButton()->click();
         QTest::keyClicks(frm.CommandLine()->lineEdit(), "getstatus");

@@ -9,7 +9,10 @@
 
 #include "gathor/core/ui/dev_edit_frm.h"
 #include "gathor/core/ui/interval_form.h"
+#include "gathor/core/ui/terminal_window.h"
 #include "gathor/core/ui/tests/window_fixture.h"
+#include "platform/testing/fake_serial_ports.h"
+#include "platform/ui/port_choosers.h"
 
 namespace gathor::test {
 namespace {
@@ -283,6 +286,66 @@ TEST_F(WindowTest, DeviceDialogStaysOpenWhenThePostFails) {
     EXPECT_TRUE(stayed);
     EXPECT_EQ(messages.shown.back().text, "Прибор №654321 уже есть в списке");
     EXPECT_EQ(window->DeviceGrid()->model()->rowCount(), 1);
+}
+
+// The three port lists, on a machine with COM2 on a USB adapter and COM16 held by another
+// program; the simulators' [Ports] entries lead to no device.
+TEST_F(WindowTest, PortListsShowThePresentPortsAndStoreTheChoiceAsBefore) {
+    platform::testing::FakeSerialPorts fake;
+    const std::string adapter = fake.Add(2, "FT232R USB UART", "FTDI");
+    const std::string held = fake.Add(16);
+    ASSERT_TRUE(fake.Hold(16));
+    WriteIni(QByteArray("[Ports]\r\nCOM1=sim:com1\r\nCOM2=") + adapter.c_str() +
+             "\r\nCOM3=sim:com3\r\nCOM16=" + held.c_str() +
+             "\r\n[Timings]\r\nSerialTimeout=200\r\n");
+    sysClassTty = fake.SysClassTty();
+    Open();
+    const std::map<int, std::string> hints = {
+        {1, adapter + "  FT232R USB UART (FTDI), USB 0403:6001  свободен"},
+        {15, held + "  занят другой программой"}};
+    // Drops the list down: every item keeps its text, the present ones have their hint.
+    const auto expectHints = [&](QComboBox& box) {
+        box.showPopup();
+        EXPECT_EQ(box.count(), 16);
+        for (int i = 0; i < box.count(); ++i) {
+            EXPECT_EQ(box.itemText(i), QStringLiteral("COM%1").arg(i + 1));
+            const auto hint = hints.find(i);
+            EXPECT_EQ(box.itemData(i, platform::kPortHintRole).toString().toStdString(),
+                      hint == hints.end() ? "" : hint->second)
+                << i;
+        }
+        EXPECT_GE(box.view()->width(), box.view()->sizeHintForColumn(0));
+        box.hidePopup();
+    };
+
+    WithDeviceDialog([&](TDevEditFrm& form) {
+        auto* port = In<QComboBox>(form, "CBPort");
+        expectHints(*port);
+        In<QLineEdit>(form, "EDeviceID")->setText("002345");
+        port->setCurrentIndex(15);
+        In<QPushButton>(form, "BOk")->click();
+    });
+    Widget("BAdd")->click();
+    const auto row = window->Database().FindDevice("002345");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->port, "COM16");
+
+    WithOptions(*window, [&](TOptionsForm& form) {
+        auto* port = In<QComboBox>(form, "CBPort");
+        expectHints(*port);
+        port->setCurrentIndex(1);
+        In<QPushButton>(form, "BOk")->click();
+    });
+    EXPECT_EQ(window->CurrentSettings().port, 2);
+    EXPECT_EQ(ProfileFile(IniPath()).ReadInteger("Serial", "Port", -1), 2);
+
+    WhenModal<TTerminalFrm>([&](TTerminalFrm& frm) {
+        expectHints(*frm.PortList());
+        EXPECT_EQ(frm.PortList()->currentText(), "COM2");  // the manual-poll port
+        frm.close();
+    });
+    Action("actTerminalButton")->trigger();
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(WindowTest, IntervalDialogOffersTheLastMonthAndRefusesAnEndBeforeTheStart) {

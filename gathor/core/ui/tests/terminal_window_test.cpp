@@ -59,7 +59,7 @@ struct PtyTerminal {
 
 TEST(TerminalWindow, TalksToTheControllerByHand) {
     PtyTerminal bench;
-    TTerminalFrm frm(bench.settings, bench.Environment());
+    TTerminalFrm frm(bench.settings, bench.Environment(), {});
     frm.show();
     EXPECT_EQ(frm.windowTitle(), "Терминал");
     EXPECT_EQ(frm.PortList()->count(), 16);
@@ -125,7 +125,7 @@ TEST(TerminalWindow, TalksToTheControllerByHand) {
 
 TEST(TerminalWindow, AMouseSelectionGoesToTheClipboardAsItIsMade) {
     PtyTerminal bench;
-    TTerminalFrm frm(bench.settings, bench.Environment());
+    TTerminalFrm frm(bench.settings, bench.Environment(), {});
     frm.resize(800, 500);
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));

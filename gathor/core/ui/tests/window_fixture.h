@@ -71,7 +71,7 @@ class WindowTest : public ::testing::Test {
     void Open() {
         services = std::make_unique<ModemMainServices>(
             ModemMainServices{IniPath(), program.path(), clock, opener, &messages, &questions,
-                              &files, &starter, HomeFile("placement.ini")});
+                              &files, &starter, HomeFile("placement.ini"), sysClassTty});
         window = std::make_unique<TModemMain>(*services);
         ASSERT_TRUE(window->Start());
         window->show();
@@ -104,6 +104,7 @@ class WindowTest : public ::testing::Test {
     RecordingQuestions questions;
     RecordingFileChooser files;
     RecordingStarter starter;
+    std::string sysClassTty;  // none: the port lists find no ports unless a test makes them
     std::unique_ptr<ModemMainServices> services;
     std::unique_ptr<TModemMain> window;
 };
