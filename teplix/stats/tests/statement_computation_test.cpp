@@ -57,8 +57,7 @@ TEST(HourlyStatement, FullDayWritesEveryHourTheTotalAndTheDifferenceRow) {
     EXPECT_EQ(s.calls.front().first, "DATE1");
     EXPECT_EQ(Var(s, "DATE1"), "01.03.24");
     for (int h = 1; h <= 24; ++h) {
-        char time[8];
-        std::snprintf(time, sizeof time, "%02d:00", h);
+        const std::string time = (h < 10 ? "0" : "") + std::to_string(h) + ":00";
         EXPECT_EQ(Var(s, "TIME[" + std::to_string(h + 1) + "]"), time);
         EXPECT_EQ(Var(s, "Errors1[" + std::to_string(h + 1) + "]"), "");
     }
