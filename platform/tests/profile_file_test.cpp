@@ -7,24 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/testing/ini_file_fixture.h"
+
 namespace platform {
 namespace {
 
-class ProfileFileTest : public ::testing::Test {
-  protected:
-    QString Path() const { return dir.filePath("devices.ini"); }
-    void Write(const QByteArray& bytes) {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray Contents() const {
-        QFile file(Path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir dir;
-};
+class ProfileFileTest : public platform::testing::IniFileTest {};
 
 TEST_F(ProfileFileTest, ReadsNamesInAnyCaseAndValuesAsWritten) {
     // "Котельная №1" in Windows-1251; a duplicate key: the first one counts, as on Windows.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/profile_file.h"
+#include "platform/testing/ini_file_fixture.h"
 #include "teplix/shell/all_settings_doc.h"
 
 namespace teplix {
@@ -16,25 +17,13 @@ namespace {
 
 using namespace device_col;
 
-class DeviceListTest : public ::testing::Test {
+class DeviceListTest : public platform::testing::IniFileTest {
   protected:
-    QString Path() const { return dir.filePath("devices.ini"); }
-    void Write(const QByteArray& bytes) {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray Contents() const {
-        QFile file(Path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     static QStringList RowTexts(const DeviceList& list, int column) {
         QStringList texts;
         for (int r = 0; r < list.RowCount(); ++r) texts.append(list.Cell(r, column));
         return texts;
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(DeviceListTest, ColumnsInTheirOrderWithSectionsWidthsAndEditors) {
